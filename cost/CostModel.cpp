@@ -1,0 +1,118 @@
+#include "cost/CostModel.h"
+
+#include <cmath>
+#include <limits>
+
+#include "cost/Decimal.h"
+#include "cost/NumberText.h"
+#include "cost/PaperAllowance.h"
+
+namespace cost {
+namespace {
+
+constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+CostProblem ProblemOf(ReadError error) {
+  return error == ReadError::OutOfRange ? CostProblem::OutOfRange : CostProblem::NotANumber;
+}
+
+Result<double, CostError> ReadField(std::string_view text, OrderField field) {
+  const auto value = ReadReal(text);
+  if (!value) return Fail(CostError{field, ProblemOf(value.error())});
+  return *value;
+}
+
+}  // namespace
+
+Result<RunSequence, CostError> RunSequence::Create(std::int32_t runFrom, std::int32_t runTo, std::int32_t runStep) {
+  const std::int64_t difference = std::int64_t{runTo} - runFrom;
+  if (difference < kInt32Min || difference > kInt32Max) {
+    return Fail(CostError{OrderField::RunTo, CostProblem::DifferenceOverflow});
+  }
+  if (runStep == 0) return Fail(CostError{OrderField::RunStep, CostProblem::StepZero});
+  // The bound is formed in real arithmetic; for 32-bit operands the quotient
+  // is never rounded across a whole number, so its whole part is the count.
+  const double bound = static_cast<double>(difference) / static_cast<double>(runStep) + 1.0;
+  const std::int64_t count = bound >= 1.0 ? static_cast<std::int64_t>(std::floor(bound)) : 0;
+  if (count > 0) {
+    // The runs move one way, so the last one is the only one that can leave the range.
+    const std::int64_t last = runFrom + (count - 1) * std::int64_t{runStep};
+    if (last < kInt32Min || last > kInt32Max) return Fail(CostError{OrderField::RunStep, CostProblem::RunOverflow});
+  }
+  return RunSequence(runFrom, runStep, count);
+}
+
+Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& spec) {
+  const auto rollWidth = ReadField(spec.rollWidthText, OrderField::RollWidth);
+  if (!rollWidth) return Fail(rollWidth.error());
+  const auto density = ReadField(ToDecimalComma(spec.densityText), OrderField::Density);
+  if (!density) return Fail(density.error());
+  const auto price = ReadField(ToDecimalComma(spec.pricePerKgText), OrderField::PricePerKg);
+  if (!price) return Fail(price.error());
+  return PaperFactors{*rollWidth, *density, *price};
+}
+
+Money RoundToKopecks(Money amount) {
+  // Exact digits: 1/10000 units, so two digits go, an exact half away from zero.
+  const std::int64_t raw = amount.raw();
+  std::int64_t kopecks = raw / 100;
+  const std::int64_t rest = raw % 100;
+  if (rest >= 50) kopecks += 1;
+  if (rest <= -50) kopecks -= 1;
+  return Money::FromRaw(kopecks * 100);  // |kopecks| <= 2^63 / 100 + 1: no overflow
+}
+
+std::optional<Money> RoundToKopecks(double amount) {
+  const auto decimal = Decimal::FromDouble15(amount);
+  if (!decimal) return std::nullopt;
+  const auto kopecks = decimal->RoundedHalfAway(2).ScaledInteger(2);
+  if (!kopecks) return std::nullopt;
+  return Money::FromKopecks(*kopecks);
+}
+
+Result<std::int32_t, CostError> SheetsForRun(double pageCoefficient, std::int32_t run) {
+  const double sheets = std::nearbyint(pageCoefficient * static_cast<double>(run));  // halves to even
+  if (!(sheets >= static_cast<double>(kInt32Min) && sheets <= static_cast<double>(kInt32Max))) {
+    return Fail(CostError{OrderField::PageCoefficient, CostProblem::SheetsOverflow});
+  }
+  return static_cast<std::int32_t>(sheets);
+}
+
+Result<CostRow, CostError> ComputeCostRow(const OrderSpec& spec, const PaperFactors& factors, std::int32_t run,
+                                          PriceListEntry& entry) {
+  const auto sheets = SheetsForRun(spec.pageCoefficient, run);
+  if (!sheets) return Fail(sheets.error());
+
+  LookupPrintPrice(entry, spec.formatText, spec.pagesText, run);
+  const CostError amountOverflow{OrderField::RunFrom, CostProblem::AmountOverflow};
+
+  const auto copiesCost = Money::Multiply(entry.ratePerThousand(), Money::FromWhole(run));
+  if (!copiesCost) return Fail(amountOverflow);
+  const auto perThousand = Money::FromDouble(copiesCost->ToDouble() / 1000.0);
+  if (!perThousand) return Fail(amountOverflow);
+  const auto printing = Money::Add(entry.makeReadyCost(), *perThousand);
+  if (!printing) return Fail(amountOverflow);
+
+  CostRow row;
+  row.run = run;
+  row.printingCost = RoundToKopecks(*printing);
+
+  if (const auto allowance = PaperAllowance(*sheets, spec.rolls)) {
+    const double paperWeightKg =
+        (((factors.rollWidthMm / 1000.0) * kCutOffLength) * static_cast<double>(*sheets) / 1000.0) * factors.densityGsm;
+    const auto paper = RoundToKopecks((paperWeightKg * *allowance) * factors.pricePerKg);
+    if (!paper) return Fail(CostError{OrderField::PricePerKg, CostProblem::AmountOverflow});
+    row.paperCost = *paper;
+  }
+
+  const auto order = Money::Add(row.printingCost, row.paperCost);
+  if (!order) return Fail(amountOverflow);
+  row.orderCost = *order;
+
+  if (run == 0) return Fail(CostError{OrderField::RunFrom, CostProblem::ZeroRun});
+  row.pricePerCopy = row.orderCost.ToDouble() / static_cast<double>(run);
+  return row;
+}
+
+}  // namespace cost

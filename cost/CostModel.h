@@ -1,0 +1,107 @@
+#pragma once
+// The cost of one print run: the run sequence of an order and, for each run,
+// printing cost by the price list, paper cost with the allowance, order cost
+// and price per copy.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cost/Money.h"
+#include "cost/PriceList.h"
+#include "cost/Result.h"
+
+namespace cost {
+
+// Web length, in metres, that one sheet equivalent takes on the press.
+inline constexpr double kCutOffLength = 0.578;
+
+// The inputs of one calculation, as read from the window.
+struct OrderSpec {
+  std::int32_t runFrom = 0;
+  std::int32_t runTo = 0;
+  std::int32_t runStep = 0;
+  std::string formatText;
+  std::string pagesText;
+  std::int32_t rolls = 0;
+  double pageCoefficient = 0.0;
+  std::string rollWidthText;   // mm
+  std::string paperKindText;   // only shown in the report
+  std::string densityText;     // g/m², decimal comma or point
+  std::string pricePerKgText;  // roubles per kg
+};
+
+struct CostRow {
+  std::int32_t run = 0;
+  Money printingCost;  // whole kopecks
+  Money paperCost;     // whole kopecks
+  Money orderCost;     // printingCost + paperCost
+  double pricePerCopy = 0.0;  // orderCost / run, not rounded
+};
+
+// The inputs of an order that the arithmetic reads as real numbers.
+struct PaperFactors {
+  double rollWidthMm = 0.0;
+  double densityGsm = 0.0;
+  double pricePerKg = 0.0;
+};
+
+enum class OrderField { RunFrom, RunTo, RunStep, Rolls, PageCoefficient, RollWidth, Density, PricePerKg };
+
+enum class CostProblem {
+  NotANumber,          // the text does not read as a number
+  OutOfRange,          // it reads, but does not fit the type it is read into
+  StepZero,            // a run step of 0
+  DifferenceOverflow,  // runTo - runFrom leaves the 32-bit range
+  RunOverflow,         // a run of the sequence leaves the 32-bit range
+  SheetsOverflow,      // page coefficient × run leaves the 32-bit range
+  ZeroRun,             // a run of 0 copies has no price per copy
+  AmountOverflow,      // an amount does not fit Money
+};
+
+struct CostError {
+  OrderField field;
+  CostProblem problem;
+  friend bool operator==(const CostError&, const CostError&) = default;
+};
+
+// The runs to cost: runFrom, runFrom + runStep, ... as long as a counter
+// 1, 2, ... stays within (runTo - runFrom) / runStep + 1. The counter, not the
+// run, ends it; a negative step runs downwards.
+class RunSequence {
+ public:
+  static Result<RunSequence, CostError> Create(std::int32_t runFrom, std::int32_t runTo, std::int32_t runStep);
+
+  std::int64_t size() const { return count_; }
+  // The i-th run, 0 <= i < size().
+  std::int32_t operator[](std::int64_t i) const {
+    return static_cast<std::int32_t>(first_ + i * std::int64_t{step_});
+  }
+
+ private:
+  RunSequence(std::int32_t first, std::int32_t step, std::int64_t count) : first_(first), step_(step), count_(count) {}
+  std::int32_t first_;
+  std::int32_t step_;
+  std::int64_t count_;
+};
+
+// The real values of the roll width, density (after ToDecimalComma) and price
+// (after ToDecimalComma) texts.
+Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& spec);
+
+// Rounded to whole kopecks, an exact half going away from zero: a Money amount
+// on its exact digits, a double on its 15-significant-digit form.
+Money RoundToKopecks(Money amount);
+std::optional<Money> RoundToKopecks(double amount);
+
+// The sheet equivalents of a run: pageCoefficient × run, nearest whole number,
+// halves to even.
+Result<std::int32_t, CostError> SheetsForRun(double pageCoefficient, std::int32_t run);
+
+// One row, in this order: sheets, LookupPrintPrice (which updates `entry`),
+// printing cost, allowance, paper weight, paper cost, order cost, price per copy.
+Result<CostRow, CostError> ComputeCostRow(const OrderSpec& spec, const PaperFactors& factors, std::int32_t run,
+                                          PriceListEntry& entry);
+
+}  // namespace cost

@@ -1,0 +1,34 @@
+#pragma once
+// Press layout figures derived from the order: rolls and page coefficient
+// from format and page count, the trimmed page size from roll width and
+// format, and the page counts the window offers for each format.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace cost {
+
+// Formats as the window lists them; both start with the Cyrillic А (U+0410).
+inline constexpr std::string_view kFormatA3 = "\u0410" "3";
+inline constexpr std::string_view kFormatA2 = "\u0410" "2";
+
+struct Imposition {
+  std::string_view rolls;            // "1" to "4"
+  std::string_view pageCoefficient;  // decimal comma, e.g. "1,5"
+};
+
+struct TrimSize {
+  std::int32_t width;   // mm
+  std::int32_t height;  // mm
+};
+
+// The page-count texts offered for a format, in list order; empty for any
+// other format text.
+std::span<const std::string_view> PageCountLists(std::string_view format);
+
+std::optional<Imposition> LookupImposition(std::string_view format, std::string_view pages);
+std::optional<TrimSize> LookupTrimSize(std::int32_t rollWidth, std::string_view format);
+
+}  // namespace cost

@@ -1,0 +1,108 @@
+#include "cost/NumberText.h"
+
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+namespace cost {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+Result<Decimal, ReadError> ReadDecimal(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  std::string_view number = text.substr(begin, end - begin);
+
+  Decimal d;
+  if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
+    d.negative = number.front() == '-';
+    number.remove_prefix(1);
+  }
+  const std::size_t comma = number.find(',');
+  const std::string_view whole = number.substr(0, comma);
+  const std::string_view fraction = comma == std::string_view::npos ? std::string_view{} : number.substr(comma + 1);
+  auto allDigits = [](std::string_view part) {
+    for (char c : part) {
+      if (!IsDigit(c)) return false;
+    }
+    return true;
+  };
+  if (whole.empty() && fraction.empty()) return Fail(ReadError::NotANumber);
+  if (!allDigits(whole) || !allDigits(fraction)) return Fail(ReadError::NotANumber);
+  if (whole.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 2) ||
+      fraction.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 2)) {
+    return Fail(ReadError::OutOfRange);
+  }
+
+  // Leading zeros of the whole part and trailing zeros of the fraction carry
+  // no value; what is left is the significant digits.
+  const std::size_t firstWhole = whole.find_first_not_of('0');
+  if (firstWhole != std::string_view::npos) {
+    d.digits.assign(whole.substr(firstWhole));
+    d.digits.append(fraction);
+    d.pointPos = static_cast<std::int32_t>(whole.size() - firstWhole);
+  } else {
+    const std::size_t firstFraction = fraction.find_first_not_of('0');
+    if (firstFraction == std::string_view::npos) return Decimal{};  // zero, of either sign
+    d.digits.assign(fraction.substr(firstFraction));
+    d.pointPos = -static_cast<std::int32_t>(firstFraction);
+  }
+  d.digits.erase(d.digits.find_last_not_of('0') + 1);
+  return d;
+}
+
+Result<std::int32_t, ReadError> ReadWholeNumber(std::string_view text) {
+  const auto decimal = ReadDecimal(text);
+  if (!decimal) return Fail(decimal.error());
+  const auto whole = decimal->RoundedHalfEven(0).ScaledInteger(0);
+  if (!whole || *whole < std::numeric_limits<std::int32_t>::min() || *whole > std::numeric_limits<std::int32_t>::max()) {
+    return Fail(ReadError::OutOfRange);
+  }
+  return static_cast<std::int32_t>(*whole);
+}
+
+Result<double, ReadError> ReadReal(std::string_view text) {
+  const auto decimal = ReadDecimal(text);
+  if (!decimal) return Fail(decimal.error());
+  if (decimal->IsZero()) return 0.0;
+  // 0.<digits>e<pointPos> in the C locale's form, read correctly rounded.
+  std::string canonical;
+  canonical.reserve(decimal->digits.size() + 16);
+  if (decimal->negative) canonical.push_back('-');
+  canonical += "0.";
+  canonical += decimal->digits;
+  canonical += 'e';
+  canonical += std::to_string(decimal->pointPos);
+  double value = 0.0;
+  const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too small to hold is zero; too large is an error.
+    if (decimal->pointPos <= 0) return decimal->negative ? -0.0 : 0.0;
+    return Fail(ReadError::OutOfRange);
+  }
+  if (result.ec != std::errc{}) return Fail(ReadError::NotANumber);
+  return value;
+}
+
+Result<Money, ReadError> ReadMoney(std::string_view text) {
+  const auto decimal = ReadDecimal(text);
+  if (!decimal) return Fail(decimal.error());
+  const auto raw = decimal->RoundedHalfEven(4).ScaledInteger(4);
+  if (!raw) return Fail(ReadError::OutOfRange);
+  return Money::FromRaw(*raw);
+}
+
+std::string ToDecimalComma(std::string_view text) {
+  std::string result(text);
+  const std::size_t point = result.find('.');
+  if (point != std::string::npos) result[point] = ',';
+  return result;
+}
+
+}  // namespace cost

@@ -1,0 +1,40 @@
+#pragma once
+// Reading numbers the user typed, with "," as the decimal separator.
+//
+// The one grammar every reading uses:
+//   text    = blanks [sign] number blanks
+//   blanks  = zero or more U+0020 SPACE or U+0009 TAB
+//   sign    = "+" | "-"
+//   number  = digits ["," [digits]] | "," digits
+//   digits  = one or more of "0"-"9"
+// Nothing else is accepted: no point, no exponent, no grouping blanks, no
+// currency sign, no other white space. The empty text is not a number.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cost/Decimal.h"
+#include "cost/Money.h"
+#include "cost/Result.h"
+
+namespace cost {
+
+enum class ReadError {
+  NotANumber,  // the text does not follow the grammar
+  OutOfRange,  // it does, but the value does not fit the target type
+};
+
+// The exact value the text denotes.
+Result<Decimal, ReadError> ReadDecimal(std::string_view text);
+// A 32-bit whole number; a fraction rounds to the nearest, halves to even.
+Result<std::int32_t, ReadError> ReadWholeNumber(std::string_view text);
+// The double nearest to the text's value.
+Result<double, ReadError> ReadReal(std::string_view text);
+// A Money amount: rounded to 0.0001, halves to even.
+Result<Money, ReadError> ReadMoney(std::string_view text);
+
+// The text with its first "." replaced by ","; later points stay.
+std::string ToDecimalComma(std::string_view text);
+
+}  // namespace cost

@@ -1,0 +1,199 @@
+#include "cost/CostModel.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "cost/Imposition.h"
+
+namespace cost {
+namespace {
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+
+std::vector<std::int32_t> Runs(const RunSequence& sequence) {
+  std::vector<std::int32_t> runs;
+  for (std::int64_t i = 0; i < sequence.size(); ++i) runs.push_back(sequence[i]);
+  return runs;
+}
+
+struct SequenceCase {
+  std::int32_t from;
+  std::int32_t to;
+  std::int32_t step;
+  std::vector<std::int32_t> runs;
+};
+
+class Sequences : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(Sequences, CounterEndsTheSequence) {
+  const auto sequence = RunSequence::Create(GetParam().from, GetParam().to, GetParam().step);
+  ASSERT_TRUE(sequence.has_value());
+  EXPECT_EQ(Runs(*sequence), GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Sequences,
+    ::testing::Values(
+        SequenceCase{10000, 20000, 1000, {10000, 11000, 12000, 13000, 14000, 15000, 16000, 17000, 18000, 19000, 20000}},
+        SequenceCase{1000, 2500, 1000, {1000, 2000}}, SequenceCase{5000, 5000, 7, {5000}},
+        SequenceCase{5000, 5000, -7, {5000}}, SequenceCase{20000, 10000, 1000, {}},
+        SequenceCase{20000, 17000, -1000, {20000, 19000, 18000, 17000}}, SequenceCase{10000, 9500, 1000, {}},
+        SequenceCase{kMax - 2, kMax, 1, {kMax - 2, kMax - 1, kMax}},
+        // The run after the last one would leave the range; it is never formed.
+        SequenceCase{kMax - 10, kMax, 7, {kMax - 10, kMax - 3}}, SequenceCase{kMin, kMin + 1, 1, {kMin, kMin + 1}}));
+
+TEST(Sequences, DescendingElevenRows) {
+  const auto sequence = RunSequence::Create(20000, 10000, -1000);
+  ASSERT_TRUE(sequence.has_value());
+  EXPECT_EQ(sequence->size(), 11);
+  EXPECT_EQ((*sequence)[10], 10000);
+}
+
+TEST(Sequences, ErrorsNameTheirCause) {
+  EXPECT_EQ(RunSequence::Create(1000, 2000, 0).error(), (CostError{OrderField::RunStep, CostProblem::StepZero}));
+  EXPECT_EQ(RunSequence::Create(5, 5, 0).error(), (CostError{OrderField::RunStep, CostProblem::StepZero}));
+  EXPECT_EQ(RunSequence::Create(kMin, kMax, 1).error(),
+            (CostError{OrderField::RunTo, CostProblem::DifferenceOverflow}));
+  EXPECT_EQ(RunSequence::Create(-10, kMax, 0).error(),
+            (CostError{OrderField::RunTo, CostProblem::DifferenceOverflow}));
+  EXPECT_EQ(RunSequence::Create(kMax - 5, kMax, 4).value().size(), 2);
+  EXPECT_EQ(RunSequence::Create(1, -1, 2).value().size(), 0);
+  EXPECT_EQ(RunSequence::Create(0, 2147483646, 1073741824).value().size(), 2);
+  EXPECT_EQ(RunSequence::Create(-2, kMax - 2, -1).value().size(), 0);
+}
+
+TEST(Sheets, HalvesGoToTheEvenNeighbour) {
+  EXPECT_EQ(*SheetsForRun(1.5, 1001), 1502);
+  EXPECT_EQ(*SheetsForRun(2.5, 1001), 2502);
+  EXPECT_EQ(*SheetsForRun(3.5, 1001), 3504);
+  EXPECT_EQ(*SheetsForRun(1.0, kMin), kMin);
+  EXPECT_EQ(SheetsForRun(8.0, 300000000).error(), (CostError{OrderField::PageCoefficient, CostProblem::SheetsOverflow}));
+  EXPECT_EQ(SheetsForRun(std::numeric_limits<double>::quiet_NaN(), 1).error().problem, CostProblem::SheetsOverflow);
+}
+
+TEST(RoundToKopecks, HalvesAwayFromZeroOnTheDigitsShown) {
+  EXPECT_EQ(RoundToKopecks(Money::FromRaw(143702850)), Money::FromRaw(143702900));
+  EXPECT_EQ(RoundToKopecks(Money::FromRaw(143702849)), Money::FromRaw(143702800));
+  EXPECT_EQ(RoundToKopecks(Money::FromRaw(-143702850)), Money::FromRaw(-143702900));
+  EXPECT_EQ(RoundToKopecks(6971.059746000001), Money::FromRaw(69710600));
+  EXPECT_EQ(RoundToKopecks(14370.285), Money::FromRaw(143702900));  // just below .285 in binary
+  EXPECT_EQ(RoundToKopecks(-0.005), Money::FromRaw(-100));
+  EXPECT_EQ(RoundToKopecks(1e300), std::nullopt);
+  EXPECT_EQ(RoundToKopecks(std::numeric_limits<double>::infinity()), std::nullopt);
+}
+
+OrderSpec DefaultOrder() {
+  OrderSpec spec;
+  spec.runFrom = 10000;
+  spec.runTo = 20000;
+  spec.runStep = 1000;
+  spec.formatText = std::string(kFormatA3);
+  spec.pagesText = "8";
+  spec.rolls = 1;
+  spec.pageCoefficient = 1.0;
+  spec.rollWidthText = "840";
+  spec.paperKindText = "\xD0\x93\xD0\xB0\xD0\xB7\xD0\xB5\xD1\x82\xD0\xBD\xD0\xB0\xD1\x8F";  // Газетная
+  spec.densityText = "45,5";
+  spec.pricePerKgText = "26,7";
+  return spec;
+}
+
+struct RowCase {
+  std::int32_t run;
+  std::int64_t printingKopecks;
+  std::int64_t paperKopecks;
+  double pricePerCopy;
+};
+
+class DefaultOrderRows : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(DefaultOrderRows, MatchTheCostSheet) {
+  const OrderSpec spec = DefaultOrder();
+  const auto factors = ReadPaperFactors(spec);
+  ASSERT_TRUE(factors.has_value());
+  PriceListEntry entry;
+  const auto row = ComputeCostRow(spec, *factors, GetParam().run, entry);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ(row->run, GetParam().run);
+  EXPECT_EQ(row->printingCost, *Money::FromKopecks(GetParam().printingKopecks));
+  EXPECT_EQ(row->paperCost, *Money::FromKopecks(GetParam().paperKopecks));
+  EXPECT_EQ(row->orderCost, *Money::FromKopecks(GetParam().printingKopecks + GetParam().paperKopecks));
+  EXPECT_DOUBLE_EQ(row->pricePerCopy, GetParam().pricePerCopy);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstAndLast, DefaultOrderRows,
+                         ::testing::Values(RowCase{10000, 1447000, 704852, 2.151852},
+                                           RowCase{20000, 1742000, 1335384, 1.538692}));
+
+TEST(ComputeCostRow, PaperWeightWithAllowanceAndPrice) {
+  OrderSpec spec = DefaultOrder();
+  spec.densityText = "45";
+  spec.pricePerKgText = "26,70";
+  PriceListEntry entry;
+  const auto row = ComputeCostRow(spec, *ReadPaperFactors(spec), 10000, entry);
+  ASSERT_TRUE(row.has_value());
+  // 0.84 × 0.578 × 10000 / 1000 × 45 = 218.484 kg; × 1.195 × 26.70 = 6971.0597…
+  EXPECT_EQ(row->paperCost, Money::FromRaw(69710600));
+  EXPECT_EQ(row->printingCost, Money::FromRaw(144700000));
+  EXPECT_EQ(row->orderCost, Money::FromRaw(214410600));
+  EXPECT_DOUBLE_EQ(row->pricePerCopy, 2.144106);
+}
+
+TEST(ComputeCostRow, AMissedLookupPricesWithTheStickyEntry) {
+  PriceListEntry entry;
+  LookupPrintPrice(entry, kFormatA3, "8", 150000);  // 11520 and 285
+  OrderSpec spec = DefaultOrder();
+  spec.formatText = "A3";  // Latin A: no line
+  const auto row = ComputeCostRow(spec, *ReadPaperFactors(spec), 10001, entry);
+  ASSERT_TRUE(row.has_value());
+  // 285 × 10001 / 1000 = 2850.285 exactly; 14370.285 rounds to 14370.29.
+  EXPECT_EQ(row->printingCost, Money::FromRaw(143702900));
+}
+
+TEST(ComputeCostRow, NoAllowanceMeansNoPaperCost) {
+  OrderSpec spec = DefaultOrder();
+  spec.rolls = 5;
+  PriceListEntry entry;
+  const auto row = ComputeCostRow(spec, *ReadPaperFactors(spec), 10000, entry);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ(row->paperCost, Money());
+  EXPECT_EQ(row->orderCost, row->printingCost);
+}
+
+TEST(ComputeCostRow, Errors) {
+  OrderSpec spec = DefaultOrder();
+  PriceListEntry entry;
+  const PaperFactors factors = *ReadPaperFactors(spec);
+  EXPECT_EQ(ComputeCostRow(spec, factors, 0, entry).error(), (CostError{OrderField::RunFrom, CostProblem::ZeroRun}));
+  spec.pageCoefficient = 8.0;
+  EXPECT_EQ(ComputeCostRow(spec, factors, 300000000, entry).error().problem, CostProblem::SheetsOverflow);
+  spec.pageCoefficient = 1.0;
+  const PaperFactors huge{840.0, 45.5, 1e300};
+  EXPECT_EQ(ComputeCostRow(spec, huge, 10000, entry).error(),
+            (CostError{OrderField::PricePerKg, CostProblem::AmountOverflow}));
+}
+
+TEST(ReadPaperFactors, ReadsCommaOrPointAndNamesTheBadField) {
+  OrderSpec spec = DefaultOrder();
+  spec.densityText = "45.5";
+  spec.pricePerKgText = "35.6";
+  const auto factors = ReadPaperFactors(spec);
+  ASSERT_TRUE(factors.has_value());
+  EXPECT_EQ(factors->rollWidthMm, 840.0);
+  EXPECT_EQ(factors->densityGsm, 45.5);
+  EXPECT_EQ(factors->pricePerKg, 35.6);
+  spec.rollWidthText = "840 мм";
+  EXPECT_EQ(ReadPaperFactors(spec).error(), (CostError{OrderField::RollWidth, CostProblem::NotANumber}));
+  spec = DefaultOrder();
+  spec.densityText = "4.5.5";
+  EXPECT_EQ(ReadPaperFactors(spec).error(), (CostError{OrderField::Density, CostProblem::NotANumber}));
+  spec = DefaultOrder();
+  spec.pricePerKgText = "";
+  EXPECT_EQ(ReadPaperFactors(spec).error(), (CostError{OrderField::PricePerKg, CostProblem::NotANumber}));
+}
+
+}  // namespace
+}  // namespace cost

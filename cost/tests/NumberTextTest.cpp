@@ -1,0 +1,94 @@
+#include "cost/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace cost {
+namespace {
+
+struct WholeCase {
+  const char* text;
+  std::int32_t value;
+};
+
+class ReadsWholeNumbers : public ::testing::TestWithParam<WholeCase> {};
+
+TEST_P(ReadsWholeNumbers, RoundingFractionsHalfToEven) {
+  const auto value = ReadWholeNumber(GetParam().text);
+  ASSERT_TRUE(value.has_value()) << GetParam().text;
+  EXPECT_EQ(*value, GetParam().value) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Good, ReadsWholeNumbers,
+    ::testing::Values(WholeCase{"10000", 10000}, WholeCase{"  20000\t", 20000}, WholeCase{"+7", 7},
+                      WholeCase{"-1000", -1000}, WholeCase{"007", 7}, WholeCase{"2,5", 2}, WholeCase{"3,5", 4},
+                      WholeCase{"2,51", 3}, WholeCase{"-2,5", -2}, WholeCase{"0,5", 0}, WholeCase{",5", 0},
+                      WholeCase{"12,", 12}, WholeCase{"-0", 0}, WholeCase{"2147483647", 2147483647},
+                      WholeCase{"-2147483648", -2147483647 - 1}, WholeCase{"2147483647,4", 2147483647},
+                      WholeCase{"-2147483648,5", -2147483647 - 1}));
+
+struct BadCase {
+  const char* text;
+  ReadError error;
+};
+
+class RefusesWholeNumbers : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(RefusesWholeNumbers, WithTheReason) {
+  const auto value = ReadWholeNumber(GetParam().text);
+  ASSERT_FALSE(value.has_value()) << GetParam().text;
+  EXPECT_EQ(value.error(), GetParam().error) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bad, RefusesWholeNumbers,
+    ::testing::Values(BadCase{"", ReadError::NotANumber}, BadCase{"   ", ReadError::NotANumber},
+                      BadCase{",", ReadError::NotANumber}, BadCase{"-", ReadError::NotANumber},
+                      BadCase{"12.5", ReadError::NotANumber}, BadCase{"1,2,3", ReadError::NotANumber},
+                      BadCase{"1e3", ReadError::NotANumber}, BadCase{"10 000", ReadError::NotANumber},
+                      BadCase{"+-1", ReadError::NotANumber}, BadCase{"- 1", ReadError::NotANumber},
+                      BadCase{"1-", ReadError::NotANumber}, BadCase{"abc", ReadError::NotANumber},
+                      BadCase{"\xD0\x90", ReadError::NotANumber}, BadCase{"NaN", ReadError::NotANumber},
+                      BadCase{"inf", ReadError::NotANumber}, BadCase{"0x10", ReadError::NotANumber},
+                      BadCase{"2147483648", ReadError::OutOfRange}, BadCase{"-2147483649", ReadError::OutOfRange},
+                      BadCase{"2147483647,5", ReadError::OutOfRange},
+                      BadCase{"99999999999999999999999999", ReadError::OutOfRange}));
+
+TEST(ReadsWholeNumbers, EmbeddedNulIsNotANumber) {
+  EXPECT_FALSE(ReadWholeNumber(std::string_view("12\0" "3", 4)));
+}
+
+TEST(ReadsReals, NearestDoubleOfTheDecimalValue) {
+  EXPECT_EQ(*ReadReal("45,5"), 45.5);
+  EXPECT_EQ(*ReadReal("26,7"), 26.7);
+  EXPECT_EQ(*ReadReal("-0,1"), -0.1);
+  EXPECT_EQ(*ReadReal("840"), 840.0);
+  EXPECT_EQ(*ReadReal("0," + std::string(400, '0') + "1"), 0.0);  // below the smallest double
+  EXPECT_EQ(ReadReal(std::string(400, '9')).error(), ReadError::OutOfRange);
+  EXPECT_EQ(ReadReal("45.5").error(), ReadError::NotANumber);
+  EXPECT_EQ(*ReadReal("1" + std::string(300, '0')), 1e300);
+  EXPECT_EQ(ReadReal(std::string(1 << 20, '7')).error(), ReadError::OutOfRange);
+}
+
+TEST(ReadsMoney, ToFourPlacesHalvesToEven) {
+  EXPECT_EQ(ReadMoney("26,7")->raw(), 267000);
+  EXPECT_EQ(ReadMoney("0,00005")->raw(), 0);
+  EXPECT_EQ(ReadMoney("0,00015")->raw(), 2);
+  EXPECT_EQ(ReadMoney("0,000151")->raw(), 2);
+  EXPECT_EQ(ReadMoney("-1,23456")->raw(), -12346);
+  EXPECT_EQ(ReadMoney("922337203685477,5807")->raw(), 9223372036854775807);
+  EXPECT_EQ(ReadMoney("922337203685477,5808").error(), ReadError::OutOfRange);
+  EXPECT_EQ(ReadMoney("35.6").error(), ReadError::NotANumber);
+}
+
+TEST(ToDecimalComma, ReplacesOnlyTheFirstPoint) {
+  EXPECT_EQ(ToDecimalComma("12.5"), "12,5");
+  EXPECT_EQ(ToDecimalComma("1.2.3"), "1,2.3");
+  EXPECT_EQ(ToDecimalComma("26,70"), "26,70");
+  EXPECT_EQ(ToDecimalComma(""), "");
+}
+
+}  // namespace
+}  // namespace cost

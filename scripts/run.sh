@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the calculator and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release
+program=build/release/ui/newspaper-cost
+if [ ! -x "$program" ]; then
+  echo "Built; the calculator window is not part of this build yet." >&2
+  exit 1
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set): the calculator needs a desktop session. It is built at $program." >&2
+  exit 1
+fi
+exec "$program"
