@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-translations-l10n fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
+  clang libclang-rt-14-dev valgrind
+  chromium desktop-file-utils dpkg-dev file
 )
 
 missing=()
