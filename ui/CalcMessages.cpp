@@ -1,0 +1,108 @@
+#include "ui/CalcMessages.h"
+
+#include <QLocale>
+
+namespace ui {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using report::Field;
+using report::Problem;
+
+// What a field expects, said as an instruction.
+QString WhatToType(Field field) {
+  switch (field) {
+    case Field::Text1: return u"введите целое число копий, например 10000."_s;
+    case Field::Text2: return u"введите целое число копий, например 20000."_s;
+    case Field::Text3: return u"введите целое число копий, например 1000."_s;
+    case Field::Text4: return u"введите цену за килограмм в рублях, например 26,7."_s;
+    case Field::Text5:
+    case Field::Text6: return u"выберите количество полос в списке «К-во полос», и поле заполнится само."_s;
+    case Field::Combo1: return u"выберите ширину роля в списке: 700, 800 или 840."_s;
+    case Field::Combo2: return u"выберите вид бумаги в списке."_s;
+    case Field::Combo3: return u"введите плотность бумаги в г/кв. м, например 45,5."_s;
+    case Field::Combo4: return u"выберите количество полос в списке."_s;
+    case Field::Combo5: return u"выберите изделие в списке: А3 или А2."_s;
+    case Field::ReportFolder: break;
+  }
+  return {};
+}
+
+QString Instruction(const report::CalcError& error) {
+  switch (error.problem) {
+    case Problem::NotANumber: return WhatToType(error.field);
+    case Problem::OutOfRange:
+      if (error.field == Field::Text1 || error.field == Field::Text2 || error.field == Field::Text3)
+        return u"число слишком велико; введите целое число копий не больше 2147483647."_s;
+      return u"число слишком велико; "_s + WhatToType(error.field);
+    case Problem::StepZero: return u"шаг не может быть равен нулю; введите, например, 1000."_s;
+    case Problem::SequenceOverflow:
+      return u"тиражи расчета выходят за 2147483647 экз.; уменьшите тираж или шаг."_s;
+    case Problem::SheetsOverflow:
+      return u"тираж с таким количеством полос слишком велик для расчета; уменьшите тираж."_s;
+    case Problem::RunBelowOne: return u"тираж должен быть не меньше 1 экз.; введите, например, 10000."_s;
+    case Problem::RunAboveBands: return u"прайс-лист действует для тиражей до 40000000 экз.; введите тираж поменьше."_s;
+    case Problem::NotAboveZero: return u"нужно число больше нуля; "_s + WhatToType(error.field);
+    case Problem::Negative: return u"цена не может быть меньше нуля; "_s + WhatToType(error.field);
+    case Problem::NotInPriceList:
+      return u"для такого изделия и количества полос в прайс-листе нет цены; выберите изделие и количество полос в списках."_s;
+    case Problem::StaleImposition:
+      return u"значение не соответствует изделию и количеству полос; выберите количество полос в списке заново."_s;
+    case Problem::CannotWrite:
+    case Problem::Cancelled: break;
+  }
+  return {};
+}
+
+// The caption as the message quotes it: without the colon it has on the window.
+// The run-to box stands between "Тираж от" and "экз." with the caption "до"
+// alone, which reads as a field name only together with its row.
+QString QuotedCaption(Field field) {
+  if (field == Field::Text2) return u"Тираж до"_s;
+  QString caption = QString::fromStdString(report::FieldCaption(field)).trimmed();
+  if (caption.endsWith(u':')) caption.chop(1);
+  return caption;
+}
+
+QString SizeText(std::int64_t bytes) {
+  const QLocale russian(QLocale::Russian, QLocale::Russia);
+  constexpr double kKilo = 1024.0;
+  if (bytes < 1024 * 1024) return russian.toString(double(bytes) / kKilo, 'f', 0) + u" КБ"_s;
+  if (bytes < std::int64_t{1024} * 1024 * 1024)
+    return russian.toString(double(bytes) / (kKilo * kKilo), 'f', 1) + u" МБ"_s;
+  return russian.toString(double(bytes) / (kKilo * kKilo * kKilo), 'f', 1) + u" ГБ"_s;
+}
+
+}  // namespace
+
+QString CalcErrorMessage(const report::CalcError& error) {
+  if (error.problem == Problem::Cancelled) return {};
+  if (error.problem == Problem::CannotWrite || error.field == Field::ReportFolder) {
+    return u"Не удалось записать отчет «1.htm» ни в папку программы, ни в папку данных пользователя. "
+           u"Проверьте, что в этих папках можно создавать файлы и на диске есть место."_s;
+  }
+  return u"Поле «"_s + QuotedCaption(error.field) + u"»: "_s + Instruction(error);
+}
+
+QString LargeReportQuestion(const report::CalcPlan& plan) {
+  const QLocale russian(QLocale::Russian, QLocale::Russia);
+  return u"Отчет будет очень большим: строк в таблице — "_s + russian.toString(qint64(plan.rows)) +
+         u", размер файла — около "_s + SizeText(plan.approximateBytes) +
+         u". Расчет может занять много времени, а браузер может открывать такой файл медленно.\n\nПродолжить расчет?"_s;
+}
+
+QString ReportNotOpenedMessage(const QString& path) {
+  return u"Отчет записан, но открыть его не удалось: нет программы для просмотра HTML-файлов. Файл отчета: "_s + path;
+}
+
+QString LetterNotOpenedMessage(const QString& address) {
+  return u"Не удалось открыть почтовую программу. Напишите нам по адресу "_s + address + u"."_s;
+}
+
+QString SiteNotOpenedMessage(const QString& url) {
+  return u"Не удалось открыть браузер. Адрес нашего сайта: "_s + url;
+}
+
+}  // namespace ui

@@ -1,0 +1,83 @@
+#pragma once
+// What the window needs from the desktop, behind small interfaces so that the
+// window can be driven without one: opening an address, telling the user
+// something or asking, and showing the progress of a long calculation.
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QUrl>
+
+#include <cstdint>
+#include <memory>
+
+#include "report/Calculation.h"
+
+class QProgressDialog;
+class QWidget;
+
+namespace ui {
+
+// The desktop's open action: a file, a mailto: address or a web site.
+class DesktopOpener {
+ public:
+  virtual ~DesktopOpener() = default;
+  // False when the desktop has nothing that opens it.
+  virtual bool Open(const QUrl& url) = 0;
+};
+
+class SystemDesktopOpener final : public DesktopOpener {
+ public:
+  bool Open(const QUrl& url) override;
+};
+
+// Messages to the user.
+class Notifier {
+ public:
+  virtual ~Notifier() = default;
+  virtual void Inform(const QString& text) = 0;
+  // True when the user chose `accept`, the default button.
+  virtual bool Confirm(const QString& text, const QString& accept, const QString& reject) = 0;
+};
+
+// Modal message boxes over the window.
+class MessageBoxNotifier final : public Notifier {
+ public:
+  explicit MessageBoxNotifier(QWidget* parent) : parent_(parent) {}
+  void Inform(const QString& text) override;
+  bool Confirm(const QString& text, const QString& accept, const QString& reject) override;
+
+ private:
+  QWidget* parent_;
+};
+
+// The progress of one calculation.
+class ProgressPresenter {
+ public:
+  virtual ~ProgressPresenter() = default;
+  virtual void Begin() = 0;
+  // False when the user cancelled.
+  virtual bool Update(std::int64_t rowsDone, std::int64_t rowsTotal) = 0;
+  virtual void End() = 0;
+};
+
+// A window-modal progress dialog with a cancel button, shown only once the
+// calculation has run for half a second.
+class DialogProgress final : public ProgressPresenter {
+ public:
+  explicit DialogProgress(QWidget* parent);
+  ~DialogProgress() override;
+  void Begin() override;
+  bool Update(std::int64_t rowsDone, std::int64_t rowsTotal) override;
+  void End() override;
+
+ private:
+  QWidget* parent_;
+  QElapsedTimer clock_;
+  std::unique_ptr<QProgressDialog> dialog_;
+};
+
+// Where the report may be written: the program's folder, then the per-user
+// data folder (created if missing).
+report::ReportFolders DefaultReportFolders();
+
+}  // namespace ui

@@ -1,0 +1,493 @@
+#include "ui/Form1.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFont>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPalette>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "cost/Imposition.h"
+#include "cost/NumberText.h"
+#include "ui/ButtonSets.h"
+#include "ui/CalcMessages.h"
+#include "ui/Module2.h"
+#include "ui/PickCombo.h"
+#include "ui/RequestLetter.h"
+#include "ui/Settings.h"
+#include "ui/WindowLayout.h"
+#include "widgets/XpB.h"
+
+// Resources of a static library are registered by hand, from the global namespace.
+static void InitUiResources() { Q_INIT_RESOURCE(ui); }
+
+namespace ui {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNewsprint = u"Газетная"_s;
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+std::string Utf8(const QString& text) { return text.toStdString(); }
+
+QRect PixelRect(const ControlEntry& entry) {
+  return {TwipsToPixels(entry.left), TwipsToPixels(entry.top), TwipsToPixels(entry.width), TwipsToPixels(entry.height)};
+}
+
+// MS Sans Serif 8.25 pt has no counterpart on the desktop; Liberation Sans at
+// the same size stands in for it, else the desktop's sans-serif face.
+QFont WindowFont(bool bold) {
+  QFont font(QStringList{u"Liberation Sans"_s, u"sans-serif"_s});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(8.25);
+  font.setWeight(bold ? QFont::Bold : QFont::Normal);
+  return font;
+}
+
+QColor Resolve(const Colour& colour, const QPalette& palette, const QColor& fallback) {
+  switch (colour.source) {
+    case Colour::Source::Default: return fallback;
+    case Colour::Source::Rgb: return {colour.r, colour.g, colour.b};
+    case Colour::Source::ButtonFace: return palette.color(QPalette::Active, QPalette::Button);
+    case Colour::Source::ButtonText: return palette.color(QPalette::Active, QPalette::ButtonText);
+    case Colour::Source::WindowText: return palette.color(QPalette::Active, QPalette::WindowText);
+    case Colour::Source::HighlightText: return palette.color(QPalette::Active, QPalette::HighlightedText);
+    // The palette has no role for a title bar's text; the text on an active
+    // highlight is the nearest (white in the standard schemes).
+    case Colour::Source::TitleBarText: return palette.color(QPalette::Active, QPalette::HighlightedText);
+    case Colour::Source::GrayText: return palette.color(QPalette::Disabled, QPalette::Text);
+  }
+  return fallback;
+}
+
+QPalette DesktopPalette() { return QApplication::palette(); }
+
+}  // namespace
+
+// Reports a handler's start and end to the tracing hook.
+class Form1::TraceScope {
+ public:
+  TraceScope(const Form1& form, QString name) : form_(form), name_(std::move(name)) {
+    if (form_.services_.trace) form_.services_.trace(form_, name_);
+  }
+  ~TraceScope() {
+    if (form_.services_.trace) form_.services_.trace(form_, u"end "_s + name_);
+  }
+  TraceScope(const TraceScope&) = delete;
+  TraceScope& operator=(const TraceScope&) = delete;
+
+ private:
+  const Form1& form_;
+  QString name_;
+};
+
+Form1::Form1(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
+  InitUiResources();
+  if (services_.priceEntry == nullptr) {
+    ownPriceEntry_ = std::make_unique<cost::PriceListEntry>();
+    services_.priceEntry = ownPriceEntry_.get();
+  }
+  if (services_.opener == nullptr) {
+    ownOpener_ = std::make_unique<SystemDesktopOpener>();
+    services_.opener = ownOpener_.get();
+  }
+  if (services_.notifier == nullptr) {
+    ownNotifier_ = std::make_unique<MessageBoxNotifier>(this);
+    services_.notifier = ownNotifier_.get();
+  }
+  if (services_.progress == nullptr) {
+    ownProgress_ = std::make_unique<DialogProgress>(this);
+    services_.progress = ownProgress_.get();
+  }
+  if (!services_.reportFolders) services_.reportFolders = &DefaultReportFolders;
+
+  setObjectName(u"Form1"_s);
+  setWindowTitle(FromUtf8(kWindowCaption));
+  setWindowIcon(QIcon(u":/ui/calculator.png"_s));
+  setFont(WindowFont(false));
+  resize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
+
+  CreateControls();
+  SetTabOrder();
+  Form_Load();
+  Text1->setFocus(Qt::OtherFocusReason);
+}
+
+Form1::~Form1() = default;
+
+void Form1::CreateControls() {
+  const QPalette desktop = DesktopPalette();
+  for (const ControlEntry& entry : WindowControls()) {
+    const QString name = FromUtf8(entry.name);
+    QWidget* widget = nullptr;
+    switch (entry.kind) {
+      case Kind::Label:
+        labelCaptions_.insert(name, FromUtf8(entry.caption) +
+                                        ((entry.flags & kPhones) != 0 ? QString::fromUtf8(settings::FooterPhoneNumbers)
+                                                                     : QString()));
+        continue;
+      case Kind::Line: continue;
+      case Kind::TextBox: {
+        auto* box = new QLineEdit(this);
+        box->setMaxLength(std::numeric_limits<int>::max());
+        box->setAlignment(((entry.flags & kCentred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+        QPalette palette = box->palette();
+        if (entry.back.source != Colour::Source::Default) {
+          const QColor back = Resolve(entry.back, desktop, QColor());
+          for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setColor(group, QPalette::Base, back);
+        }
+        palette.setColor(QPalette::Disabled, QPalette::Text, Resolve(Sys(Colour::Source::GrayText), desktop, {}));
+        box->setPalette(palette);
+        box->setText(name);
+        if ((entry.flags & kDisabled) != 0) box->setEnabled(false);
+        widget = box;
+        break;
+      }
+      case Kind::List: {
+        auto* list = new PickCombo(this);
+        list->setEditText(name);
+        widget = list;
+        break;
+      }
+      case Kind::Button: {
+        auto* button = new XpB(name, this);
+        button->ReadProperties(StoredButtonProperties(entry.name));
+        widget = button;
+        break;
+      }
+    }
+    widget->setObjectName(name);
+    if ((entry.flags & kBold) != 0) widget->setFont(WindowFont(true));
+    widget->setGeometry(PixelRect(entry));
+    widgets_.insert(name, widget);
+  }
+
+  Text1 = qobject_cast<QLineEdit*>(widgets_.value(u"Text1"_s));
+  Text2 = qobject_cast<QLineEdit*>(widgets_.value(u"Text2"_s));
+  Text3 = qobject_cast<QLineEdit*>(widgets_.value(u"Text3"_s));
+  Text4 = qobject_cast<QLineEdit*>(widgets_.value(u"Text4"_s));
+  Text5 = qobject_cast<QLineEdit*>(widgets_.value(u"Text5"_s));
+  Text6 = qobject_cast<QLineEdit*>(widgets_.value(u"Text6"_s));
+  Combo1 = qobject_cast<PickCombo*>(widgets_.value(u"Combo1"_s));
+  Combo2 = qobject_cast<PickCombo*>(widgets_.value(u"Combo2"_s));
+  Combo3 = qobject_cast<PickCombo*>(widgets_.value(u"Combo3"_s));
+  Combo4 = qobject_cast<PickCombo*>(widgets_.value(u"Combo4"_s));
+  Combo5 = qobject_cast<PickCombo*>(widgets_.value(u"Combo5"_s));
+  XpB1 = qobject_cast<XpB*>(widgets_.value(u"XpB1"_s));
+  XpB2 = qobject_cast<XpB*>(widgets_.value(u"XpB2"_s));
+  XpB3 = qobject_cast<XpB*>(widgets_.value(u"XpB3"_s));
+
+  connect(Combo1, &PickCombo::Click, this, &Form1::Combo1_Click);
+  connect(Combo2, &PickCombo::Click, this, &Form1::Combo2_Click);
+  connect(Combo4, &PickCombo::Click, this, &Form1::Combo4_Click);
+  connect(Combo5, &PickCombo::Click, this, &Form1::Combo5_Click);
+  Text4->installEventFilter(this);
+  connect(XpB1, &XpB::Click, this, &Form1::XpB1_Click);
+  connect(XpB2, &XpB::Click, this, &Form1::XpB2_Click);
+  connect(XpB3, &XpB::Click, this, &Form1::XpB3_Click);
+}
+
+void Form1::SetTabOrder() {
+  QWidget* previous = nullptr;
+  for (std::string_view name : TabOrder()) {
+    QWidget* widget = Control(name);
+    if (previous != nullptr && widget != nullptr) QWidget::setTabOrder(previous, widget);
+    if (widget != nullptr) previous = widget;
+  }
+}
+
+QWidget* Form1::Control(std::string_view name) const { return widgets_.value(FromUtf8(name), nullptr); }
+
+QString Form1::LabelCaption(std::string_view name) const { return labelCaptions_.value(FromUtf8(name)); }
+
+void Form1::SetLabelCaption(std::string_view name, const QString& caption) {
+  const ControlEntry* entry = FindControl(name);
+  if (entry == nullptr || entry->kind != Kind::Label) return;
+  labelCaptions_.insert(FromUtf8(name), caption);
+  update(PixelRect(*entry));
+}
+
+// ---------------------------------------------------------------- painting
+
+void Form1::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  const QPalette desktop = DesktopPalette();
+  painter.fillRect(rect(), Resolve(Sys(Colour::Source::ButtonFace), desktop, {}));
+  const QColor lineColour = Resolve(Sys(Colour::Source::WindowText), desktop, {});
+  for (std::string_view name : PaintOrder()) {
+    const ControlEntry* entry = FindControl(name);
+    if (entry == nullptr) continue;
+    if (entry->kind == Kind::Label) {
+      PaintLabel(painter, *entry);
+    } else if (entry->kind == Kind::Line) {
+      // One pixel wide, from the first point up to, not including, the second.
+      const QPoint from(TwipsToPixels(entry->left), TwipsToPixels(entry->top));
+      const QPoint to(TwipsToPixels(entry->width), TwipsToPixels(entry->height));
+      if (from.y() == to.y() && from.x() != to.x()) {
+        const int last = to.x() > from.x() ? to.x() - 1 : to.x() + 1;
+        painter.fillRect(QRect(QPoint(qMin(from.x(), last), from.y()), QPoint(qMax(from.x(), last), from.y())),
+                         lineColour);
+      } else if (from.x() == to.x() && from.y() != to.y()) {
+        const int last = to.y() > from.y() ? to.y() - 1 : to.y() + 1;
+        painter.fillRect(QRect(QPoint(from.x(), qMin(from.y(), last)), QPoint(from.x(), qMax(from.y(), last))),
+                         lineColour);
+      } else {
+        painter.setPen(QPen(lineColour, 0));
+        painter.drawLine(from, to);
+      }
+    }
+  }
+}
+
+void Form1::PaintLabel(QPainter& painter, const ControlEntry& entry) const {
+  const QPalette desktop = DesktopPalette();
+  const QRect rect = PixelRect(entry);
+  painter.fillRect(rect, Resolve(entry.back, desktop, desktop.color(QPalette::Active, QPalette::Button)));
+  const QString caption = labelCaptions_.value(FromUtf8(entry.name));
+  if (caption.isEmpty()) return;
+  painter.save();
+  painter.setClipRect(rect);
+  painter.setFont(WindowFont((entry.flags & kBold) != 0));
+  painter.setPen(Resolve(entry.fore, desktop, desktop.color(QPalette::Active, QPalette::ButtonText)));
+  const int align = Qt::AlignTop | ((entry.flags & kCentred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft);
+  painter.drawText(rect, align | Qt::TextWordWrap, caption);
+  painter.restore();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Text4 && event->type() == QEvent::FocusOut) {
+    // The focus moving to another control of the window; not the window
+    // losing its activation, nor the box's own context menu opening.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Text4_LostFocus();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- handlers
+
+void Form1::Form_Load() {
+  TraceScope trace(*this, u"Form_Load"_s);
+  CenterOnScreen(*this);
+
+  Combo1->addItem(u"700"_s);
+  Combo1->addItem(u"800"_s);
+  Combo1->addItem(u"840"_s);
+  Combo1->SetListIndex(2);
+
+  Combo2->addItem(kNewsprint);
+  Combo2->addItem(u"Офсетная"_s);
+  Combo2->SetListIndex(0);
+
+  for (std::string_view pages : cost::PageCountLists(cost::kFormatA3)) Combo4->addItem(FromUtf8(pages));
+  Combo4->SetListIndex(0);
+
+  FitDropDownToItems(*Combo4);
+
+  Combo5->addItem(FromUtf8(cost::kFormatA3));
+  Combo5->addItem(FromUtf8(cost::kFormatA2));
+  Combo5->SetListIndex(0);
+
+  Text1->setText(u"10000"_s);
+  const auto runFrom = cost::ReadReal(Utf8(Text1->text()));
+  Text2->setText(QString::number(RoundHalfEven(2.0 * (runFrom ? *runFrom : 0.0))));
+  Text3->setText(u"1000"_s);
+  Text4->setText(u"26,7"_s);
+  Text5->setText(u"1"_s);
+  Text6->setText(u"1"_s);
+}
+
+void Form1::Combo1_Click() {
+  TraceScope trace(*this, u"Combo1_Click"_s);
+  ParamPolos();
+}
+
+void Form1::ParamPolos() {
+  const auto width = cost::ReadReal(Utf8(Combo1->currentText()));
+  if (!width) return;
+  const double value = *width;
+  if (!(value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) ||
+      value != std::floor(value))
+    return;
+  const auto size = cost::LookupTrimSize(std::int32_t(value), Utf8(Combo5->currentText()));
+  if (!size) return;
+  SetLabelCaption("Label30", QString::number(size->height));
+  SetLabelCaption("Label31", QString::number(size->width));
+}
+
+void Form1::Combo2_Click() {
+  TraceScope trace(*this, u"Combo2_Click"_s);
+  if (Combo2->currentText() == kNewsprint) {
+    Text4->setText(u"26,70"_s);
+    Combo3->clear();
+    Combo3->addItem(u"45,5"_s);
+    Combo3->SetListIndex(0);
+  } else {
+    Text4->setText(u"35,60"_s);
+    Combo3->clear();
+    Combo3->addItem(u"55"_s);
+    Combo3->addItem(u"60"_s);
+    Combo3->addItem(u"65"_s);
+    Combo3->SetListIndex(2);
+  }
+}
+
+void Form1::Combo5_Click() {
+  TraceScope trace(*this, u"Combo5_Click"_s);
+  const std::string format = Utf8(Combo5->currentText());
+  if (format != cost::kFormatA3 && format != cost::kFormatA2) return;
+  Combo4->clear();
+  for (std::string_view pages : cost::PageCountLists(format)) Combo4->addItem(FromUtf8(pages));
+  Combo4->SetListIndex(0);
+}
+
+void Form1::Combo4_Click() {
+  TraceScope trace(*this, u"Combo4_Click"_s);
+  const auto imposition = cost::LookupImposition(Utf8(Combo5->currentText()), Utf8(Combo4->currentText()));
+  if (!imposition) return;
+  Text5->setText(FromUtf8(imposition->rolls));
+  Text6->setText(FromUtf8(imposition->pageCoefficient));
+}
+
+void Form1::Text4_LostFocus() {
+  TraceScope trace(*this, u"Text4_LostFocus"_s);
+  Text4->setText(QString::fromStdString(cost::ToDecimalComma(Utf8(Text4->text()))));
+}
+
+// ---------------------------------------------------------------- commands
+
+namespace {
+
+// Hands the finished report to the desktop as a local file.
+class UrlReportOpener final : public report::ReportOpener {
+ public:
+  explicit UrlReportOpener(DesktopOpener& opener) : opener_(opener) {}
+  bool OpenReport(const std::string& path) override {
+    return opener_.Open(QUrl::fromLocalFile(QString::fromStdString(path)));
+  }
+
+ private:
+  DesktopOpener& opener_;
+};
+
+// Marks a command as running for as long as it runs.
+class CommandGuard {
+ public:
+  explicit CommandGuard(bool& running) : running_(running), entered_(!running) { running_ = true; }
+  ~CommandGuard() {
+    if (entered_) running_ = false;
+  }
+  CommandGuard(const CommandGuard&) = delete;
+  CommandGuard& operator=(const CommandGuard&) = delete;
+  bool entered() const { return entered_; }
+
+ private:
+  bool& running_;
+  bool entered_;
+};
+
+}  // namespace
+
+report::WindowTexts Form1::ReadWindowTexts() const {
+  report::WindowTexts texts;
+  texts.Text1 = Utf8(Text1->text());
+  texts.Text2 = Utf8(Text2->text());
+  texts.Text3 = Utf8(Text3->text());
+  texts.Text4 = Utf8(Text4->text());
+  texts.Text5 = Utf8(Text5->text());
+  texts.Text6 = Utf8(Text6->text());
+  texts.Combo1 = Utf8(Combo1->currentText());
+  texts.Combo2 = Utf8(Combo2->currentText());
+  texts.Combo3 = Utf8(Combo3->currentText());
+  texts.Combo4 = Utf8(Combo4->currentText());
+  texts.Combo5 = Utf8(Combo5->currentText());
+  return texts;
+}
+
+void Form1::ShowCalcError(const report::CalcError& error) {
+  const QString message = CalcErrorMessage(error);
+  if (message.isEmpty()) return;  // cancelled by the user
+  services_.notifier->Inform(message);
+  QWidget* field = nullptr;
+  switch (error.field) {
+    case report::Field::Text1: field = Text1; break;
+    case report::Field::Text2: field = Text2; break;
+    case report::Field::Text3: field = Text3; break;
+    case report::Field::Text4: field = Text4; break;
+    // The derived boxes cannot take the focus; the page list fills them.
+    case report::Field::Text5:
+    case report::Field::Text6:
+    case report::Field::Combo4: field = Combo4; break;
+    case report::Field::Combo1: field = Combo1; break;
+    case report::Field::Combo2: field = Combo2; break;
+    case report::Field::Combo3: field = Combo3; break;
+    case report::Field::Combo5: field = Combo5; break;
+    case report::Field::ReportFolder: break;
+  }
+  if (field == nullptr) return;
+  field->setFocus(Qt::OtherFocusReason);
+  if (auto* box = qobject_cast<QLineEdit*>(field)) box->selectAll();
+  if (auto* list = qobject_cast<PickCombo*>(field)) list->lineEdit()->selectAll();
+}
+
+void Form1::XpB1_Click() {
+  const CommandGuard guard(commandRunning_);
+  if (!guard.entered()) return;
+  TraceScope trace(*this, u"XpB1_Click"_s);
+
+  const report::WindowTexts texts = ReadWindowTexts();
+  const auto plan = report::PlanCalculation(texts);
+  if (!plan) {
+    ShowCalcError(plan.error());
+    return;
+  }
+  if (plan->rows > kConfirmRowsAbove &&
+      !services_.notifier->Confirm(LargeReportQuestion(*plan), u"Продолжить"_s, u"Отмена"_s))
+    return;
+
+  UrlReportOpener opener(*services_.opener);
+  ProgressPresenter& progress = *services_.progress;
+  progress.Begin();
+  const auto result = report::RunCalculation(
+      texts, services_.reportFolders(), *services_.priceEntry, opener,
+      [&progress](std::int64_t done, std::int64_t total) { return progress.Update(done, total); });
+  progress.End();
+  if (!result) {
+    ShowCalcError(result.error());
+    return;
+  }
+  if (!result->opened) services_.notifier->Inform(ReportNotOpenedMessage(QString::fromStdString(result->reportPath)));
+}
+
+void Form1::XpB2_Click() {
+  const CommandGuard guard(commandRunning_);
+  if (!guard.entered()) return;
+  TraceScope trace(*this, u"XpB2_Click"_s);
+  const LetterTexts texts{Text1->text(),         Text2->text(),         Text3->text(),         Combo5->currentText(),
+                          Combo4->currentText(), Combo1->currentText(), Combo2->currentText(), Combo3->currentText()};
+  const QString address = QString::fromUtf8(settings::SalesEmailAddress);
+  const QByteArray uri = BuildMailtoUri(address, QString::fromUtf8(kLetterSubject), BuildLetterBody(texts));
+  if (!services_.opener->Open(QUrl::fromEncoded(uri, QUrl::StrictMode)))
+    services_.notifier->Inform(LetterNotOpenedMessage(address));
+}
+
+void Form1::XpB3_Click() {
+  const CommandGuard guard(commandRunning_);
+  if (!guard.entered()) return;
+  TraceScope trace(*this, u"XpB3_Click"_s);
+  const QByteArray url = BuildSiteUrl(QString::fromUtf8(settings::WebSiteAddress));
+  if (!services_.opener->Open(QUrl::fromEncoded(url, QUrl::StrictMode)))
+    services_.notifier->Inform(SiteNotOpenedMessage(QString::fromLatin1(url)));
+}
+
+}  // namespace ui

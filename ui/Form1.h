@@ -1,0 +1,106 @@
+#pragma once
+// The calculator's only window. Its controls hold every input as text; the
+// handlers keep the derived boxes, the page and density lists and the trim
+// size in step with the lists' selections, and the three buttons run the
+// calculation, the request letter and the web site.
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "cost/PriceList.h"
+#include "report/Calculation.h"
+#include "ui/Desktop.h"
+
+class QLineEdit;
+class XpB;
+
+namespace ui {
+
+class PickCombo;
+struct ControlEntry;
+
+class Form1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // What the window works with. Only priceEntry is required; the rest default
+  // to the desktop's own.
+  struct Services {
+    cost::PriceListEntry* priceEntry = nullptr;  // the program's one price entry
+    DesktopOpener* opener = nullptr;
+    Notifier* notifier = nullptr;
+    ProgressPresenter* progress = nullptr;
+    std::function<report::ReportFolders()> reportFolders;
+    // Told the name of each handler as it starts ("Combo4_Click") and as it
+    // ends ("end Combo4_Click"), with the window as it stands then.
+    std::function<void(const Form1&, const QString&)> trace;
+  };
+
+  explicit Form1(Services services, QWidget* parent = nullptr);
+  ~Form1() override;
+
+  // The trim-size labels from the roll width and the format.
+  void ParamPolos();
+
+  // The current caption of a painted label.
+  QString LabelCaption(std::string_view name) const;
+  // The widget of a box, list or button; nullptr for labels and lines.
+  QWidget* Control(std::string_view name) const;
+
+  // The controls, by their names on the window.
+  QLineEdit* Text1 = nullptr;
+  QLineEdit* Text2 = nullptr;
+  QLineEdit* Text3 = nullptr;
+  QLineEdit* Text4 = nullptr;
+  QLineEdit* Text5 = nullptr;
+  QLineEdit* Text6 = nullptr;
+  PickCombo* Combo1 = nullptr;
+  PickCombo* Combo2 = nullptr;
+  PickCombo* Combo3 = nullptr;
+  PickCombo* Combo4 = nullptr;
+  PickCombo* Combo5 = nullptr;
+  XpB* XpB1 = nullptr;
+  XpB* XpB2 = nullptr;
+  XpB* XpB3 = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void SetTabOrder();
+  void SetLabelCaption(std::string_view name, const QString& caption);
+  void PaintLabel(class QPainter& painter, const ControlEntry& entry) const;
+  report::WindowTexts ReadWindowTexts() const;
+  void ShowCalcError(const report::CalcError& error);
+
+  // Handlers.
+  void Form_Load();
+  void Combo1_Click();
+  void Combo2_Click();
+  void Combo4_Click();
+  void Combo5_Click();
+  void Text4_LostFocus();
+  void XpB1_Click();
+  void XpB2_Click();
+  void XpB3_Click();
+
+  class TraceScope;
+
+  Services services_;
+  std::unique_ptr<cost::PriceListEntry> ownPriceEntry_;
+  std::unique_ptr<DesktopOpener> ownOpener_;
+  std::unique_ptr<Notifier> ownNotifier_;
+  std::unique_ptr<ProgressPresenter> ownProgress_;
+  QHash<QString, QWidget*> widgets_;
+  QHash<QString, QString> labelCaptions_;
+  bool commandRunning_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,38 @@
+#include "ui/Module2.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+#include "ui/WindowLayout.h"
+
+namespace ui {
+
+long long RoundHalfEven(double value) { return std::llrint(value); }  // default rounding mode: to nearest even
+
+QPoint CenteredPositionTwips(QSize availablePixels, QSize outerTwips, int twipsPerPixelX, int twipsPerPixelY) {
+  const double left = double(twipsPerPixelX) * availablePixels.width() / 2.0 - outerTwips.width() / 2.0;
+  const double top = double(twipsPerPixelY) * availablePixels.height() / 2.0 - outerTwips.height() / 2.0;
+  return {int(RoundHalfEven(left)), int(RoundHalfEven(top))};
+}
+
+void CenterOnScreen(QWidget& window) {
+  QScreen* screen = window.screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QSize outer = window.frameGeometry().size();
+  const QPoint twips = CenteredPositionTwips(screen->availableSize(),
+                                             outer * kTwipsPerPixel, kTwipsPerPixel, kTwipsPerPixel);
+  window.move(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()));
+}
+
+void FitDropDownToItems(QComboBox& list) {
+  // An editable list's popup is a scrolling view: letting it show as many rows
+  // as the list holds opens it without a scroll bar (as far as the screen allows).
+  list.setMaxVisibleItems(qMax(1, list.count()));
+}
+
+}  // namespace ui

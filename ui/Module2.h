@@ -1,0 +1,27 @@
+#pragma once
+// Window utilities: centring the window on the screen and sizing a drop-down
+// list so that its opened list shows every item. Neither keeps state.
+
+#include <QPoint>
+#include <QSize>
+
+class QComboBox;
+class QWidget;
+
+namespace ui {
+
+// Moves the window to the middle of the screen's available area, keeping its
+// size. The area is taken as a rectangle from the screen's corner.
+void CenterOnScreen(QWidget& window);
+
+// Makes the opened list show all of its current items without scrolling.
+void FitDropDownToItems(QComboBox& list);
+
+// The arithmetic of CenterOnScreen, in twips: half the area less half the
+// window's outer size, each made whole (an exact half to the even neighbour).
+QPoint CenteredPositionTwips(QSize availablePixels, QSize outerTwips, int twipsPerPixelX, int twipsPerPixelY);
+
+// A real made whole: the nearest, an exact half to the even neighbour.
+long long RoundHalfEven(double value);
+
+}  // namespace ui

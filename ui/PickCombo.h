@@ -1,0 +1,24 @@
+#pragma once
+// An editable drop-down list whose Click is raised exactly when an item is
+// selected: by the user's pick (even of the item already shown) and, at once
+// and nested inside the call, whenever code sets the selected index. Typing
+// into the edit box raises nothing and never selects an item.
+
+#include <QComboBox>
+
+namespace ui {
+
+class PickCombo : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit PickCombo(QWidget* parent = nullptr);
+
+  // Selects the item and raises Click before returning.
+  void SetListIndex(int index);
+
+ signals:
+  void Click();
+};
+
+}  // namespace ui

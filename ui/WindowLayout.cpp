@@ -1,0 +1,165 @@
+#include "ui/WindowLayout.h"
+
+#include <array>
+
+namespace ui {
+namespace {
+
+using S = Colour::Source;
+
+constexpr Kind L = Kind::Label;
+constexpr Kind N = Kind::Line;
+constexpr Kind T = Kind::TextBox;
+constexpr Kind C = Kind::List;
+constexpr Kind B = Kind::Button;
+
+constexpr Colour Df = kDefault;  // the control's default colour
+constexpr Colour kRed = Rgb(255, 0, 0);
+constexpr Colour kPink = Rgb(255, 192, 192);
+constexpr Colour kPeach = Rgb(255, 224, 192);
+constexpr Colour kCyan = Rgb(192, 255, 255);
+constexpr Colour kGreen = Rgb(192, 255, 192);
+constexpr Colour kTitleText = Sys(S::TitleBarText);
+constexpr Colour kHighlightText = Sys(S::HighlightText);
+
+// clang-format off
+constexpr std::array kControls = std::to_array<ControlEntry>({
+  // name       kind  left   top  width height caption                                   back   fore  flags
+  // Inputs, row by row.
+  {"Label3",    L,      90,   135,  870,  255, "Тираж от",                               Df,    Df,   kNone},
+  {"Text1",     T,     945,    90, 1095,  285, "",                                       Df,    Df,   kCentred},
+  {"Label4",    L,    2115,   135,  285,  255, "до",                                     Df,    Df,   kNone},
+  {"Text2",     T,    2385,    90, 1095,  285, "",                                       Df,    Df,   kCentred},
+  {"Label5",    L,    3600,   135,  465,  255, "экз.",                                   Df,    Df,   kNone},
+  {"Label6",    L,    4140,   135, 1095,  255, "Шаг расчета:",                           Df,    Df,   kNone},
+  {"Text3",     T,    5220,    90, 1050,  285, "",                                       Df,    Df,   kCentred},
+  {"XpB1",      B,    8415,    45, 1095,  375, "Рассчитать",                             Df,    Df,   kNone},
+  {"Label13",   L,      90,   540,  780,  255, "Изделие:",                               Df,    Df,   kNone},
+  {"Combo5",    C,     945,   495,  990,  315, "",                                       Df,    Df,   kNone},
+  {"Label12",   L,    2655,   540,  915,  255, "К-во полос:",                            Df,    Df,   kNone},
+  {"Combo4",    C,    3600,   495,  855,  315, "",                                       Df,    Df,   kNone},
+  {"Label14",   L,    4995,   540,  915,  255, "К-во ролей:",                            Df,    Df,   kNone},
+  {"Text5",     T,    5940,   495,  870,  330, "",                                       kPink, Df,   kDisabled | kCentred | kBold},
+  {"Label43",   L,    7110,   540, 1230,  255, "Коэф. полос-ти:",                        Df,    Df,   kNone},
+  {"Text6",     T,    8370,   495,  825,  330, "",                                       kPink, Df,   kDisabled | kCentred | kBold},
+  {"Label2",    L,      90,   990,  915,  255, "Произ-во:",                              Df,    Df,   kNone},
+  {"Combo2",    C,     945,   945, 1485,  315, "",                                       Df,    Df,   kNone},
+  {"Label8",    L,    2655,   990,  915,  255, "Плотность:",                             Df,    Df,   kNone},
+  {"Combo3",    C,    3600,   945,  855,  315, "",                                       Df,    Df,   kNone},
+  {"Label9",    L,    4500,   990,  600,  255, "г/кв.м",                                 Df,    Df,   kNone},
+  {"Label1",    L,    5175,   990,  735,  255, "Формат:",                                Df,    Df,   kNone},
+  {"Combo1",    C,    5940,   945,  900,  315, "",                                       Df,    Df,   kNone},
+  {"Label11",   L,    6885,   990,  420,  255, "мм",                                     Df,    Df,   kNone},
+  {"Label7",    L,    7425,   990,  960,  255, "Цена за кг:",                            Df,    Df,   kNone},
+  {"Text4",     T,    8370,   945,  825,  285, "",                                       Df,    Df,   kCentred},
+  {"Label10",   L,    9225,   990,  375,  255, "руб.",                                   Df,    Df,   kNone},
+
+  // Notices on the left and the footer.
+  {"Label15",   L,      90,  1575, 1770,  255, "ВНИМАНИЕ!",                              Df,    kRed, kBold},
+  {"Label16",   L,      90,  1935, 2580,  660, "Наличие бумаги на складах типографии спросите у ведущего заказ менеджера",
+                                                                                         Df,    Df,   kNone},
+  {"Label17",   L,      90,  2700, 2580,  660, "Доступ на FTP-сервер типографии осуществляется после подписания договора.",
+                                                                                         Df,    Df,   kNone},
+  {"Label18",   L,      90,  3465, 2580, 2010, "Сдача файлов в работу осуществляется в строгом соответствии с техническими "
+                                               "требованиями типографии. Файлы не соответствующие техническим требованиям, "
+                                               "принимаются только в исключительных случаях с обязательной доплатой за их "
+                                               "подготовку к печати. ",                  Df,    Df,   kNone},
+  {"Label19",   L,      90,  5580, 2580, 1245, "При осуществлении допуска файлов типография проверяет: соответствие меток "
+                                               "обрезного формата заявленному в спецификации, отсутствие в публикации "
+                                               "объектов RGB.",                          Df,    Df,   kNone},
+  {"Label20",   L,      90,  6930, 2580, 1065, "Типография имеет право отказать издателю в приеме файлов если они не "
+                                               "соответствуют техническим условиям!",    Df,    kRed, kBold},
+  {"Label21",   L,      90,  8235, 6450,  240, "ОАО «Ведрань»   Тел.: ",                 Df,    Df,   kBold | kPhones},
+  {"XpB2",      B,    6795,  8190, 1050,  330, "Письмо",                                 Df,    Df,   kNone},
+  {"XpB3",      B,    7920,  8190, 1050,  330, "Сайт",                                   Df,    Df,   kNone},
+
+  // The page schematic: rectangles and figures.
+  {"Label42",   L,    3420,  1395, 5505, 6720, "",                                       kPeach, Df,  kNone},
+  {"Label24",   L,    3825,  2070, 4380, 5685, "",                                       kTitleText, Df, kNone},
+  {"Label25",   L,    4275,  2520, 3480, 4830, "",                                       kCyan, Df,   kNone},
+  {"Label34",   L,    4680,  2880, 2625, 4065, "",                                       kGreen, Df,  kNone},
+  {"Label32",   L,    5040,  2205, 1950,  255, "PDF-файл",                               kHighlightText, Df, kCentred | kBold},
+  {"Label47",   L,    4770,  2610, 2445,  255, "Незапечатываемое поле",                  kCyan, Df,   kCentred | kBold},
+  {"Label33",   L,    5220,  3915, 1545,  525, "Запечатываемое поле",                    kGreen, Df,  kCentred | kBold},
+  {"Label31",   L,    5895,  1485,  375,  255, "269",                                    kPeach, kRed, kNone},
+  {"Label30",   L,    8550,  4185,  330,  255, "400",                                    kPeach, kRed, kNone},
+  {"Label26",   L,    3915,  1485,  240,  255, "10",                                     kPeach, kRed, kNone},
+  {"Label46",   L,    4410,  1485,  240,  255, "10",                                     kPeach, kRed, kNone},
+  {"Label45",   L,    7425,  1485,  240,  255, "10",                                     kPeach, kRed, kNone},
+  {"Label29",   L,    7875,  1485,  240,  255, "10",                                     kPeach, kRed, kNone},
+  {"Label28",   L,    8595,  2205,  240,  255, "10",                                     kPeach, kRed, kNone},
+  {"Label44",   L,    8595,  2610,  240,  255, "10",                                     kPeach, kRed, kNone},
+  {"Label35",   L,    8595,  7065,  240,  255, "10",                                     kPeach, kRed, kNone},
+  {"Label27",   L,    8595,  7425,  240,  255, "10",                                     kPeach, kRed, kNone},
+
+  // The schematic's lines:  X1     Y1     X2     Y2
+  {"Line14",    N,    3690,  1755, 8235, 1755, "", Df, Df, kNone},  // top dimension line
+  {"Line15",    N,    3825,  1980, 3825, 1620, "", Df, Df, kNone},  // top ticks: PDF page,
+  {"Line17",    N,    4275,  1980, 4275, 1620, "", Df, Df, kNone},  //   trimmed page,
+  {"Line22",    N,    4725,  1980, 4725, 1620, "", Df, Df, kNone},  //   printable area
+  {"Line21",    N,    7290,  1980, 7290, 1620, "", Df, Df, kNone},
+  {"Line18",    N,    7740,  1980, 7740, 1620, "", Df, Df, kNone},
+  {"Line16",    N,    8190,  1980, 8190, 1620, "", Df, Df, kNone},
+  {"Line13",    N,    8505,  2025, 8505, 7785, "", Df, Df, kNone},  // right dimension line
+  {"Line11",    N,    8280,  2070, 8640, 2070, "", Df, Df, kNone},  // right ticks, top to bottom
+  {"Line9",     N,    8280,  2520, 8640, 2520, "", Df, Df, kNone},
+  {"Line20",    N,    8280,  2880, 8640, 2880, "", Df, Df, kNone},
+  {"Line19",    N,    8280,  6975, 8640, 6975, "", Df, Df, kNone},
+  {"Line10",    N,    8280,  7335, 8640, 7335, "", Df, Df, kNone},
+  {"Line12",    N,    8280,  7740, 8640, 7740, "", Df, Df, kNone},
+  {"Line1",     N,    4275,  2250, 4275, 2430, "", Df, Df, kNone},  // trim marks
+  {"Line2",     N,    7740,  2250, 7740, 2430, "", Df, Df, kNone},
+  {"Line3",     N,    4275,  7425, 4275, 7605, "", Df, Df, kNone},
+  {"Line4",     N,    7740,  7425, 7740, 7605, "", Df, Df, kNone},
+  {"Line7",     N,    4005,  2520, 4185, 2520, "", Df, Df, kNone},
+  {"Line5",     N,    7830,  2520, 8010, 2520, "", Df, Df, kNone},
+  {"Line8",     N,    4005,  7335, 4185, 7335, "", Df, Df, kNone},
+  {"Line6",     N,    7830,  7335, 8010, 7335, "", Df, Df, kNone},
+});
+
+constexpr auto kPaintOrder = std::to_array<std::string_view>({
+  "Label42",
+  "Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
+  "Label8", "Label9", "Label10", "Label11", "Label12", "Label13", "Label14",
+  "Label24", "Label25",
+  "Line1", "Line2", "Line3", "Line4", "Line5", "Line6", "Line7", "Line8", "Line9",
+  "Line10", "Line11", "Line12", "Line13", "Line14", "Line15", "Line16", "Line17", "Line18",
+  "Label26", "Label27", "Label28", "Label29", "Label30", "Label31",
+  "Label32", "Label43", "Label34", "Label33",
+  "Line19", "Line20",
+  "Label35", "Label44",
+  "Line21", "Line22",
+  "Label45", "Label46", "Label47",
+  "Label15", "Label16", "Label17", "Label18", "Label19", "Label20", "Label21",
+});
+// clang-format on
+
+constexpr auto kTabOrder = std::to_array<std::string_view>({
+    "Text1", "Text2", "Text3", "Combo5", "Combo4", "Combo2", "Combo3", "Combo1", "Text4", "XpB1", "XpB2", "XpB3",
+});
+
+}  // namespace
+
+std::span<const ControlEntry> WindowControls() { return kControls; }
+
+const ControlEntry* FindControl(std::string_view name) {
+  for (const ControlEntry& entry : kControls) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
+std::span<const std::string_view> PaintOrder() { return kPaintOrder; }
+
+std::span<const std::string_view> TabOrder() { return kTabOrder; }
+
+int TwipsToPixels(int twips, int twipsPerPixel) {
+  const int quotient = twips / twipsPerPixel;
+  const int remainder = twips % twipsPerPixel;
+  const int twice = 2 * (remainder < 0 ? -remainder : remainder);
+  const int step = remainder < 0 ? -1 : 1;
+  if (twice > twipsPerPixel || (twice == twipsPerPixel && quotient % 2 != 0)) return quotient + step;
+  return quotient;
+}
+
+}  // namespace ui

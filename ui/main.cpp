@@ -1,0 +1,27 @@
+// The newspaper printing cost calculator: one window, Form1.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "cost/PriceList.h"
+#include "ui/Form1.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("Vedran"));
+  QCoreApplication::setApplicationName(QStringLiteral("newspaper-cost"));
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+
+  // Qt's own texts (dialog buttons, the edit boxes' context menu) in Russian.
+  QTranslator qtTranslator;
+  if (qtTranslator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTranslator);
+
+  cost::PriceListEntry priceEntry;  // the program's one price entry
+  ui::Form1::Services services;
+  services.priceEntry = &priceEntry;
+  ui::Form1 form(services);
+  form.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,133 @@
+// The window's make-up: places and sizes, paint order, colours, fonts, icon.
+#include <QApplication>
+#include <QFontInfo>
+#include <QIcon>
+#include <QImage>
+#include <QLineEdit>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include "ui/ButtonSets.h"
+#include "ui/Form1.h"
+#include "ui/WindowLayout.h"
+#include "ui/tests/Fakes.h"
+#include "widgets/XpB.h"
+
+namespace ui {
+namespace {
+
+QColor Face() { return QApplication::palette().color(QPalette::Active, QPalette::Button); }
+QColor Ink() { return QApplication::palette().color(QPalette::Active, QPalette::WindowText); }
+QColor PageWhite() { return QApplication::palette().color(QPalette::Active, QPalette::HighlightedText); }
+
+class LayoutTest : public ::testing::Test {
+ protected:
+  QImage Grab() { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+  testing::FakeDesktop desktop;
+  Form1 form{desktop.services};
+};
+
+TEST_F(LayoutTest, EveryChildControlStandsAtItsTablePlaceInPixels) {
+  int children = 0;
+  for (const ControlEntry& entry : WindowControls()) {
+    if (entry.kind == Kind::Label || entry.kind == Kind::Line) {
+      EXPECT_EQ(form.Control(entry.name), nullptr) << entry.name;
+      continue;
+    }
+    ++children;
+    QWidget* widget = form.Control(entry.name);
+    ASSERT_NE(widget, nullptr) << entry.name;
+    EXPECT_EQ(widget->parentWidget(), &form);
+    EXPECT_EQ(widget->geometry(), QRect(entry.left / 15, entry.top / 15, entry.width / 15, entry.height / 15)) << entry.name;
+  }
+  EXPECT_EQ(children, 14);  // six boxes, five lists, three buttons
+  EXPECT_EQ(form.size(), QSize(652, 574));
+  // A few places read off the layout tables directly.
+  EXPECT_EQ(form.Text1->geometry(), QRect(63, 6, 73, 19));
+  EXPECT_EQ(form.Control("Combo4")->geometry(), QRect(240, 33, 57, 21));
+  EXPECT_EQ(form.Control("XpB1")->geometry(), QRect(561, 3, 73, 25));
+  EXPECT_EQ(form.Control("XpB3")->geometry(), QRect(528, 546, 70, 22));
+}
+
+TEST_F(LayoutTest, PaintOrderHoldsEveryLabelAndLineOnce) {
+  QSet<QString> painted;
+  for (std::string_view name : PaintOrder()) {
+    const ControlEntry* entry = FindControl(name);
+    ASSERT_NE(entry, nullptr) << name;
+    EXPECT_TRUE(entry->kind == Kind::Label || entry->kind == Kind::Line) << name;
+    EXPECT_FALSE(painted.contains(QString::fromUtf8(name.data(), qsizetype(name.size())))) << name;
+    painted.insert(QString::fromUtf8(name.data(), qsizetype(name.size())));
+  }
+  int drawn = 0;
+  for (const ControlEntry& entry : WindowControls()) drawn += entry.kind == Kind::Label || entry.kind == Kind::Line;
+  EXPECT_EQ(painted.size(), drawn);
+  EXPECT_EQ(drawn, 39 + 22);
+}
+
+TEST_F(LayoutTest, SchematicIsPaintedBottomUp) {
+  const QImage image = Grab();
+  EXPECT_EQ(image.pixelColor(232, 100), QColor(255, 224, 192));  // panel
+  EXPECT_EQ(image.pixelColor(258, 300), PageWhite());             // PDF page on the panel
+  EXPECT_EQ(image.pixelColor(290, 300), QColor(192, 255, 255));  // trimmed page on the PDF page
+  EXPECT_EQ(image.pixelColor(320, 350), QColor(192, 255, 192));  // printable area on the trimmed page
+  EXPECT_EQ(image.pixelColor(300, 117), Ink());                   // top dimension line
+  EXPECT_EQ(image.pixelColor(567, 300), Ink());                   // right dimension line
+  EXPECT_EQ(image.pixelColor(285, 155), Ink());                   // trim mark over the PDF page
+  EXPECT_EQ(image.pixelColor(255, 108), QColor(255, 224, 192));  // a tick stops short of its Y2
+  EXPECT_EQ(image.pixelColor(255, 109), Ink());
+  EXPECT_EQ(image.pixelColor(255, 132), Ink());  // from its Y1
+  EXPECT_EQ(image.pixelColor(640, 10), Face());  // window background
+}
+
+TEST_F(LayoutTest, EnlargingTheWindowMovesNothing) {
+  const QRect before = form.Text4->geometry();
+  form.resize(900, 800);
+  EXPECT_EQ(form.Text4->geometry(), before);
+  EXPECT_EQ(form.Control("XpB3")->geometry(), QRect(528, 546, 70, 22));
+  const QImage image = Grab();
+  EXPECT_EQ(image.pixelColor(850, 700), Face());
+  EXPECT_EQ(image.pixelColor(232, 100), QColor(255, 224, 192));
+}
+
+TEST_F(LayoutTest, BoxesCarryTheirFontsColoursAndAlignment) {
+  const QFontInfo face(form.font());
+  EXPECT_EQ(face.family(), "Liberation Sans");
+  EXPECT_DOUBLE_EQ(form.font().pointSizeF(), 8.25);
+  EXPECT_EQ(form.Text1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  EXPECT_EQ(form.Text1->font().weight(), QFont::Normal);
+  for (QLineEdit* derived : {form.Text5, form.Text6}) {
+    EXPECT_FALSE(derived->isEnabled());
+    EXPECT_EQ(derived->font().weight(), 700);
+    EXPECT_EQ(derived->palette().color(QPalette::Disabled, QPalette::Base), QColor(255, 192, 192));
+  }
+  EXPECT_EQ(form.LabelCaption("Label21"), "ОАО «Ведрань»   Тел.: (000) 000-00-00, 000-00-01");
+}
+
+TEST_F(LayoutTest, ButtonsAreLoadedFromTheirStoredSets) {
+  EXPECT_EQ(form.XpB1->Caption(), "Рассчитать");
+  EXPECT_EQ(form.XpB2->Caption(), "Письмо");
+  EXPECT_EQ(form.XpB3->Caption(), "Сайт");
+  for (XpB* button : {form.XpB1, form.XpB2, form.XpB3}) EXPECT_EQ(button->ButtonStyle(), 3);
+  EXPECT_TRUE(form.XpB1->XPDefaultColors());
+  EXPECT_TRUE(form.XpB1->ShowFocusRect());
+  EXPECT_EQ(form.XpB2->XPColor_Hover(), 255);
+  EXPECT_EQ(form.XpB3->XPColor_Pressed(), 16711680);
+  EXPECT_FALSE(form.XpB3->ShowFocusRect());
+  EXPECT_EQ(form.XpB3->MaskColor(), 8454143);
+  EXPECT_EQ(form.XpB2->PicturePosition(), 0);
+}
+
+TEST_F(LayoutTest, IconIsASmallCalculatorWithAnOrangeKey) {
+  const QImage icon = form.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(icon.size(), QSize(32, 32));
+  bool orange = false;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) orange |= icon.pixelColor(x, y) == QColor(250, 140, 30);
+  EXPECT_TRUE(orange);
+  EXPECT_EQ(icon.pixelColor(16, 2), QColor(205, 228, 250));  // pale blue body
+}
+
+}  // namespace
+}  // namespace ui
