@@ -1,0 +1,203 @@
+// XpB: an owner-drawn push button with four looks (ButtonStyle 0 standard
+// frame, 1 and 2 flat, 3 the gradient face with a colored ring), a caption
+// with an access key, an optional picture, and a persisted property set.
+//
+// The class lives in the global namespace; its helpers are in namespace xpb.
+//
+// Building a stored button (what the main window does):
+//
+//   auto* button = new XpB(QStringLiteral("XpB1"), parent);  // default caption
+//   PropertyBag bag;                                          // see PropertyBag.h
+//   bag.SetText("caption", QString::fromUtf8("Рассчитать"));
+//   bag.SetInteger("buttonstyle", 3);
+//   bag.SetInteger("xpcolor_pressed", 15116940);
+//   bag.SetInteger("xpcolor_hover", 4692449);
+//   button->ReadProperties(bag);            // lays out and redraws
+//   button->setGeometry(x, y, 73, 25);      // logical pixels
+//   QObject::connect(button, &XpB::Click, window, &Form::OnCalculate);
+//
+// A button never loaded keeps the zero state: no caption, style 0, black
+// colors, no picture. Colors are 0x00BBGGRR or a system color
+// (0x80000000 | index); system colors come from the provider installed with
+// xpb::SetSystemColorProvider (the desktop palette unless replaced).
+#pragma once
+
+#include "widgets/FaceDrawing.h"
+#include "widgets/Picture.h"
+#include "widgets/PropertyBag.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+class XpB : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit XpB(const QString& displayName, QWidget* parent = nullptr);
+  ~XpB() override;
+
+  // Redraws the whole face from the current state.
+  void Refresh();
+
+  // The own enabled flag. Setting it clears Focused, Pressed and
+  // MouseInside, then redraws.
+  bool EnabledCtrl() const;
+  void SetEnabledCtrl(bool New_Enabled);
+
+  // The control's own window, for callers that address it directly.
+  QWidget* mhwnd() { return this; }
+  const QWidget* mhwnd() const { return this; }
+
+  // Dotted focus rectangle while focused (styles other than 3).
+  bool ShowFocusRect() const { return showFocusRect_; }
+  void SetShowFocusRect(bool New_ShowFocusRect);
+
+  // One "&" marks the access key (Alt + key raises Click); "&&" shows "&".
+  QString Caption() const { return caption_; }
+  void SetCaption(const QString& New_Caption);
+
+  // 0 standard frame, 3 gradient face, any other value flat.
+  qint32 ButtonStyle() const { return buttonStyle_; }
+  void SetButtonStyle(qint32 New_ButtonStyle);
+
+  // Picture relative to the caption: 0 above, 1 left, 2 right, 3 below.
+  qint32 PicturePosition() const { return picturePosition_; }
+  void SetPicturePosition(qint32 New_PicturePosition);
+
+  // Set by reference. A non-null picture also sets PictureWidth and
+  // PictureHeight from its HIMETRIC size; null keeps them.
+  xpb::PicturePtr Picture() const { return picture_; }
+  void SetPicture(xpb::PicturePtr New_Picture);
+
+  // Ring colors of style 3 (focus ring, hover ring). Stored only: they show
+  // at the next redraw.
+  qint32 XPColor_Pressed() const { return xpColorPressed_; }
+  void SetXPColor_Pressed(qint32 New_XPColor_Pressed) { xpColorPressed_ = New_XPColor_Pressed; }
+  qint32 XPColor_Hover() const { return xpColorHover_; }
+  void SetXPColor_Hover(qint32 New_XPColor_Hover) { xpColorHover_ = New_XPColor_Hover; }
+
+  // True: every enabled style-3 redraw first puts back the default ring
+  // colors 15116940 and 4692449.
+  bool XPDefaultColors() const { return xpDefaultColors_; }
+  void SetXPDefaultColors(bool New_XPDefaultColors) { xpDefaultColors_ = New_XPDefaultColors; }
+
+  // Color left out when a bitmap picture is drawn.
+  qint32 MaskColor() const { return maskColor_; }
+  void SetMaskColor(qint32 New_MaskColor);
+
+  // False: every enabled redraw of a bitmap takes MaskColor from the
+  // bitmap's top-left pixel. Held as 0 / -1; any nonzero value is true.
+  bool UseMaskColor() const { return useMaskColor_ != 0; }
+  void SetUseMaskColor(bool New_V);
+
+  // Loads the stored set (missing keys take their defaults), then lays out
+  // and redraws. Storing writes only values that differ from the defaults.
+  void ReadProperties(const PropertyBag& bag);
+  void WriteProperties(PropertyBag& bag) const;
+
+  QString DisplayName() const { return displayName_; }
+
+  // Internal state, readable for tests and tools.
+  qint32 PictureWidth() const { return pictureWidth_; }
+  qint32 PictureHeight() const { return pictureHeight_; }
+  qint32 FaceWidth() const { return faceWidth_; }
+  qint32 FaceHeight() const { return faceHeight_; }
+  xpb::Rect ContentRect() const { return contentRect_; }
+  xpb::Rect CaptionRect() const { return captionRect_; }
+  xpb::Rect PictureRect() const { return pictureRect_; }
+  xpb::Rect FocusRect() const { return focusRect_; }
+  quint8 Focused() const { return focused_; }
+  quint8 Pressed() const { return pressed_; }
+  quint8 MouseInside() const { return mouseInside_; }
+  QString AccessKey() const { return accessKey_; }
+  // The composed face in logical pixels (32-bit RGB).
+  const QImage& FaceImage() const { return face_; }
+  // Number of redraws so far.
+  int RedrawCount() const { return redrawCount_; }
+
+ signals:
+  // Arguments follow the classic conventions: Shift is the mask Shift 1,
+  // Ctrl 2, Alt 4; Button is left 1, right 2, middle 4; KeyCode is a
+  // virtual-key code; x and y are pixels of the control.
+  void Click();
+  void KeyDown(short KeyCode, short Shift);
+  void KeyUp(short KeyCode, short Shift);
+  void MouseDown(short Button, short Shift, float x, float y);
+  void MouseMove(short Button, short Shift, float x, float y);
+  void MouseUp(short Button, short Shift, float x, float y);
+  void MouseIn(short Shift);
+  void MouseOut(short Shift);
+
+ protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+
+ private:
+  void UpdateAccessKey();
+  void UpdateSize();
+  void ComputeLayout();
+  void MeasureCaption();
+  void DrawCaption();
+  void DrawPicture();
+  void DrawXPFace();
+  void DrawFrame();
+  void PaintRect(const xpb::Rect& r, xpb::Color c, bool fill);
+
+  // Input steps; positions are in the control's pixels and in its top-level
+  // window's pixels (for finding the window under the pointer).
+  void PointerMove(short button, short shift, QPointF local, QPointF inWindow);
+  void ButtonRelease(short button, short shift, QPointF local, bool testPointer,
+                     QPointF inWindow);
+  bool IsOwnWindowAt(QPointF inWindow) const;
+  QPointF ToWindow(QPointF local) const;
+
+  QString displayName_;
+  QString caption_;
+  qint32 buttonStyle_ = 0;
+  qint32 picturePosition_ = 0;
+  xpb::PicturePtr picture_;
+  qint32 pictureWidth_ = 0;
+  qint32 pictureHeight_ = 0;
+  bool showFocusRect_ = false;
+  qint32 xpColorPressed_ = 0;
+  qint32 xpColorHover_ = 0;
+  bool xpDefaultColors_ = false;
+  qint32 maskColor_ = 0;
+  qint32 useMaskColor_ = 0;
+
+  qint32 faceWidth_ = 0;
+  qint32 faceHeight_ = 0;
+  xpb::Rect contentRect_;
+  xpb::Rect captionRect_;
+  xpb::Rect pictureRect_;
+  xpb::Rect focusRect_;
+  quint8 focused_ = 0;
+  quint8 pressed_ = 0;
+  quint8 mouseInside_ = 0;
+  QString accessKey_;
+  int shortcutId_ = 0;
+
+  // Whether the control still sees pointer moves away from it: set when the
+  // pointer enters, cleared when it leaves.
+  bool captured_ = false;
+  // Whether the press that holds Qt's implicit grab landed on this control.
+  bool ownPress_ = false;
+  // Set while the control itself changes its enabled flag.
+  bool settingEnabled_ = false;
+
+  QImage face_;
+  QImage picture1_;  // scratch surface for bitmap pictures
+  int redrawCount_ = 0;
+};
