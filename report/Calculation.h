@@ -50,13 +50,15 @@ enum class Problem {
   Cancelled,             // the user cancelled; nothing changed on disk
 };
 
+// CannotWrite and Cancelled name Field::ReportFolder.
 struct CalcError {
   Field field;
   Problem problem;
   std::string detail;  // e.g. the folder and the system's reason for CannotWrite
 };
 
-// The caption of a field on the window, e.g. "Тираж от" for Text1.
+// The caption of a field on the window, e.g. "Тираж от" for Text1; empty for
+// ReportFolder, which has none.
 std::string FieldCaption(Field field);
 
 // Opens a finished report in the user's browser.
@@ -67,7 +69,9 @@ class ReportOpener {
   virtual bool OpenReport(const std::string& path) = 0;
 };
 
-// Called now and then while rows are written; return false to cancel.
+// Called now and then while rows are written (after every 4096 rows, and once
+// more with rowsDone == rowsTotal before the report replaces the earlier
+// one); return false to cancel.
 using ProgressCallback = std::function<bool(std::int64_t rowsDone, std::int64_t rowsTotal)>;
 
 // What a calculation will do, known before anything is written.

@@ -1,0 +1,112 @@
+#include "report/Windows1251.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+namespace report {
+namespace {
+
+// Code points of the bytes 0x80 to 0xBF; 0 where the byte is unassigned
+// (0x98). 0xC0 to 0xFF are U+0410 to U+044F in order.
+constexpr std::array<char16_t, 64> kUpperHalf = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
+};
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendCodePoint(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+    return;
+  }
+  if (cp >= 0x0410 && cp <= 0x044F) {
+    out += static_cast<char>(cp - 0x0410 + 0xC0);
+    return;
+  }
+  for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
+    if (kUpperHalf[i] != 0 && kUpperHalf[i] == cp) {
+      out += static_cast<char>(0x80 + i);
+      return;
+    }
+  }
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(cp)).ptr;
+  out += "&#";
+  out.append(digits, end);
+  out += ';';
+}
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+void AppendWindows1251(std::string& out, std::string_view utf8) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    // Sequence length and the range the second byte must lie in, which rules
+    // out overlong forms, surrogates and values above U+10FFFF.
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    char32_t cp = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      cp = lead & 0x0F;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      cp = lead & 0x07;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      AppendCodePoint(out, kReplacement);
+      ++i;
+      continue;
+    }
+    std::size_t taken = 1;
+    bool wellFormed = true;
+    while (taken < length) {
+      if (i + taken >= utf8.size()) {
+        wellFormed = false;
+        break;
+      }
+      const auto byte = static_cast<unsigned char>(utf8[i + taken]);
+      const bool fits = taken == 1 ? (byte >= low && byte <= high) : IsContinuation(byte);
+      if (!fits) {
+        wellFormed = false;
+        break;
+      }
+      cp = (cp << 6) | (byte & 0x3F);
+      ++taken;
+    }
+    AppendCodePoint(out, wellFormed ? cp : kReplacement);
+    i += taken;
+  }
+}
+
+std::string ToWindows1251(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  AppendWindows1251(out, utf8);
+  return out;
+}
+
+}  // namespace report
