@@ -64,9 +64,7 @@ Money RoundToKopecks(Money amount) {
 }
 
 std::optional<Money> RoundToKopecks(double amount) {
-  const auto decimal = Decimal::FromDouble15(amount);
-  if (!decimal) return std::nullopt;
-  const auto kopecks = decimal->RoundedHalfAway(2).ScaledInteger(2);
+  const auto kopecks = RoundedScaled15(amount, 2);
   if (!kopecks) return std::nullopt;
   return Money::FromKopecks(*kopecks);
 }

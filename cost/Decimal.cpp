@@ -1,6 +1,8 @@
 #include "cost/Decimal.h"
 
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
@@ -142,6 +144,26 @@ std::optional<std::int64_t> Decimal::ScaledInteger(std::int32_t decimals) const 
   }
   if (magnitude > kMax) return std::nullopt;
   return static_cast<std::int64_t>(magnitude);
+}
+
+std::optional<std::int64_t> RoundedScaled15(double value, std::int32_t decimals) {
+  constexpr std::array<double, 5> kScales = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+  if (decimals >= 0 && decimals < static_cast<std::int32_t>(kScales.size()) && std::isfinite(value)) {
+    const double scaled = value * kScales[static_cast<std::size_t>(decimals)];
+    if (std::fabs(scaled) < 0x1p52) {
+      const double floor = std::floor(scaled);
+      const double fraction = scaled - floor;  // exact below 2^52
+      // The 15-digit form lies within 5e-15 of the value, relatively; the
+      // product above adds one rounding. Far enough from a half, both round
+      // the same way, whichever rule breaks ties.
+      if (std::fabs(fraction - 0.5) > std::fabs(scaled) * 1e-13) {
+        return static_cast<std::int64_t>(fraction > 0.5 ? floor + 1.0 : floor);
+      }
+    }
+  }
+  const auto digits = Decimal::FromDouble15(value);
+  if (!digits) return std::nullopt;
+  return digits->RoundedHalfAway(decimals).ScaledInteger(decimals);
 }
 
 }  // namespace cost

@@ -38,4 +38,11 @@ struct Decimal {
   std::optional<std::int64_t> ScaledInteger(std::int32_t decimals) const;
 };
 
+// value × 10^decimals rounded to a whole number, an exact half going away from
+// zero, judged on the value's 15-significant-digit form: the same result as
+// FromDouble15(value)->RoundedHalfAway(decimals).ScaledInteger(decimals), but
+// without building the digits unless the value lies next to a half. nullopt
+// for NaN, infinities and results outside 64 bits.
+std::optional<std::int64_t> RoundedScaled15(double value, std::int32_t decimals);
+
 }  // namespace cost

@@ -1,6 +1,5 @@
 #include "report/NumberPattern.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -53,18 +52,6 @@ char* PutScaled(char* at, bool negative, std::uint64_t scaled, Pattern pattern) 
 
 std::uint64_t Magnitude(std::int64_t value) {
   return value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-}
-
-// The 15-significant-digit form of a finite double (the nearest), as digits
-// d1…d15 with |value| = d1.d2…d15 × 10^exponent.
-void FifteenDigits(double value, char (&digits)[15], int& exponent) {
-  char text[32];  // [-]d.dddddddddddddde±x
-  const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14).ptr;
-  const char* p = text + (text[0] == '-' ? 1 : 0);
-  digits[0] = p[0];
-  std::copy(p + 2, p + 16, digits + 1);
-  const char* exponentText = p + 17;  // after "e"
-  std::from_chars(exponentText + (*exponentText == '+' ? 1 : 0), end, exponent);
 }
 
 template <class T>
@@ -129,26 +116,12 @@ char* PutByPattern(char* at, double value, Pattern pattern) {
   if (!std::isfinite(value)) {
     return at;
   }
-  char digits[15];
-  int exponent = 0;
-  FifteenDigits(value, digits, exponent);
-
-  // The value times 10^decimals rounded to a whole number: up when the first
-  // dropped digit is 5 or more, which takes an exact half away from zero.
-  const int keep = exponent + 1 + (pattern == Pattern::Whole ? 0 : 2);  // digits that stay
-  if (keep > 19) {
+  const auto scaled = cost::RoundedScaled15(value, pattern == Pattern::Whole ? 0 : 2);
+  if (!scaled) {
     // Beyond 64 bits nothing is rounded off; the Decimal spells out the zeros.
-    const std::string longText = FormatByPattern(*cost::Decimal::FromDouble15(value), pattern);
-    return Put(at, longText);
+    return Put(at, FormatByPattern(*cost::Decimal::FromDouble15(value), pattern));
   }
-  std::uint64_t scaled = 0;
-  for (int i = 0; i < keep; ++i) {
-    scaled = scaled * 10 + static_cast<unsigned>(i < 15 ? digits[i] - '0' : 0);
-  }
-  if (keep >= 0 && keep < 15 && digits[keep] >= '5') {
-    ++scaled;
-  }
-  return PutScaled(at, std::signbit(value), scaled, pattern);
+  return PutScaled(at, *scaled < 0, Magnitude(*scaled), pattern);
 }
 
 void AppendByPattern(std::string& out, std::int64_t value, Pattern pattern) { Append(out, value, pattern); }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace cost {
 namespace {
@@ -59,6 +62,47 @@ TEST(Decimal, ScaledIntegerOnlyForWholeValuesThatFit) {
   EXPECT_EQ(Decimal::FromInteger(std::numeric_limits<std::int64_t>::min()).ScaledInteger(0),
             std::numeric_limits<std::int64_t>::min());
   EXPECT_FALSE(Decimal::FromDouble15(std::numeric_limits<double>::quiet_NaN()));
+}
+
+}  // namespace
+}  // namespace cost
+
+namespace cost {
+namespace {
+
+std::optional<std::int64_t> ThroughDigits(double value, std::int32_t decimals) {
+  const auto d = Decimal::FromDouble15(value);
+  if (!d) return std::nullopt;
+  return d->RoundedHalfAway(decimals).ScaledInteger(decimals);
+}
+
+TEST(RoundedScaled15, AgreesWithTheDigitsNextToHalvesAndElsewhere) {
+  // Values on, just beside and far from the halves of every scale, and
+  // amounts as the cost model forms them.
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 0.125, -0.125, 2.675, 1.005, 14370.285, 6971.059746000001,
+                                2.144106, 1e-320, 9.5e15, -9.5e15, 1e300, 4503599627370495.5};
+  for (double base : {0.005, 0.015, 1.125, 2.5, 1234.565, 99999.995}) {
+    for (int ulps = -3; ulps <= 3; ++ulps) {
+      double v = base;
+      for (int i = 0; i < std::abs(ulps); ++i) v = std::nextafter(v, ulps < 0 ? 0.0 : 1e9);
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double kopecks = static_cast<double>(state >> 40);  // up to 2^24 kopecks
+    values.push_back(kopecks / 100.0 + ((state >> 8) & 1 ? 0.005 : 0.0));
+    values.push_back(static_cast<double>(state >> 11) * 0x1p-40);
+  }
+  for (double v : values) {
+    for (std::int32_t decimals : {0, 2, 4}) {
+      EXPECT_EQ(RoundedScaled15(v, decimals), ThroughDigits(v, decimals)) << v << " at " << decimals;
+    }
+  }
+  EXPECT_EQ(RoundedScaled15(std::numeric_limits<double>::quiet_NaN(), 2), std::nullopt);
+  EXPECT_EQ(RoundedScaled15(1e300, 2), std::nullopt);
 }
 
 }  // namespace
