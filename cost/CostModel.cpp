@@ -43,12 +43,12 @@ Result<RunSequence, CostError> RunSequence::Create(std::int32_t runFrom, std::in
   return RunSequence(runFrom, runStep, count);
 }
 
-Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& spec) {
-  const auto rollWidth = ReadField(spec.rollWidthText, OrderField::RollWidth);
+Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& order) {
+  const auto rollWidth = ReadField(order.rollWidthText, OrderField::RollWidth);
   if (!rollWidth) return Fail(rollWidth.error());
-  const auto density = ReadField(ToDecimalComma(spec.densityText), OrderField::Density);
+  const auto density = ReadField(ToDecimalComma(order.densityText), OrderField::Density);
   if (!density) return Fail(density.error());
-  const auto price = ReadField(ToDecimalComma(spec.pricePerKgText), OrderField::PricePerKg);
+  const auto price = ReadField(ToDecimalComma(order.pricePerKgText), OrderField::PricePerKg);
   if (!price) return Fail(price.error());
   return PaperFactors{*rollWidth, *density, *price};
 }
@@ -77,12 +77,12 @@ Result<std::int32_t, CostError> SheetsForRun(double pageCoefficient, std::int32_
   return static_cast<std::int32_t>(sheets);
 }
 
-Result<CostRow, CostError> ComputeCostRow(const OrderSpec& spec, const PaperFactors& factors, std::int32_t run,
+Result<CostRow, CostError> ComputeCostRow(const OrderSpec& order, const PaperFactors& factors, std::int32_t run,
                                           PriceListEntry& entry) {
-  const auto sheets = SheetsForRun(spec.pageCoefficient, run);
+  const auto sheets = SheetsForRun(order.pageCoefficient, run);
   if (!sheets) return Fail(sheets.error());
 
-  LookupPrintPrice(entry, spec.formatText, spec.pagesText, run);
+  LookupPrintPrice(entry, order.formatText, order.pagesText, run);
   const CostError amountOverflow{OrderField::RunFrom, CostProblem::AmountOverflow};
 
   const auto copiesCost = Money::Multiply(entry.ratePerThousand(), Money::FromWhole(run));
@@ -96,7 +96,7 @@ Result<CostRow, CostError> ComputeCostRow(const OrderSpec& spec, const PaperFact
   row.run = run;
   row.printingCost = RoundToKopecks(*printing);
 
-  if (const auto allowance = PaperAllowance(*sheets, spec.rolls)) {
+  if (const auto allowance = PaperAllowance(*sheets, order.rolls)) {
     const double paperWeightKg =
         (((factors.rollWidthMm / 1000.0) * kCutOffLength) * static_cast<double>(*sheets) / 1000.0) * factors.densityGsm;
     const auto paper = RoundToKopecks((paperWeightKg * *allowance) * factors.pricePerKg);
@@ -104,9 +104,9 @@ Result<CostRow, CostError> ComputeCostRow(const OrderSpec& spec, const PaperFact
     row.paperCost = *paper;
   }
 
-  const auto order = Money::Add(row.printingCost, row.paperCost);
-  if (!order) return Fail(amountOverflow);
-  row.orderCost = *order;
+  const auto total = Money::Add(row.printingCost, row.paperCost);
+  if (!total) return Fail(amountOverflow);
+  row.orderCost = *total;
 
   if (run == 0) return Fail(CostError{OrderField::RunFrom, CostProblem::ZeroRun});
   row.pricePerCopy = row.orderCost.ToDouble() / static_cast<double>(run);

@@ -88,7 +88,7 @@ class RunSequence {
 
 // The real values of the roll width, density (after ToDecimalComma) and price
 // (after ToDecimalComma) texts.
-Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& spec);
+Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& order);
 
 // Rounded to whole kopecks, an exact half going away from zero: a Money amount
 // on its exact digits, a double on its 15-significant-digit form.
@@ -101,7 +101,7 @@ Result<std::int32_t, CostError> SheetsForRun(double pageCoefficient, std::int32_
 
 // One row, in this order: sheets, LookupPrintPrice (which updates `entry`),
 // printing cost, allowance, paper weight, paper cost, order cost, price per copy.
-Result<CostRow, CostError> ComputeCostRow(const OrderSpec& spec, const PaperFactors& factors, std::int32_t run,
+Result<CostRow, CostError> ComputeCostRow(const OrderSpec& order, const PaperFactors& factors, std::int32_t run,
                                           PriceListEntry& entry);
 
 }  // namespace cost

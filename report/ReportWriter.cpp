@@ -124,17 +124,17 @@ void WriteReportHead(std::string& out) {
   out += kLineEnd;
 }
 
-void WriteInputSummary(std::string& out, const cost::OrderSpec& spec) {
+void WriteInputSummary(std::string& out, const cost::OrderSpec& order) {
   Write(out, kSummaryTitle);
 
   AppendWindows1251(out, kRunsOpen);
-  AppendByPattern(out, std::int64_t{spec.runFrom}, Pattern::Whole);
+  AppendByPattern(out, std::int64_t{order.runFrom}, Pattern::Whole);
   AppendWindows1251(out, kRunsMiddle);
-  AppendByPattern(out, std::int64_t{spec.runTo}, Pattern::Whole);
+  AppendByPattern(out, std::int64_t{order.runTo}, Pattern::Whole);
   Write(out, kRunsClose);
 
   AppendWindows1251(out, kStepOpen);
-  AppendByPattern(out, std::int64_t{spec.runStep}, Pattern::Whole);
+  AppendByPattern(out, std::int64_t{order.runStep}, Pattern::Whole);
   Write(out, kStepClose);
 
   const auto textLine = [&out](std::string_view open, std::string_view value, std::string_view close) {
@@ -142,12 +142,12 @@ void WriteInputSummary(std::string& out, const cost::OrderSpec& spec) {
     AppendWindows1251(out, value);
     Write(out, close);
   };
-  textLine(kFormatOpen, spec.formatText, kFontClose);
-  textLine(kPagesOpen, spec.pagesText, kFontClose);
-  textLine(kRollWidthOpen, spec.rollWidthText, kRollWidthClose);
-  textLine(kPaperKindOpen, spec.paperKindText, kFontClose);
-  textLine(kPriceOpen, cost::ToDecimalComma(spec.pricePerKgText), kPriceClose);
-  textLine(kDensityOpen, spec.densityText, kDensityClose);
+  textLine(kFormatOpen, order.formatText, kFontClose);
+  textLine(kPagesOpen, order.pagesText, kFontClose);
+  textLine(kRollWidthOpen, order.rollWidthText, kRollWidthClose);
+  textLine(kPaperKindOpen, order.paperKindText, kFontClose);
+  textLine(kPriceOpen, cost::ToDecimalComma(order.pricePerKgText), kPriceClose);
+  textLine(kDensityOpen, order.densityText, kDensityClose);
 }
 
 void WriteTableHead(std::string& out) {

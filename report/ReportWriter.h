@@ -17,7 +17,7 @@ namespace report {
 void WriteReportHead(std::string& out);
 // Nine writes: the runs by "# ##0", format, pages, roll width, paper kind, the
 // price after ToDecimalComma, and the density as typed.
-void WriteInputSummary(std::string& out, const cost::OrderSpec& spec);
+void WriteInputSummary(std::string& out, const cost::OrderSpec& order);
 // Fifteen writes.
 void WriteTableHead(std::string& out);
 // Seven writes. A price per copy that is not finite leaves its cell empty.

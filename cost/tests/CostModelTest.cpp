@@ -86,19 +86,19 @@ TEST(RoundToKopecks, HalvesAwayFromZeroOnTheDigitsShown) {
 }
 
 OrderSpec DefaultOrder() {
-  OrderSpec spec;
-  spec.runFrom = 10000;
-  spec.runTo = 20000;
-  spec.runStep = 1000;
-  spec.formatText = std::string(kFormatA3);
-  spec.pagesText = "8";
-  spec.rolls = 1;
-  spec.pageCoefficient = 1.0;
-  spec.rollWidthText = "840";
-  spec.paperKindText = "\xD0\x93\xD0\xB0\xD0\xB7\xD0\xB5\xD1\x82\xD0\xBD\xD0\xB0\xD1\x8F";  // Газетная
-  spec.densityText = "45,5";
-  spec.pricePerKgText = "26,7";
-  return spec;
+  OrderSpec order;
+  order.runFrom = 10000;
+  order.runTo = 20000;
+  order.runStep = 1000;
+  order.formatText = std::string(kFormatA3);
+  order.pagesText = "8";
+  order.rolls = 1;
+  order.pageCoefficient = 1.0;
+  order.rollWidthText = "840";
+  order.paperKindText = "\xD0\x93\xD0\xB0\xD0\xB7\xD0\xB5\xD1\x82\xD0\xBD\xD0\xB0\xD1\x8F";  // Газетная
+  order.densityText = "45,5";
+  order.pricePerKgText = "26,7";
+  return order;
 }
 
 struct RowCase {
@@ -111,11 +111,11 @@ struct RowCase {
 class DefaultOrderRows : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(DefaultOrderRows, MatchTheCostSheet) {
-  const OrderSpec spec = DefaultOrder();
-  const auto factors = ReadPaperFactors(spec);
+  const OrderSpec order = DefaultOrder();
+  const auto factors = ReadPaperFactors(order);
   ASSERT_TRUE(factors.has_value());
   PriceListEntry entry;
-  const auto row = ComputeCostRow(spec, *factors, GetParam().run, entry);
+  const auto row = ComputeCostRow(order, *factors, GetParam().run, entry);
   ASSERT_TRUE(row.has_value());
   EXPECT_EQ(row->run, GetParam().run);
   EXPECT_EQ(row->printingCost, *Money::FromKopecks(GetParam().printingKopecks));
@@ -129,11 +129,11 @@ INSTANTIATE_TEST_SUITE_P(FirstAndLast, DefaultOrderRows,
                                            RowCase{20000, 1742000, 1335384, 1.538692}));
 
 TEST(ComputeCostRow, PaperWeightWithAllowanceAndPrice) {
-  OrderSpec spec = DefaultOrder();
-  spec.densityText = "45";
-  spec.pricePerKgText = "26,70";
+  OrderSpec order = DefaultOrder();
+  order.densityText = "45";
+  order.pricePerKgText = "26,70";
   PriceListEntry entry;
-  const auto row = ComputeCostRow(spec, *ReadPaperFactors(spec), 10000, entry);
+  const auto row = ComputeCostRow(order, *ReadPaperFactors(order), 10000, entry);
   ASSERT_TRUE(row.has_value());
   // 0.84 × 0.578 × 10000 / 1000 × 45 = 218.484 kg; × 1.195 × 26.70 = 6971.0597…
   EXPECT_EQ(row->paperCost, Money::FromRaw(69710600));
@@ -145,54 +145,54 @@ TEST(ComputeCostRow, PaperWeightWithAllowanceAndPrice) {
 TEST(ComputeCostRow, AMissedLookupPricesWithTheStickyEntry) {
   PriceListEntry entry;
   LookupPrintPrice(entry, kFormatA3, "8", 150000);  // 11520 and 285
-  OrderSpec spec = DefaultOrder();
-  spec.formatText = "A3";  // Latin A: no line
-  const auto row = ComputeCostRow(spec, *ReadPaperFactors(spec), 10001, entry);
+  OrderSpec order = DefaultOrder();
+  order.formatText = "A3";  // Latin A: no line
+  const auto row = ComputeCostRow(order, *ReadPaperFactors(order), 10001, entry);
   ASSERT_TRUE(row.has_value());
   // 285 × 10001 / 1000 = 2850.285 exactly; 14370.285 rounds to 14370.29.
   EXPECT_EQ(row->printingCost, Money::FromRaw(143702900));
 }
 
 TEST(ComputeCostRow, NoAllowanceMeansNoPaperCost) {
-  OrderSpec spec = DefaultOrder();
-  spec.rolls = 5;
+  OrderSpec order = DefaultOrder();
+  order.rolls = 5;
   PriceListEntry entry;
-  const auto row = ComputeCostRow(spec, *ReadPaperFactors(spec), 10000, entry);
+  const auto row = ComputeCostRow(order, *ReadPaperFactors(order), 10000, entry);
   ASSERT_TRUE(row.has_value());
   EXPECT_EQ(row->paperCost, Money());
   EXPECT_EQ(row->orderCost, row->printingCost);
 }
 
 TEST(ComputeCostRow, Errors) {
-  OrderSpec spec = DefaultOrder();
+  OrderSpec order = DefaultOrder();
   PriceListEntry entry;
-  const PaperFactors factors = *ReadPaperFactors(spec);
-  EXPECT_EQ(ComputeCostRow(spec, factors, 0, entry).error(), (CostError{OrderField::RunFrom, CostProblem::ZeroRun}));
-  spec.pageCoefficient = 8.0;
-  EXPECT_EQ(ComputeCostRow(spec, factors, 300000000, entry).error().problem, CostProblem::SheetsOverflow);
-  spec.pageCoefficient = 1.0;
+  const PaperFactors factors = *ReadPaperFactors(order);
+  EXPECT_EQ(ComputeCostRow(order, factors, 0, entry).error(), (CostError{OrderField::RunFrom, CostProblem::ZeroRun}));
+  order.pageCoefficient = 8.0;
+  EXPECT_EQ(ComputeCostRow(order, factors, 300000000, entry).error().problem, CostProblem::SheetsOverflow);
+  order.pageCoefficient = 1.0;
   const PaperFactors huge{840.0, 45.5, 1e300};
-  EXPECT_EQ(ComputeCostRow(spec, huge, 10000, entry).error(),
+  EXPECT_EQ(ComputeCostRow(order, huge, 10000, entry).error(),
             (CostError{OrderField::PricePerKg, CostProblem::AmountOverflow}));
 }
 
 TEST(ReadPaperFactors, ReadsCommaOrPointAndNamesTheBadField) {
-  OrderSpec spec = DefaultOrder();
-  spec.densityText = "45.5";
-  spec.pricePerKgText = "35.6";
-  const auto factors = ReadPaperFactors(spec);
+  OrderSpec order = DefaultOrder();
+  order.densityText = "45.5";
+  order.pricePerKgText = "35.6";
+  const auto factors = ReadPaperFactors(order);
   ASSERT_TRUE(factors.has_value());
   EXPECT_EQ(factors->rollWidthMm, 840.0);
   EXPECT_EQ(factors->densityGsm, 45.5);
   EXPECT_EQ(factors->pricePerKg, 35.6);
-  spec.rollWidthText = "840 мм";
-  EXPECT_EQ(ReadPaperFactors(spec).error(), (CostError{OrderField::RollWidth, CostProblem::NotANumber}));
-  spec = DefaultOrder();
-  spec.densityText = "4.5.5";
-  EXPECT_EQ(ReadPaperFactors(spec).error(), (CostError{OrderField::Density, CostProblem::NotANumber}));
-  spec = DefaultOrder();
-  spec.pricePerKgText = "";
-  EXPECT_EQ(ReadPaperFactors(spec).error(), (CostError{OrderField::PricePerKg, CostProblem::NotANumber}));
+  order.rollWidthText = "840 мм";
+  EXPECT_EQ(ReadPaperFactors(order).error(), (CostError{OrderField::RollWidth, CostProblem::NotANumber}));
+  order = DefaultOrder();
+  order.densityText = "4.5.5";
+  EXPECT_EQ(ReadPaperFactors(order).error(), (CostError{OrderField::Density, CostProblem::NotANumber}));
+  order = DefaultOrder();
+  order.pricePerKgText = "";
+  EXPECT_EQ(ReadPaperFactors(order).error(), (CostError{OrderField::PricePerKg, CostProblem::NotANumber}));
 }
 
 }  // namespace

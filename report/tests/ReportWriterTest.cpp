@@ -27,10 +27,10 @@ cost::OrderSpec DefaultOrder() {
                          .pricePerKgText = "26,7"};
 }
 
-std::string Document(const cost::OrderSpec& spec) {
+std::string Document(const cost::OrderSpec& order) {
   std::string out;
   WriteReportHead(out);
-  WriteInputSummary(out, spec);
+  WriteInputSummary(out, order);
   WriteTableHead(out);
   WriteReportEnd(out);
   return out;
@@ -79,14 +79,14 @@ TEST(ReportWriterTest, RowHasSevenWritesAndGroupsMillionsOnce) {
 }
 
 TEST(ReportWriterTest, SummaryShowsWindowTextsAsTyped) {
-  cost::OrderSpec spec = DefaultOrder();
-  spec.paperKindText = "<b>Газетная & Co</b>";
-  spec.pagesText = "8<";
-  spec.rollWidthText = "840&nbsp;";
-  spec.pricePerKgText = "35.6.1";  // only the first point becomes a comma
-  spec.densityText = "45.5";       // shown exactly as typed
-  spec.formatText = "\u0410" "3Ω";
-  const std::string document = Document(spec);
+  cost::OrderSpec order = DefaultOrder();
+  order.paperKindText = "<b>Газетная & Co</b>";
+  order.pagesText = "8<";
+  order.rollWidthText = "840&nbsp;";
+  order.pricePerKgText = "35.6.1";  // only the first point becomes a comma
+  order.densityText = "45.5";       // shown exactly as typed
+  order.formatText = "\u0410" "3Ω";
+  const std::string document = Document(order);
   const std::string red = "<font color=\"#FF0000\">";
   EXPECT_EQ(SummaryLine(document, "Качество бумаги: "), red + ToWindows1251("<b>Газетная & Co</b></font>"));
   EXPECT_EQ(SummaryLine(document, "Количество полос: "), red + "8<</font>");
@@ -97,11 +97,11 @@ TEST(ReportWriterTest, SummaryShowsWindowTextsAsTyped) {
 }
 
 TEST(ReportWriterTest, SummaryGroupsRunsAndStep) {
-  cost::OrderSpec spec = DefaultOrder();
-  spec.runFrom = 500;
-  spec.runTo = 1500000;
-  spec.runStep = -1000;
-  const std::string document = Document(spec);
+  cost::OrderSpec order = DefaultOrder();
+  order.runFrom = 500;
+  order.runTo = 1500000;
+  order.runStep = -1000;
+  const std::string document = Document(order);
   EXPECT_EQ(SummaryLine(document, "Тираж: "), ToWindows1251("<font color=\"#FF0000\"> от  500 до 1500 000 экз.</font>"));
   EXPECT_EQ(SummaryLine(document, "Шаг расчета: "), ToWindows1251("<font color=\"#FF0000\">-1 000 экз.</font>"));
 }
