@@ -48,8 +48,13 @@ Color FaceColor() { return Sys(xpb::COLOR_BTNFACE); }
 Color LightFace() { return xpb::ShiftColor(FaceColor(), 48); }
 
 int Centre(int low, int high, int size) {
-  return xpb::RoundHalfEven((high - low - size) * 0.5 + low);
+  return xpb::RoundHalfEven((static_cast<double>(high) - low - size) * 0.5 + low);
 }
+
+// A stored picture size may be any 32-bit value. Beyond this many pixels it
+// only places the picture off the face, so the layout works with sizes held
+// to it and its sums stay far inside 32 bits.
+constexpr int kMaxPictureExtent = 1 << 16;
 
 short ShiftNow() { return xpb::ShiftMaskOf(QGuiApplication::keyboardModifiers()); }
 
@@ -218,8 +223,8 @@ void XpB::ComputeLayout() {
   const int ct = contentRect_.top;
   const int cr = contentRect_.right;
   const int cb = contentRect_.bottom;
-  const int pw = pictureWidth_;
-  const int ph = pictureHeight_;
+  const int pw = std::clamp(pictureWidth_, -kMaxPictureExtent, kMaxPictureExtent);
+  const int ph = std::clamp(pictureHeight_, -kMaxPictureExtent, kMaxPictureExtent);
   const auto placePicture = [&](int left, int top) { pictureRect_ = {left, top, left + pw, top + ph}; };
 
   if (caption_.isEmpty()) {
@@ -398,8 +403,11 @@ void XpB::DrawPicture() {
     return;
   }
   if (picture.kind == xpb::PictureKind::Bitmap) {
-    picture1_ = xpb::MakeSurface(std::max(picture.image.width(), box.Width()),
-                                 std::max(picture.image.height(), box.Height()), FaceColor());
+    // The scratch surface holds the bitmap and the part of the box that can
+    // reach the face, however large a stored picture size makes the box.
+    picture1_ = xpb::MakeSurface(std::max(picture.image.width(), std::clamp(box.Width(), 0, faceWidth_)),
+                                 std::max(picture.image.height(), std::clamp(box.Height(), 0, faceHeight_)),
+                                 FaceColor());
     {
       QPainter painter(&picture1_);
       painter.drawImage(QPoint(0, 0), picture.image);

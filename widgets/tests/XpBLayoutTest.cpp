@@ -186,5 +186,27 @@ TEST_F(Layout, BitmapIsDrawnWithoutItsMaskColorAndMovesWhenPressed) {
   EXPECT_EQ(At(host.face(), 22, 22), C(kWhite));
 }
 
+// Stored picture sizes are any 32-bit values; absurd ones must neither
+// overflow the layout arithmetic nor size the scratch surface after them.
+TEST_F(Layout, AbsurdStoredPictureSizesLayOutAndDraw) {
+  PropertyBag extreme = Captioned("");
+  extreme.SetInteger("pictureheight", -2147483631);
+  extreme.SetInteger("picturewidth", 2147483647);
+  Host host(extreme, {73, 25});
+  host.button().SetPicture(nullptr);
+  host.button().Refresh();
+  EXPECT_EQ(host.button().PictureHeight(), -2147483631);
+
+  PropertyBag huge = Captioned("");
+  huge.SetInteger("picturewidth", 100000);
+  huge.SetInteger("pictureheight", 100000);
+  QImage pixel(1, 1, QImage::Format_RGB32);
+  pixel.fill(QColor(0, 0, 255));
+  huge.SetPicture("picture", xpb::MakeBitmapPicture(pixel));
+  Host big(huge, {73, 25});
+  big.button().Refresh();  // a 100000 x 100000 scratch surface would not fit in memory
+  EXPECT_EQ(big.button().PictureWidth(), 100000);
+}
+
 }  // namespace
 }  // namespace xpbtest
