@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: first the release
-# build, then the same tests under the address and undefined-behaviour
-# sanitizers.
+# Installs what is missing, builds, and runs every test: the release build,
+# the same tests under the address and undefined-behaviour sanitizers, and
+# each fuzz target for a bounded time (FUZZ_SECONDS, 30 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -12,3 +12,5 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== fuzz"
+scripts/fuzz.sh
