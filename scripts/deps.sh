@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
   clang libclang-rt-14-dev valgrind
-  chromium desktop-file-utils dpkg-dev file
+  chromium desktop-file-utils dpkg-dev file imagemagick
 )
 
 missing=()

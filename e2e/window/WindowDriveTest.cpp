@@ -1,0 +1,596 @@
+// The calculator driven like a user drives it: its real window on a private X
+// display, a real pointer and keyboard (xdotool), and a stand-in for the
+// desktop's opener that records what the program hands over. Each test starts
+// its own Xvfb and its own copy of the program in a temporary folder, so the
+// build tree is never written and tests may run side by side.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <memory>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cost/CostModel.h"
+#include "e2e/window/DesktopSession.h"
+#include "report/NumberPattern.h"
+#include "report/Windows1251.h"
+#include "ui/Settings.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using e2e::FailStep;
+using e2e::Scaled;
+
+// Where the controls the tests touch stand on the window, in twips of its
+// client area (15 twips make a pixel).
+struct Place {
+  std::string_view name;
+  int left, top, width, height;
+};
+
+constexpr Place kPlaces[] = {
+    {"Text1", 945, 90, 1095, 285},     {"Text2", 2385, 90, 1095, 285},    {"Text3", 5220, 90, 1050, 285},
+    {"XpB1", 8415, 45, 1095, 375},     {"Combo5", 945, 495, 990, 315},    {"Combo4", 3600, 495, 855, 315},
+    {"Combo2", 945, 945, 1485, 315},   {"Combo3", 3600, 945, 855, 315},   {"Combo1", 5940, 945, 900, 315},
+    {"Text4", 8370, 945, 825, 285},    {"XpB2", 6795, 8190, 1050, 330},   {"XpB3", 7920, 8190, 1050, 330},
+};
+constexpr int kTwipsPerPixel = 15;
+constexpr int kClientWidth = 9780 / kTwipsPerPixel;   // 652
+constexpr int kClientHeight = 8610 / kTwipsPerPixel;  // 574
+
+const Place& PlaceOf(std::string_view name) {
+  for (const Place& place : kPlaces)
+    if (place.name == name) return place;
+  throw e2e::StepError("no place for control " + std::string(name));
+}
+
+const QString kWindowName = u"^Расчет стоимости"_s;
+const QString kProgramClass = u"^newspaper-cost$"_s;
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+QByteArray Golden() {
+  const QByteArray golden = ReadAll(QString::fromUtf8(NEWSPAPER_GOLDEN_REPORT));
+  if (golden.isEmpty()) throw e2e::StepError("the golden report " NEWSPAPER_GOLDEN_REPORT " cannot be read");
+  return golden;
+}
+
+// Equal bytes, or where they first differ.
+testing::AssertionResult SameBytes(const QByteArray& actual, const QByteArray& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  qsizetype at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  return testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+                                     << ", first difference at byte " << at << ": got \""
+                                     << actual.mid(at, 60).toStdString() << "\", expected \""
+                                     << expected.mid(at, 60).toStdString() << "\"";
+}
+
+std::string Cp1251(std::string_view utf8) { return report::ToWindows1251(utf8); }
+
+using Cells = std::array<std::string, 5>;
+
+// The cells of the cost sheet's data rows, in file order.
+std::vector<Cells> ReportRows(const QByteArray& report) {
+  static const std::regex row(
+      "<TR>\r\n"
+      "    <TD vAlign=top align=middle>([^<]*)</TD>\r\n"
+      "    <TD vAlign=top align=middle>([^<]*)</TD>\r\n"
+      "    <TD vAlign=top align=middle>([^<]*)</TD>\r\n"
+      "    <TD vAlign=top align=middle>([^<]*)</TD>\r\n"
+      "    <TD vAlign=top align=middle>([^<]*)</TD>\r\n"
+      "</TR>\r\n");
+  std::vector<Cells> rows;
+  const std::string text = report.toStdString();
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), row); it != std::sregex_iterator(); ++it)
+    rows.push_back({(*it)[1], (*it)[2], (*it)[3], (*it)[4], (*it)[5]});
+  return rows;
+}
+
+// The rows of an order, costed by the cost model and written by the sheet's
+// number patterns.
+std::vector<Cells> ExpectedRows(const cost::OrderSpec& order) {
+  const auto factors = cost::ReadPaperFactors(order);
+  const auto runs = cost::RunSequence::Create(order.runFrom, order.runTo, order.runStep);
+  if (!factors || !runs) throw e2e::StepError("the expected order does not compute");
+  cost::PriceListEntry entry;
+  std::vector<Cells> rows;
+  for (std::int64_t i = 0; i < runs->size(); ++i) {
+    const auto row = cost::ComputeCostRow(order, *factors, (*runs)[i], entry);
+    if (!row) throw e2e::StepError("the expected row " + std::to_string(i) + " does not compute");
+    rows.push_back({report::FormatByPattern(std::int64_t{row->run}, report::Pattern::Whole),
+                    report::FormatByPattern(row->printingCost, report::Pattern::Grouped2),
+                    report::FormatByPattern(row->paperCost, report::Pattern::Grouped2),
+                    report::FormatByPattern(row->orderCost, report::Pattern::Grouped2),
+                    report::FormatByPattern(row->pricePerCopy, report::Pattern::Plain2).value_or("?")});
+  }
+  return rows;
+}
+
+// A mailto: address split into its parts, percent-decoding undone.
+struct Mailto {
+  QString address, subject, body;
+};
+
+Mailto ParseMailto(const QString& uri) {
+  Mailto mail;
+  if (!uri.startsWith(u"mailto:"_s)) throw e2e::StepError("not a mailto: address: " + uri.toStdString());
+  const QString rest = uri.mid(7);
+  mail.address = QUrl::fromPercentEncoding(rest.section(u'?', 0, 0).toLatin1());
+  for (const QString& field : rest.section(u'?', 1).split(u'&')) {
+    const QString value = QUrl::fromPercentEncoding(field.section(u'=', 1).toLatin1());
+    if (field.startsWith(u"Subject="_s)) mail.subject = value;
+    if (field.startsWith(u"Body="_s)) mail.body = value;
+  }
+  return mail;
+}
+
+// ---------------------------------------------------------------- fixture
+
+class CalculatorWindow : public testing::Test {
+ protected:
+  enum class RunAs { Self, Nobody };
+
+  void SetUp() override {
+    for (const auto& [tool, package] : {std::pair{"Xvfb", "xvfb"}, std::pair{"xdotool", "xdotool"}}) {
+      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+        GTEST_SKIP() << tool << " is not installed (Debian package " << package
+                     << "); the window cannot be driven without it";
+    }
+    ASSERT_TRUE(temp_.isValid());
+    root_ = temp_.path();
+    for (const char* dir : {"app", "home", "data", "runtime", "opener", "opener-log"})
+      ASSERT_TRUE(QDir(root_).mkpath(QString::fromLatin1(dir)));
+    ::chmod(QFile::encodeName(root_ + u"/runtime"_s).constData(), 0700);
+    WriteOpenerStandIn();
+    display_ = std::make_unique<e2e::VirtualDisplay>();
+    desktop_ = std::make_unique<e2e::Desktop>(display_->name());
+  }
+
+  void TearDown() override {
+    StopProgram();
+    desktop_.reset();
+    display_.reset();
+    for (const QString& dir : unwritable_) QFile(dir).setPermissions(QFile(dir).permissions() | QFile::WriteOwner);
+    if (HasFailure()) {
+      std::cout << "--- opener log\n" << ReadAll(OpenerLog()).toStdString()
+                << "--- program output\n" << ReadAll(root_ + u"/program.log"_s).toStdString() << "---\n";
+    }
+  }
+
+  // The desktop's opener as Qt finds it: the first `xdg-open` on PATH. It
+  // writes each argument on a line of its own and an empty line after the
+  // call.
+  void WriteOpenerStandIn() {
+    QFile script(root_ + u"/opener/xdg-open"_s);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; printf '\\n'; } >> '" +
+                 QFile::encodeName(OpenerLog()) + "'\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+  }
+
+  QString OpenerLog() const { return root_ + u"/opener-log/calls.log"_s; }
+  QString AppCopy() const { return root_ + u"/app/newspaper-cost"_s; }
+
+  // The environment of a desktop without a desktop environment: Qt then
+  // hands files, mailto: and https: addresses alike to the first xdg-open on
+  // PATH (BROWSER would only be asked if there were none). No portal, no
+  // session bus, and the user's folders in the temporary folder.
+  QProcessEnvironment ProgramEnvironment() const {
+    QProcessEnvironment env = desktop_->environment();
+    for (const char* name :
+         {"BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+          "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "SNAP", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
+          "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+          "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI", "XDG_CONFIG_DIRS", "XDG_DATA_DIRS"})
+      env.remove(QString::fromLatin1(name));
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"QT_NO_XDG_DESKTOP_PORTAL"_s, u"1"_s);
+    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + root_ + u"/no-session-bus"_s);
+    env.insert(u"HOME"_s, root_ + u"/home"_s);
+    env.insert(u"XDG_DATA_HOME"_s, root_ + u"/data"_s);
+    env.insert(u"XDG_CONFIG_HOME"_s, root_ + u"/home/.config"_s);
+    env.insert(u"XDG_CACHE_HOME"_s, root_ + u"/home/.cache"_s);
+    env.insert(u"XDG_RUNTIME_DIR"_s, root_ + u"/runtime"_s);
+    env.insert(u"PATH"_s, root_ + u"/opener:"_s + env.value(u"PATH"_s));
+    // In the sanitizer build: libxkbcommon-x11 reads X's keymap names with
+    // strndup on buffers that are not NUL-terminated, which strict string
+    // checks take for an overflow as soon as the program connects to X.
+    if (env.contains(u"ASAN_OPTIONS"_s))
+      env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":strict_string_checks=0"_s);
+    return env;
+  }
+
+  // The program built in this tree, copied into the temporary folder.
+  void StartBuiltProgram() {
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(NEWSPAPER_PROGRAM), AppCopy()))
+        << "copying " << NEWSPAPER_PROGRAM << " to " << AppCopy().toStdString();
+    StartProgram(AppCopy());
+  }
+
+  void StartProgram(const QString& executable, RunAs user = RunAs::Self) {
+    program_.setProcessEnvironment(ProgramEnvironment());
+    program_.setStandardOutputFile(root_ + u"/program.log"_s);
+    program_.setProcessChannelMode(QProcess::MergedChannels);
+    if (user == RunAs::Nobody) {
+      program_.start(u"setpriv"_s, {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, executable});
+    } else {
+      program_.start(executable, {});
+    }
+    if (!program_.waitForStarted(int(Scaled(10s).count())))
+      FailStep(u"start "_s + executable, program_.errorString());
+    // Polled rather than waited for with `search --sync`, so that a program
+    // that dies at start-up ends the wait at once.
+    const QString step = u"find the main window"_s;
+    QStringList found;
+    e2e::WaitUntil(Scaled(30s), [&] {
+      found = desktop_->VisibleWindowsNamed(kWindowName);
+      return !found.isEmpty() || !ProgramRunning();
+    });
+    ExpectProgramRunning(step);
+    if (found.size() != 1) FailStep(step, QString::number(found.size()) + u" visible windows named like "_s + kWindowName);
+    window_ = found.first();
+    const e2e::WindowGeometry geometry = desktop_->Geometry(u"read the main window's place"_s, window_);
+    origin_ = geometry.position;
+    size_ = {geometry.width, geometry.height};
+  }
+
+  void StopProgram() {
+    if (program_.state() == QProcess::NotRunning) return;
+    program_.terminate();
+    if (!program_.waitForFinished(int(Scaled(5s).count()))) {
+      program_.kill();
+      program_.waitForFinished(2000);
+    }
+  }
+
+  // QProcess learns of the program's end only inside a wait; this one
+  // returns at once.
+  bool ProgramRunning() {
+    program_.waitForFinished(0);
+    return program_.state() == QProcess::Running;
+  }
+
+  void ExpectProgramRunning(const QString& step) {
+    if (!ProgramRunning())
+      FailStep(step, u"the program has exited ("_s +
+                         (program_.exitStatus() == QProcess::CrashExit ? u"crashed"_s
+                                                                       : u"code "_s + QString::number(program_.exitCode())) +
+                         u"); its output:\n"_s + QString::fromLocal8Bit(ReadAll(root_ + u"/program.log"_s)));
+  }
+
+  // Throws, naming the step, once the program has gone.
+  std::function<void()> Alive(const QString& step) {
+    return [this, step] { ExpectProgramRunning(step); };
+  }
+
+  // ---- pointer and keyboard
+
+  QPoint Centre(std::string_view control) const {
+    const Place& p = PlaceOf(control);
+    return origin_ + QPoint((2 * p.left + p.width) / (2 * kTwipsPerPixel), (2 * p.top + p.height) / (2 * kTwipsPerPixel));
+  }
+
+  void Click(std::string_view control) {
+    const QString step = u"click "_s + QString::fromUtf8(control.data(), qsizetype(control.size()));
+    ExpectProgramRunning(step);
+    desktop_->ClickAt(step, Centre(control));
+  }
+
+  // Opens the list by its arrow, waits for the drop-down, clicks the item in
+  // the middle of its row and waits for the drop-down to close. The rows
+  // share the drop-down's height equally.
+  void PickItem(std::string_view list, int index, int count) {
+    const QString name = QString::fromUtf8(list.data(), qsizetype(list.size()));
+    const QString step = u"pick item "_s + QString::number(index) + u" of "_s + name;
+    ExpectProgramRunning(step);
+    const Place& p = PlaceOf(list);
+    const QPoint arrow = origin_ + QPoint((p.left + p.width) / kTwipsPerPixel - 8, Centre(list).y() - origin_.y());
+    const QStringList before = desktop_->VisibleWindowsOfClass(kProgramClass);
+    desktop_->ClickAt(u"open "_s + name, arrow);
+    const QString opened = u"see the drop-down of "_s + name;
+    const QString popup = desktop_->WaitForNewWindow(opened, kProgramClass, before, Scaled(5s), Alive(opened));
+    const e2e::WindowGeometry drop = desktop_->Geometry(u"read the drop-down of "_s + name, popup);
+    const QPoint item(drop.position.x() + drop.width / 2,
+                      drop.position.y() + drop.height * (2 * index + 1) / (2 * count));
+    desktop_->ClickAt(step, item);
+    const QString closed = u"close the drop-down of "_s + name;
+    desktop_->WaitUntilGone(closed, popup, kProgramClass, Scaled(5s), Alive(closed));
+  }
+
+  // Clicks into the box, selects its text and types over it.
+  void TypeInto(std::string_view box, const QString& text) {
+    Click(box);
+    desktop_->Key(u"select the text"_s, {u"ctrl+a"_s});
+    desktop_->Type(u"type "_s + text, text);
+  }
+
+  // ---- what reached the opener
+
+  // The calls recorded so far; a call still being written is left out.
+  std::vector<QStringList> OpenerCalls() const {
+    std::vector<QStringList> calls;
+    const QString log = QString::fromUtf8(ReadAll(OpenerLog()));
+    QStringList current;
+    for (const QString& line : log.split(u'\n')) {
+      if (!line.isEmpty()) {
+        current << line;
+      } else if (!current.isEmpty()) {
+        calls.push_back(current);
+        current.clear();
+      }
+    }
+    return calls;
+  }
+
+  // Waits until `count` calls are recorded; the calls then.
+  std::vector<QStringList> WaitForOpenerCalls(const QString& step, std::size_t count) {
+    std::vector<QStringList> calls;
+    e2e::WaitUntil(Scaled(15s), [&] {
+      calls = OpenerCalls();
+      return calls.size() >= count || !ProgramRunning();
+    });
+    if (calls.size() < count) {
+      ExpectProgramRunning(step);
+      FailStep(step, u"the opener was called "_s + QString::number(calls.size()) + u" times, expected "_s +
+                         QString::number(count));
+    }
+    return calls;
+  }
+
+  static QString FileUrl(const QString& path) { return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()); }
+
+  static QString SiteUrl() { return u"https://"_s + QString::fromUtf8(ui::settings::WebSiteAddress); }
+
+  QTemporaryDir temp_;
+  QString root_;
+  std::unique_ptr<e2e::VirtualDisplay> display_;
+  std::unique_ptr<e2e::Desktop> desktop_;
+  QProcess program_;
+  QString window_;
+  QPoint origin_;
+  QSize size_;
+  QStringList unwritable_;  // folders made read-only, writable again at the end
+};
+
+const QStringList kStartLetterLines = {
+    u"ПРОШУ РАССЧИТАТЬ ИЗДАНИЕ ПО СЛЕДУЮЩЕЙ СПЕЦИФИКАЦИИ:         "_s,
+    u"Тираж: от 10 000 до 20 000 экз.    "_s,
+    u"Шаг расчета: 1 000 экз.   "_s,
+    u"Формат изделия: А3        "_s,
+    u"Количество полос: 8        "_s,
+    u"Формат роля: 840 мм        "_s,
+    u"Качество бумаги: Газетная        "_s,
+    u"Плотность бумаги: 45,5 г/кв. м"_s,
+};
+
+// ---------------------------------------------------------------- tests
+
+TEST_F(CalculatorWindow, StartValuesThroughThePointerReachTheOpener) {
+  StartBuiltProgram();
+  EXPECT_EQ(size_, QSize(kClientWidth, kClientHeight)) << "client area";
+  // Centred on the 1280 x 1024 screen, which has no frame around the window.
+  EXPECT_EQ(origin_, QPoint((1280 - kClientWidth) / 2, (1024 - kClientHeight) / 2)) << "window place";
+
+  Click("XpB1");
+  auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
+  const QString report = root_ + u"/app/1.htm"_s;
+  EXPECT_EQ(calls[0], QStringList{FileUrl(report)});
+  EXPECT_TRUE(SameBytes(ReadAll(report), Golden())) << "the report of the start values";
+
+  Click("XpB2");
+  calls = WaitForOpenerCalls(u"the letter reaches the opener"_s, 2);
+  ASSERT_EQ(calls[1].size(), 1) << "one argument: " << calls[1].join(u' ').toStdString();
+  const Mailto mail = ParseMailto(calls[1][0]);
+  EXPECT_EQ(mail.address, QString::fromUtf8(ui::settings::SalesEmailAddress));
+  EXPECT_EQ(mail.subject, u"Запрос на печать газеты"_s);
+  // Each line break of the letter travels as CR LF, the line break of a
+  // mailto: body; nothing follows the last line.
+  EXPECT_EQ(mail.body.split(u"\r\n"_s), kStartLetterLines);
+  EXPECT_EQ(mail.body.count(u'\r'), 7);
+  EXPECT_EQ(mail.body.count(u'\n'), 7);
+
+  Click("XpB3");
+  calls = WaitForOpenerCalls(u"the site reaches the opener"_s, 3);
+  EXPECT_EQ(calls[2], QStringList{SiteUrl()});
+  EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST_F(CalculatorWindow, OffsetPaperOnA2PickedFromTheListsIsCosted) {
+  StartBuiltProgram();
+  PickItem("Combo5", 1, 2);   // А2: the page list becomes the 11 А2 entries
+  PickItem("Combo4", 6, 11);  // "16": 2 rolls, coefficient 4
+  PickItem("Combo2", 1, 2);   // Офсетная: price 35,60, densities 55, 60, 65 with 65 shown
+  PickItem("Combo1", 0, 3);   // roll width 700
+  Click("XpB1");
+  const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
+  const QString path = root_ + u"/app/1.htm"_s;
+  EXPECT_EQ(calls[0], QStringList{FileUrl(path)});
+  const QByteArray report = ReadAll(path);
+  const std::string text = report.toStdString();
+
+  const char* const red = "<font color=\"#FF0000\">";
+  for (const std::string& shown :
+       {"Формат изделия: " + std::string(red) + "А2</font>", "Количество полос: " + std::string(red) + "16</font>",
+        "Формат роля: " + std::string(red) + "700 мм</font>", "Качество бумаги: " + std::string(red) + "Офсетная</font>",
+        "Цена бумаги за 1 кг: " + std::string(red) + "35,60 руб.</font>",
+        "Плотность бумаги: " + std::string(red) + "65 г/кв. м</font>"})
+    EXPECT_NE(text.find(Cp1251(shown)), std::string::npos) << "the summary shows " << shown;
+
+  cost::OrderSpec order;
+  order.runFrom = 10000;
+  order.runTo = 20000;
+  order.runStep = 1000;
+  order.formatText = "А2";
+  order.pagesText = "16";
+  order.rolls = 2;
+  order.pageCoefficient = 4.0;
+  order.rollWidthText = "700";
+  order.paperKindText = "Офсетная";
+  order.densityText = "65";
+  order.pricePerKgText = "35,60";
+  const std::vector<Cells> expected = ExpectedRows(order);
+  ASSERT_EQ(expected.size(), 11u);
+  EXPECT_EQ(ReportRows(report), expected);
+
+  // The letter reads the lists as they now stand.
+  Click("XpB2");
+  const auto withLetter = WaitForOpenerCalls(u"the letter reaches the opener"_s, 2);
+  const QStringList lines = ParseMailto(withLetter[1].value(0)).body.split(u"\r\n"_s);
+  ASSERT_EQ(lines.size(), 8);
+  EXPECT_EQ(lines.mid(3), (QStringList{u"Формат изделия: А2        "_s, u"Количество полос: 16        "_s,
+                                       u"Формат роля: 700 мм        "_s, u"Качество бумаги: Офсетная        "_s,
+                                       u"Плотность бумаги: 65 г/кв. м"_s}));
+}
+
+TEST_F(CalculatorWindow, LettersInTheRunBoxAreRefusedAndTheReportKept) {
+  StartBuiltProgram();
+  Click("XpB1");
+  WaitForOpenerCalls(u"the first report reaches the opener"_s, 1);
+  const QString path = root_ + u"/app/1.htm"_s;
+  const QByteArray before = ReadAll(path);
+  const QDateTime writtenAt = QFileInfo(path).lastModified();
+
+  TypeInto("Text1", u"abc"_s);
+  const QStringList shown = desktop_->VisibleWindowsOfClass(kProgramClass);
+  Click("XpB1");
+  const QString appears = u"a message box appears"_s;
+  const QString box = desktop_->WaitForNewWindow(appears, kProgramClass, shown, Scaled(10s), Alive(appears));
+  desktop_->Focus(u"focus the message box"_s, box);
+  desktop_->Key(u"dismiss the message box"_s, {u"Return"_s});
+  const QString closes = u"the message box closes on Enter"_s;
+  desktop_->WaitUntilGone(closes, box, kProgramClass, Scaled(10s), Alive(closes));
+
+  // A call that followed the refused calculation would be logged before this
+  // one: the site is the marker that everything before it has arrived.
+  Click("XpB3");
+  const auto calls = WaitForOpenerCalls(u"the site reaches the opener"_s, 2);
+  EXPECT_EQ(calls, (std::vector<QStringList>{{FileUrl(path)}, {SiteUrl()}})) << "the refused report was not opened";
+  EXPECT_TRUE(SameBytes(ReadAll(path), before)) << "the earlier report is unchanged";
+  EXPECT_EQ(QFileInfo(path).lastModified(), writtenAt) << "the earlier report was not rewritten";
+}
+
+TEST_F(CalculatorWindow, TabFromTheRunBoxReachesCalculateAndSpacePressesIt) {
+  StartBuiltProgram();
+  desktop_->Focus(u"give the window the keyboard"_s, window_);
+  // Text1 has the focus at start; nine Tabs pass Text2, Text3, Combo5,
+  // Combo4, Combo2, Combo3, Combo1 and Text4 and land on XpB1.
+  desktop_->Key(u"nine Tabs"_s, QStringList(9, u"Tab"_s));
+  desktop_->Key(u"Space on the focused button"_s, {u"space"_s});
+  const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
+  const QString path = root_ + u"/app/1.htm"_s;
+  EXPECT_EQ(calls[0], QStringList{FileUrl(path)});
+  EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << "Tab passed over the boxes without changing them";
+}
+
+// The program as installed by `cmake --install`.
+class InstalledCalculator : public CalculatorWindow {
+ protected:
+  QString Install() {
+    const QString prefix = root_ + u"/prefix"_s;
+    const e2e::ToolResult install =
+        e2e::RunTool(u"install the build"_s, QString::fromUtf8(NEWSPAPER_CMAKE),
+                     {u"--install"_s, QString::fromUtf8(NEWSPAPER_BUILD_DIR), u"--prefix"_s, prefix},
+                     QProcessEnvironment::systemEnvironment(), Scaled(120s));
+    if (install.exitCode != 0)
+      FailStep(u"install the build"_s, QString::fromLocal8Bit(install.out + install.err));
+    return prefix + u"/bin"_s;
+  }
+
+  void CalculateAndExpectReportAt(const QString& path) {
+    Click("XpB1");
+    const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
+    EXPECT_EQ(calls[0], QStringList{FileUrl(path)}) << "where the report went";
+    EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << path.toStdString();
+  }
+};
+
+TEST_F(InstalledCalculator, WritesTheReportBesideItself) {
+  const QString bin = Install();
+  StartProgram(bin + u"/newspaper-cost"_s);
+  CalculateAndExpectReportAt(bin + u"/1.htm"_s);
+}
+
+TEST_F(InstalledCalculator, InAReadOnlyFolderWritesTheReportToTheUserDataFolder) {
+  const QString bin = Install();
+  RunAs user = RunAs::Self;
+  if (::geteuid() == 0) {
+    // Root writes into any folder; the program runs as nobody instead, with
+    // its own folders handed over to that user.
+    if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
+      GTEST_SKIP() << "running as root without setpriv (util-linux): a read-only program folder cannot be shown";
+    user = RunAs::Nobody;
+    ::chmod(QFile::encodeName(root_).constData(), 0755);
+    for (const char* dir : {"home", "data", "runtime", "opener-log"})
+      ASSERT_EQ(::chown(QFile::encodeName(root_ + u'/' + QString::fromLatin1(dir)).constData(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(bin).constData(), 0555), 0);
+  unwritable_ << bin;
+  StartProgram(bin + u"/newspaper-cost"_s, user);
+
+  Click("XpB1");
+  const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
+  ASSERT_EQ(calls[0].size(), 1);
+  const QString path = QUrl::fromEncoded(calls[0][0].toLatin1()).toLocalFile();
+  EXPECT_TRUE(path.startsWith(root_ + u"/data/"_s) && path.endsWith(u"/1.htm"_s))
+      << "the report went to " << calls[0][0].toStdString() << ", not into XDG_DATA_HOME";
+  EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << path.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(bin + u"/1.htm"_s)) << "nothing is written into the read-only folder";
+}
+
+TEST_F(CalculatorWindow, ScreenshotsOfTheWindowAndTheHoveredCalculateButton) {
+  if (QStandardPaths::findExecutable(u"import"_s).isEmpty())
+    GTEST_SKIP() << "ImageMagick's import is not installed (Debian package imagemagick)";
+  StartBuiltProgram();
+  const QString artifacts = QString::fromUtf8(E2E_ARTIFACTS_DIR);
+  ASSERT_TRUE(QDir().mkpath(artifacts));
+  const QString start = artifacts + u"/window-start.png"_s;
+  const QString hover = artifacts + u"/window-hover-calculate.png"_s;
+
+  desktop_->MoveTo(u"move the pointer off the window"_s, {2, 2});
+  desktop_->Screenshot(u"screenshot after start-up"_s, window_, start);
+  desktop_->MoveTo(u"move the pointer over Рассчитать"_s, Centre("XpB1"));
+  QThread::msleep(300 * E2E_TIME_FACTOR);  // the button repaints on the pointer's entry
+  desktop_->Screenshot(u"screenshot of the hovered button"_s, window_, hover);
+
+  const QImage startImage(start);
+  const QImage hoverImage(hover);
+  ASSERT_EQ(startImage.size(), QSize(kClientWidth, kClientHeight)) << start.toStdString();
+  ASSERT_EQ(hoverImage.size(), QSize(kClientWidth, kClientHeight)) << hover.toStdString();
+  const Place& button = PlaceOf("XpB1");
+  const QRect face(button.left / kTwipsPerPixel, button.top / kTwipsPerPixel, button.width / kTwipsPerPixel,
+                   button.height / kTwipsPerPixel);
+  EXPECT_NE(startImage.copy(face), hoverImage.copy(face)) << "the button looks the same with the pointer over it";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
