@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -70,6 +71,32 @@ QColor Resolve(const Colour& colour, const QPalette& palette, const QColor& fall
 }
 
 QPalette DesktopPalette() { return QApplication::palette(); }
+
+double RelativeLuminance(const QColor& c) {
+  const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = RelativeLuminance(a);
+  const double lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Grey text as the theme gives it, moved towards the normal text colour just
+// far enough to stay readable on a coloured box: light themes grey disabled
+// text so far that it vanishes on the pink of the derived boxes.
+QColor ReadableGreyText(const QColor& grey, const QColor& text, const QColor& back) {
+  constexpr double kMinimumContrast = 3.0;
+  QColor result = grey;
+  for (int step = 1; step <= 4 && Contrast(result, back) < kMinimumContrast; ++step) {
+    const double t = step / 4.0;
+    result = QColor::fromRgbF(float(grey.redF() + (text.redF() - grey.redF()) * t),
+                              float(grey.greenF() + (text.greenF() - grey.greenF()) * t),
+                              float(grey.blueF() + (text.blueF() - grey.blueF()) * t));
+  }
+  return result;
+}
 
 }  // namespace
 
@@ -146,7 +173,10 @@ void Form1::CreateControls() {
           for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             palette.setColor(group, QPalette::Base, back);
         }
-        palette.setColor(QPalette::Disabled, QPalette::Text, Resolve(Sys(Colour::Source::GrayText), desktop, {}));
+        palette.setColor(QPalette::Disabled, QPalette::Text,
+                         ReadableGreyText(Resolve(Sys(Colour::Source::GrayText), desktop, {}),
+                                          desktop.color(QPalette::Active, QPalette::Text),
+                                          palette.color(QPalette::Disabled, QPalette::Base)));
         box->setPalette(palette);
         box->setText(name);
         if ((entry.flags & kDisabled) != 0) box->setEnabled(false);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/ButtonSets.h"
 #include "ui/Form1.h"
 #include "ui/WindowLayout.h"
@@ -101,6 +104,14 @@ TEST_F(LayoutTest, BoxesCarryTheirFontsColoursAndAlignment) {
     EXPECT_FALSE(derived->isEnabled());
     EXPECT_EQ(derived->font().weight(), 700);
     EXPECT_EQ(derived->palette().color(QPalette::Disabled, QPalette::Base), QColor(255, 192, 192));
+    // The derived figures stay readable in grey on pink (contrast at least 3:1).
+    const auto luminance = [](const QColor& c) {
+      const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+      return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double text = luminance(derived->palette().color(QPalette::Disabled, QPalette::Text));
+    const double back = luminance(QColor(255, 192, 192));
+    EXPECT_GE((std::max(text, back) + 0.05) / (std::min(text, back) + 0.05), 3.0);
   }
   EXPECT_EQ(form.LabelCaption("Label21"), "ОАО «Ведрань»   Тел.: (000) 000-00-00, 000-00-01");
 }
