@@ -71,7 +71,7 @@ cost::Result<std::int32_t, CalcError> ReadWhole(const std::string& text, Field f
 
 // An order that passed every test: what the rows are costed from.
 struct Order {
-  cost::OrderSpec spec;
+  cost::OrderSpec orderSpec;
   cost::RunSequence runs;
   cost::PaperFactors factors;  // read only when there are rows
   // The first and the last row, costed on a scratch price entry, for the size
@@ -103,19 +103,27 @@ cost::Result<Order, CalcError> ReadOrder(const WindowTexts& texts) {
   if (!price) return cost::Fail(Refuse(Field::Text4, ProblemOf(price.error()), texts.Text4));
 
   auto runs = cost::RunSequence::Create(*runFrom, *runTo, *runStep);
-  if (!runs) return cost::Fail(FromCostError(runs.error()));
+  if (!runs) {
+    // runTo - runFrom leaves the 32-bit range only for ends far apart on either
+    // side of 0. With a run-to the price list can cost, the run-from is the one
+    // far below 1 copy.
+    if (runs.error().problem == cost::CostProblem::DifferenceOverflow && !UnpricedRun(*runTo)) {
+      return cost::Fail(Refuse(Field::Text1, Problem::RunBelowOne, std::to_string(*runFrom)));
+    }
+    return cost::Fail(FromCostError(runs.error()));
+  }
 
   Order order{cost::OrderSpec{}, *runs, cost::PaperFactors{}, std::string{}};
-  cost::OrderSpec& spec = order.spec;
-  spec.runFrom = *runFrom;
-  spec.runTo = *runTo;
-  spec.runStep = *runStep;
-  spec.formatText = texts.Combo5;
-  spec.pagesText = texts.Combo4;
-  spec.rollWidthText = texts.Combo1;
-  spec.paperKindText = texts.Combo2;
-  spec.densityText = texts.Combo3;
-  spec.pricePerKgText = texts.Text4;
+  cost::OrderSpec& orderSpec = order.orderSpec;
+  orderSpec.runFrom = *runFrom;
+  orderSpec.runTo = *runTo;
+  orderSpec.runStep = *runStep;
+  orderSpec.formatText = texts.Combo5;
+  orderSpec.pagesText = texts.Combo4;
+  orderSpec.rollWidthText = texts.Combo1;
+  orderSpec.paperKindText = texts.Combo2;
+  orderSpec.densityText = texts.Combo3;
+  orderSpec.pricePerKgText = texts.Text4;
   if (order.runs.size() == 0) {
     return order;
   }
@@ -132,34 +140,37 @@ cost::Result<Order, CalcError> ReadOrder(const WindowTexts& texts) {
   if (*price < cost::Money{}) {
     return cost::Fail(Refuse(Field::Text4, Problem::Negative, texts.Text4));
   }
-  if (cost::FindPriceLine(spec.formatText, spec.pagesText) == nullptr) {
-    const bool knownFormat = !cost::PageCountLists(spec.formatText).empty();
+  if (cost::FindPriceLine(orderSpec.formatText, orderSpec.pagesText) == nullptr) {
+    const bool knownFormat = !cost::PageCountLists(orderSpec.formatText).empty();
     return cost::Fail(Refuse(knownFormat ? Field::Combo4 : Field::Combo5, Problem::NotInPriceList,
-                             knownFormat ? spec.pagesText : spec.formatText));
+                             knownFormat ? orderSpec.pagesText : orderSpec.formatText));
   }
 
   auto rolls = ReadWhole(texts.Text5, Field::Text5);
   if (!rolls) return cost::Fail(rolls.error());
-  spec.rolls = *rolls;
+  orderSpec.rolls = *rolls;
   auto coefficient = cost::ReadReal(texts.Text6);
   if (!coefficient) return cost::Fail(Refuse(Field::Text6, ProblemOf(coefficient.error()), texts.Text6));
-  spec.pageCoefficient = *coefficient;
-  auto factors = cost::ReadPaperFactors(spec);
+  orderSpec.pageCoefficient = *coefficient;
+  auto factors = cost::ReadPaperFactors(orderSpec);
   if (!factors) return cost::Fail(FromCostError(factors.error()));
   order.factors = *factors;
+  if (!(order.factors.rollWidthMm > 0.0)) {
+    return cost::Fail(Refuse(Field::Combo1, Problem::NotAboveZero, texts.Combo1));
+  }
   if (!(order.factors.densityGsm > 0.0)) {
     return cost::Fail(Refuse(Field::Combo3, Problem::NotAboveZero, texts.Combo3));
   }
   for (std::int32_t run : {firstRun, lastRun}) {
-    auto sheets = cost::SheetsForRun(spec.pageCoefficient, run);
+    auto sheets = cost::SheetsForRun(orderSpec.pageCoefficient, run);
     if (!sheets) return cost::Fail(FromCostError(sheets.error(), std::to_string(run)));
   }
 
   // Rolls and coefficient are derived from format and pages; texts that no
   // longer match them would cost the paper of another imposition.
-  const auto imposition = cost::LookupImposition(spec.formatText, spec.pagesText);
+  const auto imposition = cost::LookupImposition(orderSpec.formatText, orderSpec.pagesText);
   if (!imposition) {
-    return cost::Fail(Refuse(Field::Combo4, Problem::NotInPriceList, spec.pagesText));
+    return cost::Fail(Refuse(Field::Combo4, Problem::NotInPriceList, orderSpec.pagesText));
   }
   if (texts.Text5 != imposition->rolls) {
     return cost::Fail(Refuse(Field::Text5, Problem::StaleImposition, std::string(imposition->rolls)));
@@ -170,7 +181,7 @@ cost::Result<Order, CalcError> ReadOrder(const WindowTexts& texts) {
 
   cost::PriceListEntry scratch;
   for (std::int32_t run : {firstRun, lastRun}) {
-    auto row = cost::ComputeCostRow(spec, order.factors, run, scratch);
+    auto row = cost::ComputeCostRow(orderSpec, order.factors, run, scratch);
     if (!row) return cost::Fail(FromCostError(row.error(), std::to_string(run)));
     WriteCostRow(order.probeRows, *row);
   }
@@ -204,7 +215,7 @@ cost::Result<CalcPlan, CalcError> PlanCalculation(const WindowTexts& texts) {
   if (!order) return cost::Fail(order.error());
   std::string fixed;
   WriteReportHead(fixed);
-  WriteInputSummary(fixed, order->spec);
+  WriteInputSummary(fixed, order->orderSpec);
   WriteTableHead(fixed);
   WriteReportEnd(fixed);
   const std::int64_t rows = order->runs.size();
@@ -218,7 +229,7 @@ cost::Result<CalcSuccess, CalcError> RunCalculation(const WindowTexts& texts, co
                                                     const ProgressCallback& progress) {
   auto order = ReadOrder(texts);
   if (!order) return cost::Fail(order.error());
-  const cost::OrderSpec& spec = order->spec;
+  const cost::OrderSpec& orderSpec = order->orderSpec;
 
   // The first folder where a file can be created. QSaveFile writes into a
   // temporary file beside the report and renames it over the report only on
@@ -259,11 +270,11 @@ cost::Result<CalcSuccess, CalcError> RunCalculation(const WindowTexts& texts, co
   };
 
   WriteReportHead(buffer);
-  WriteInputSummary(buffer, spec);
+  WriteInputSummary(buffer, orderSpec);
   WriteTableHead(buffer);
   const std::int64_t rows = order->runs.size();
   for (std::int64_t i = 0; i < rows; ++i) {
-    auto row = cost::ComputeCostRow(spec, order->factors, order->runs[i], entry);
+    auto row = cost::ComputeCostRow(orderSpec, order->factors, order->runs[i], entry);
     if (!row) {
       file.cancelWriting();
       return cost::Fail(FromCostError(row.error(), std::to_string(order->runs[i])));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build,
-# the same tests under the address and undefined-behaviour sanitizers, and
-# each fuzz target for a bounded time (FUZZ_SECONDS, 30 by default).
+# the same tests under the address and undefined-behaviour sanitizers, the
+# button's tests under valgrind's memcheck, and each fuzz target for a bounded
+# time (FUZZ_SECONDS, 30 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -12,5 +13,7 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== memcheck"
+scripts/memcheck.sh
 echo "== fuzz"
 scripts/fuzz.sh

@@ -1,0 +1,186 @@
+// Faults of the disk and the desktop during a calculation, through the
+// window: each keeps the earlier cost sheet byte for byte, shows one message
+// and leaves the window ready for the next calculation.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "ui/Form1.h"
+#include "ui/tests/Fakes.h"
+#include "widgets/XpB.h"
+
+namespace ui {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString kCannotWrite = u"Не удалось записать отчет «1.htm»"_s;
+
+class FaultTest : public ::testing::Test {
+ protected:
+  FaultTest() {
+    desktop.services.reportFolders = [this] { return report::ReportFolders{candidates}; };
+    form = std::make_unique<Form1>(desktop.services);
+  }
+  ~FaultTest() override {
+    for (auto it = restore.rbegin(); it != restore.rend(); ++it) (*it)();
+  }
+
+  QString Folder() const { return desktop.folder.path(); }
+
+  void Calculate() { emit form->XpB1->Click(); }
+
+  // A sheet of the start values in the folder, as the fault will find it.
+  void WriteEarlierSheet() {
+    candidates = {Folder().toStdString()};
+    Calculate();
+    earlier = ReadAll(desktop.ReportPath());
+    ASSERT_EQ(earlier, ReadAll(UI_GOLDEN_REPORT)) << desktop.notifier.messages.join(u'\n').toStdString();
+    desktop.opener.urls.clear();
+  }
+
+  void PutRight() {
+    for (auto it = restore.rbegin(); it != restore.rend(); ++it) (*it)();
+    restore.clear();
+  }
+
+  void ExpectEarlierSheetKept() {
+    EXPECT_EQ(ReadAll(desktop.ReportPath()), earlier);
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"1.htm"_s});
+  }
+
+  // With the fault put right, the start values give the sheet again.
+  void ExpectUsable() {
+    candidates = {Folder().toStdString()};
+    desktop.notifier.messages.clear();
+    desktop.opener.urls.clear();
+    desktop.opener.answer = true;
+    Calculate();
+    EXPECT_TRUE(desktop.notifier.messages.isEmpty()) << desktop.notifier.messages.join(u'\n').toStdString();
+    EXPECT_EQ(desktop.opener.urls.size(), 1u);
+    EXPECT_EQ(ReadAll(desktop.ReportPath()), ReadAll(UI_GOLDEN_REPORT));
+  }
+
+  testing::FakeDesktop desktop;
+  std::vector<std::string> candidates;
+  std::unique_ptr<Form1> form;
+  QByteArray earlier;
+  std::vector<std::function<void()>> restore;  // undone in reverse, also when a test stops early
+};
+
+TEST_F(FaultTest, AFolderThatCannotBeCreatedIsReportedOnce) {
+  WriteEarlierSheet();
+  candidates = {(desktop.ReportPath() + u"/reports"_s).toStdString()};  // under a regular file
+  Calculate();
+  ASSERT_EQ(desktop.notifier.messages.size(), 1);
+  EXPECT_TRUE(desktop.notifier.messages[0].startsWith(kCannotWrite));
+  EXPECT_TRUE(desktop.opener.urls.empty());
+  ExpectEarlierSheetKept();
+  ExpectUsable();
+}
+
+TEST_F(FaultTest, AReadOnlyFolderIsReportedOnce) {
+  WriteEarlierSheet();
+  ASSERT_TRUE(QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+  restore.push_back([this] {
+    QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  });
+  if (geteuid() == 0) {
+    // Permissions do not stop root: calculate as nobody, keeping the way back.
+    constexpr uid_t kNobody = 65534;
+    if (seteuid(kNobody) != 0) GTEST_SKIP() << "running as root and cannot act as nobody; root writes anyway";
+    restore.push_back([] { (void)seteuid(0); });
+  }
+  Calculate();
+  PutRight();
+  ASSERT_EQ(desktop.notifier.messages.size(), 1);
+  EXPECT_TRUE(desktop.notifier.messages[0].startsWith(kCannotWrite));
+  EXPECT_TRUE(desktop.opener.urls.empty());
+  ExpectEarlierSheetKept();
+  ExpectUsable();
+}
+
+// A file size limit makes a write fail part way, as a full disk does.
+TEST_F(FaultTest, ADiskThatFillsDuringTheWriteIsReportedOnce) {
+  WriteEarlierSheet();
+  form->Text1->setText(u"1000"_s);
+  form->Text3->setText(u"1"_s);  // 19 001 rows, about 4 MB
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  restore.push_back([saved, previousHandler] {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+  });
+  rlimit limited = saved;
+  limited.rlim_cur = 200 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  Calculate();
+  PutRight();
+  ASSERT_EQ(desktop.notifier.messages.size(), 1);
+  EXPECT_TRUE(desktop.notifier.messages[0].startsWith(kCannotWrite));
+  EXPECT_TRUE(desktop.opener.urls.empty());
+  EXPECT_EQ(desktop.progress.begun, desktop.progress.ended);
+  ExpectEarlierSheetKept();
+  form->Text1->setText(u"10000"_s);
+  form->Text3->setText(u"1000"_s);
+  ExpectUsable();
+}
+
+// The sheet is complete before it is handed over, so it stands in the folder
+// whole; the message says where it lies.
+TEST_F(FaultTest, ADesktopThatCannotOpenTheSheetIsReportedOnce) {
+  WriteEarlierSheet();
+  desktop.opener.answer = false;
+  Calculate();
+  ASSERT_EQ(desktop.notifier.messages.size(), 1);
+  EXPECT_TRUE(desktop.notifier.messages[0].contains(QDir::toNativeSeparators(desktop.ReportPath())));
+  EXPECT_EQ(desktop.opener.urls.size(), 1u);
+  ExpectEarlierSheetKept();  // the same inputs: the same bytes, and no leftovers
+  ExpectUsable();
+}
+
+TEST_F(FaultTest, AMissingFolderIsCreated) {
+  WriteEarlierSheet();
+  const QString deeper = Folder() + u"/new/reports"_s;
+  candidates = {deeper.toStdString()};
+  Calculate();
+  EXPECT_TRUE(desktop.notifier.messages.isEmpty()) << desktop.notifier.messages.join(u'\n').toStdString();
+  ASSERT_EQ(desktop.opener.urls.size(), 1u);
+  EXPECT_EQ(desktop.opener.urls[0], QUrl::fromLocalFile(deeper + u"/1.htm"_s));
+  EXPECT_EQ(ReadAll(deeper + u"/1.htm"_s), earlier);
+  EXPECT_EQ(ReadAll(desktop.ReportPath()), earlier);
+}
+
+TEST_F(FaultTest, AFolderThatCannotBeCreatedGivesWayToTheNext) {
+  WriteEarlierSheet();
+  QTemporaryDir next;
+  candidates = {(desktop.ReportPath() + u"/reports"_s).toStdString(), next.path().toStdString()};
+  Calculate();
+  EXPECT_TRUE(desktop.notifier.messages.isEmpty()) << desktop.notifier.messages.join(u'\n').toStdString();
+  ASSERT_EQ(desktop.opener.urls.size(), 1u);
+  EXPECT_EQ(desktop.opener.urls[0], QUrl::fromLocalFile(next.filePath(u"1.htm"_s)));
+  EXPECT_EQ(ReadAll(next.filePath(u"1.htm"_s)), earlier);
+  ExpectEarlierSheetKept();
+}
+
+}  // namespace
+}  // namespace ui
