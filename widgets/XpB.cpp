@@ -504,6 +504,17 @@ bool XpB::IsOwnWindowAt(QPointF inWindow) const {
   return top->childAt(p) == this || (top == this);
 }
 
+bool XpB::PointerLeft(short shift) {
+  QPointer<XpB> alive(this);
+  mouseInside_ = 0;
+  pressed_ = 0;
+  emit MouseOut(shift);
+  if (!alive) return false;
+  Refresh();
+  captured_ = false;
+  return true;
+}
+
 void XpB::PointerMove(short button, short shift, QPointF local, QPointF inWindow) {
   const bool over = IsOwnWindowAt(inWindow);
   if (!over && !captured_) {
@@ -519,12 +530,7 @@ void XpB::PointerMove(short button, short shift, QPointF local, QPointF inWindow
     Refresh();
     captured_ = true;
   } else if (!over) {
-    mouseInside_ = 0;
-    pressed_ = 0;
-    emit MouseOut(shift);
-    if (!alive) return;
-    Refresh();
-    captured_ = false;
+    if (!PointerLeft(shift)) return;
   }
   emit MouseMove(button, shift, static_cast<float>(local.x()), static_cast<float>(local.y()));
 }
@@ -581,12 +587,7 @@ void XpB::leaveEvent(QEvent* e) {
     const short buttons = xpb::ButtonMaskOf(QGuiApplication::mouseButtons());
     const QPointF local = mapFromGlobal(QCursor::pos());
     QPointer<XpB> alive(this);
-    mouseInside_ = 0;
-    pressed_ = 0;
-    emit MouseOut(shift);
-    if (!alive) return;
-    Refresh();
-    captured_ = false;
+    if (!PointerLeft(shift)) return;
     emit MouseMove(buttons, shift, static_cast<float>(local.x()), static_cast<float>(local.y()));
     if (!alive) return;
   }

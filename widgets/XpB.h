@@ -158,6 +158,9 @@ class XpB : public QWidget {
   // Input steps; positions are in the control's pixels and in its top-level
   // window's pixels (for finding the window under the pointer).
   void PointerMove(short button, short shift, QPointF local, QPointF inWindow);
+  // The pointer is no longer over the control: MouseOut, the normal look, the
+  // capture let go. False when a MouseOut handler destroyed the button.
+  bool PointerLeft(short shift);
   void ButtonRelease(short button, short shift, QPointF local, bool testPointer,
                      QPointF inWindow);
   bool IsOwnWindowAt(QPointF inWindow) const;
