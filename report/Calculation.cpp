@@ -1,6 +1,7 @@
 #include "report/Calculation.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
@@ -24,7 +25,8 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr std::int64_t kProgressRows = 4096;
 
 CalcError Refuse(Field field, Problem problem, std::string detail = {}) {
-  return CalcError{field, problem, std::move(detail)};
+  CalcError error{field, problem, std::move(detail), {}, false};
+  return error;
 }
 
 Problem ProblemOf(cost::ReadError error) {
@@ -237,6 +239,7 @@ cost::Result<CalcSuccess, CalcError> RunCalculation(const WindowTexts& texts, co
   QSaveFile file;
   QString reportPath;
   std::string failures;
+  std::vector<std::string> failedFolders;
   for (const std::string& candidate : folders.candidates) {
     const QString folder = QString::fromStdString(candidate);
     if (!folder.isEmpty() && QDir().mkpath(folder)) {
@@ -249,16 +252,22 @@ cost::Result<CalcSuccess, CalcError> RunCalculation(const WindowTexts& texts, co
     } else {
       failures += (failures.empty() ? "" : "; ") + candidate + ": the folder cannot be created";
     }
+    failedFolders.push_back(Utf8(QDir::toNativeSeparators(folder)));
   }
   if (reportPath.isEmpty()) {
     if (failures.empty()) failures = "no report folder";
-    return cost::Fail(Refuse(Field::ReportFolder, Problem::CannotWrite, failures));
+    CalcError error = Refuse(Field::ReportFolder, Problem::CannotWrite, failures);
+    error.folders = std::move(failedFolders);
+    return cost::Fail(std::move(error));
   }
 
   const auto writeFailure = [&] {
     std::string detail = Utf8(QDir::toNativeSeparators(reportPath)) + ": " + Utf8(file.errorString());
     file.cancelWriting();
-    return Refuse(Field::ReportFolder, Problem::CannotWrite, std::move(detail));
+    CalcError error = Refuse(Field::ReportFolder, Problem::CannotWrite, std::move(detail));
+    error.folders = {Utf8(QDir::toNativeSeparators(QFileInfo(reportPath).absolutePath()))};
+    error.writeStarted = true;
+    return error;
   };
   std::string buffer;
   buffer.reserve(kChunkBytes + 4096);
@@ -298,8 +307,11 @@ cost::Result<CalcSuccess, CalcError> RunCalculation(const WindowTexts& texts, co
     return cost::Fail(Refuse(Field::ReportFolder, Problem::Cancelled));
   }
   if (!file.commit()) {
-    return cost::Fail(Refuse(Field::ReportFolder, Problem::CannotWrite,
-                             Utf8(QDir::toNativeSeparators(reportPath)) + ": " + Utf8(file.errorString())));
+    CalcError error = Refuse(Field::ReportFolder, Problem::CannotWrite,
+                             Utf8(QDir::toNativeSeparators(reportPath)) + ": " + Utf8(file.errorString()));
+    error.folders = {Utf8(QDir::toNativeSeparators(QFileInfo(reportPath).absolutePath()))};
+    error.writeStarted = true;
+    return cost::Fail(std::move(error));
   }
 
   CalcSuccess success;

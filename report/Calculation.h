@@ -55,6 +55,10 @@ struct CalcError {
   Field field;
   Problem problem;
   std::string detail;  // e.g. the folder and the system's reason for CannotWrite
+  // For CannotWrite: the folders that failed, in the order tried. One folder
+  // whose file was opened means the write itself failed there (disk full).
+  std::vector<std::string> folders;
+  bool writeStarted = false;
 };
 
 // The caption of a field on the window, e.g. "Тираж от" for Text1; empty for

@@ -1,6 +1,7 @@
 #include "ui/CalcMessages.h"
 
 #include <QLocale>
+#include <QStringList>
 
 namespace ui {
 
@@ -80,8 +81,15 @@ QString SizeText(std::int64_t bytes) {
 QString CalcErrorMessage(const report::CalcError& error) {
   if (error.problem == Problem::Cancelled) return {};
   if (error.problem == Problem::CannotWrite || error.field == Field::ReportFolder) {
-    return u"Не удалось записать отчет «1.htm» ни в папку программы, ни в папку данных пользователя. "
-           u"Проверьте, что в этих папках можно создавать файлы и на диске есть место."_s;
+    QStringList folders;
+    for (const std::string& folder : error.folders) folders << u"«"_s + QString::fromStdString(folder) + u"»"_s;
+    if (error.writeStarted) {
+      return u"Не удалось записать отчет «1.htm» в папку "_s + folders.join(u", "_s) +
+             u": запись прервалась. Проверьте, что на диске есть место. Прежний отчет не изменен."_s;
+    }
+    if (folders.isEmpty()) folders << u"папку программы"_s << u"папку данных пользователя"_s;
+    return u"Не удалось записать отчет «1.htm» ни в одну из папок: "_s + folders.join(u", "_s) +
+           u". Проверьте, что в этих папках можно создавать файлы. Прежний отчет не изменен."_s;
   }
   return u"Поле «"_s + QuotedCaption(error.field) + u"»: "_s + Instruction(error);
 }

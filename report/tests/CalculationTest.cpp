@@ -249,6 +249,8 @@ TEST_F(CalculationTest, NoWritableFolderNamesEveryFolder) {
   EXPECT_EQ(result.error().problem, Problem::CannotWrite);
   EXPECT_THAT(result.error().detail, HasSubstr(first));
   EXPECT_THAT(result.error().detail, HasSubstr(second));
+  EXPECT_EQ(result.error().folders, (std::vector<std::string>{first, second}));
+  EXPECT_FALSE(result.error().writeStarted);
 
   const auto none = RunCalculation(DefaultTexts(), ReportFolders{}, entry_, opener_);
   ASSERT_FALSE(none.has_value());
@@ -286,6 +288,8 @@ TEST_F(CalculationTest, FailedWriteKeepsTheEarlierReport) {
   EXPECT_EQ(result.error().field, Field::ReportFolder);
   EXPECT_EQ(result.error().problem, Problem::CannotWrite);
   EXPECT_THAT(result.error().detail, HasSubstr(ReportPath()));
+  EXPECT_EQ(result.error().folders, (std::vector<std::string>{Folder()}));
+  EXPECT_TRUE(result.error().writeStarted);
   ExpectUntouched();
 }
 

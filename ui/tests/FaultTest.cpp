@@ -87,10 +87,13 @@ class FaultTest : public ::testing::Test {
 
 TEST_F(FaultTest, AFolderThatCannotBeCreatedIsReportedOnce) {
   WriteEarlierSheet();
-  candidates = {(desktop.ReportPath() + u"/reports"_s).toStdString()};  // under a regular file
+  const QString folder = desktop.ReportPath() + u"/reports"_s;  // under a regular file
+  candidates = {folder.toStdString()};
   Calculate();
   ASSERT_EQ(desktop.notifier.messages.size(), 1);
   EXPECT_TRUE(desktop.notifier.messages[0].startsWith(kCannotWrite));
+  EXPECT_TRUE(desktop.notifier.messages[0].contains(u"«"_s + QDir::toNativeSeparators(folder) + u"»"_s))
+      << desktop.notifier.messages[0].toStdString();
   EXPECT_TRUE(desktop.opener.urls.empty());
   ExpectEarlierSheetKept();
   ExpectUsable();
@@ -137,6 +140,7 @@ TEST_F(FaultTest, ADiskThatFillsDuringTheWriteIsReportedOnce) {
   PutRight();
   ASSERT_EQ(desktop.notifier.messages.size(), 1);
   EXPECT_TRUE(desktop.notifier.messages[0].startsWith(kCannotWrite));
+  EXPECT_TRUE(desktop.notifier.messages[0].contains(u"запись прервалась"_s)) << desktop.notifier.messages[0].toStdString();
   EXPECT_TRUE(desktop.opener.urls.empty());
   EXPECT_EQ(desktop.progress.begun, desktop.progress.ended);
   ExpectEarlierSheetKept();
