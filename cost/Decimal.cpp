@@ -151,7 +151,10 @@ std::optional<std::int64_t> RoundedScaled15(double value, std::int32_t decimals)
   if (decimals >= 0 && decimals < static_cast<std::int32_t>(kScales.size()) && std::isfinite(value)) {
     const double scaled = value * kScales[static_cast<std::size_t>(decimals)];
     if (std::fabs(scaled) < 0x1p52) {
-      const double floor = std::floor(scaled);
+      // The whole part by conversion, which is exact below 2^52 and cheaper
+      // than a call to floor.
+      double floor = static_cast<double>(static_cast<std::int64_t>(scaled));
+      if (floor > scaled) floor -= 1.0;
       const double fraction = scaled - floor;  // exact below 2^52
       // The 15-digit form lies within 5e-15 of the value, relatively; the
       // product above adds one rounding. Far enough from a half, both round

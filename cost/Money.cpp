@@ -1,5 +1,6 @@
 #include "cost/Money.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -9,12 +10,18 @@ namespace {
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
-bool MulOverflows(std::int64_t a, std::int64_t b) {
-  if (a == 0 || b == 0) return false;
-  if (a > 0) {
-    return b > 0 ? a > kMax / b : b < kMin / a;
+// a * b into `product`; true when it does not fit (product then unset).
+bool MulOverflows(std::int64_t a, std::int64_t b, std::int64_t& product) {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_mul_overflow(a, b, &product);
+#else
+  if (a != 0 && b != 0) {
+    const bool over = a > 0 ? (b > 0 ? a > kMax / b : b < kMin / a) : (b > 0 ? a < kMin / b : b < kMax / a);
+    if (over) return true;
   }
-  return b > 0 ? a < kMin / b : b < kMax / a;
+  product = a * b;
+  return false;
+#endif
 }
 
 bool AddOverflows(std::int64_t a, std::int64_t b) { return b > 0 ? a > kMax - b : a < kMin - b; }
@@ -29,19 +36,23 @@ std::uint64_t RoundHalfEven(std::uint64_t q, std::uint64_t r, std::uint64_t d) {
 }  // namespace
 
 std::optional<Money> Money::FromKopecks(std::int64_t kopecks) {
-  if (MulOverflows(kopecks, 100)) return std::nullopt;
-  return Money(kopecks * 100);
+  std::int64_t raw = 0;
+  if (MulOverflows(kopecks, 100, raw)) return std::nullopt;
+  return Money(raw);
 }
 
 std::optional<Money> Money::FromDouble(double value) {
   if (!std::isfinite(value)) return std::nullopt;
   if (value == 0.0) return Money();
-  // |value| = m * 2^e with m a 53-bit integer. value * 10000 = m * 625 * 2^(e + 4),
-  // and m * 625 < 2^63, so the scaled value is exact in 64 bits before the shift.
-  int exponent = 0;
-  const double fraction = std::frexp(std::fabs(value), &exponent);
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  const int shift = exponent - 53 + 4;
+  // |value| = m * 2^e with m a whole number below 2^53, read off the bits.
+  // value * 10000 = m * 625 * 2^(e + 4), and m * 625 < 2^63, so the scaled
+  // value is exact in 64 bits before the shift.
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int exponent = (biased == 0 ? 1 : biased) - 1075;
+  const int shift = exponent + 4;
   const std::uint64_t product = mantissa * 625U;
   std::uint64_t magnitude = 0;
   if (shift >= 0) {
@@ -80,34 +91,45 @@ std::optional<Money> Money::Add(Money a, Money b) {
 }
 
 std::optional<Money> Money::Multiply(Money a, Money b) {
-  // a * b / 10000 with a = ah * 10000 + al and b = bh * 10000 + bl:
-  //   ah*bh*10000 + ah*bl + al*bh + al*bl/10000, each term exact in 64 bits.
-  const std::int64_t ah = a.raw_ / kScale;
-  const std::int64_t al = a.raw_ % kScale;
-  const std::int64_t bh = b.raw_ / kScale;
-  const std::int64_t bl = b.raw_ % kScale;
-  if (MulOverflows(ah, bh)) return std::nullopt;
-  const std::int64_t hh = ah * bh;
-  if (MulOverflows(hh, kScale)) return std::nullopt;
-  std::int64_t sum = hh * kScale;
-  if (MulOverflows(ah, bl) || MulOverflows(al, bh)) return std::nullopt;
-  for (std::int64_t term : {ah * bl, al * bh}) {
-    if (AddOverflows(sum, term)) return std::nullopt;
-    sum += term;
+  std::int64_t sum = 0;
+  std::int64_t low = 0;
+  std::int64_t whole = 0;
+  if (!MulOverflows(a.raw_, b.raw_, low)) {
+    // The usual case (a rate times a run): the product of the raw values fits,
+    // and only its division by 10000 is rounded.
+    whole = low / kScale;
+    low %= kScale;
+  } else {
+    // a * b / 10000 with a = ah * 10000 + al and b = bh * 10000 + bl:
+    //   ah*bh*10000 + ah*bl + al*bh + al*bl/10000, each term exact in 64 bits.
+    const std::int64_t ah = a.raw_ / kScale;
+    const std::int64_t al = a.raw_ % kScale;
+    const std::int64_t bh = b.raw_ / kScale;
+    const std::int64_t bl = b.raw_ % kScale;
+    std::int64_t hh = 0;
+    std::int64_t hl = 0;
+    std::int64_t lh = 0;
+    if (MulOverflows(ah, bh, hh) || MulOverflows(hh, kScale, whole) || MulOverflows(ah, bl, hl) ||
+        MulOverflows(al, bh, lh) || AddOverflows(whole, hl)) {
+      return std::nullopt;
+    }
+    whole += hl;
+    if (AddOverflows(whole, lh)) return std::nullopt;
+    whole += lh;
+    low = al * bl;  // |al|, |bl| < 10000, so |low| < 10^8
+    if (AddOverflows(whole, low / kScale)) return std::nullopt;
+    whole += low / kScale;
+    low %= kScale;
   }
-  // al * bl / 10000 is the only fractional term: |al|, |bl| < 10000, so
-  // |al * bl| < 10^8. Split it into floor and remainder, then round the whole
-  // sum, halves to the even neighbour of the sum.
-  const std::int64_t low = al * bl;
-  std::int64_t lowFloor = low / kScale;
-  std::int64_t remainder = low % kScale;
-  if (remainder < 0) {
-    remainder += kScale;
-    lowFloor -= 1;
+  // whole + low / 10000 with |low| < 10000: round the fraction, halves to the
+  // even neighbour of the sum.
+  sum = whole;
+  if (low < 0) {
+    if (sum == kMin) return std::nullopt;
+    low += kScale;
+    sum -= 1;
   }
-  if (AddOverflows(sum, lowFloor)) return std::nullopt;
-  sum += lowFloor;
-  const bool roundUp = remainder * 2 > kScale || (remainder * 2 == kScale && (sum & 1) != 0);
+  const bool roundUp = low * 2 > kScale || (low * 2 == kScale && (sum & 1) != 0);
   if (roundUp) {
     if (sum == kMax) return std::nullopt;
     sum += 1;

@@ -5,6 +5,10 @@
 #include <QSaveFile>
 #include <QString>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
+
 
 #include <algorithm>
 #include <optional>
@@ -192,6 +196,23 @@ cost::Result<Order, CalcError> ReadOrder(const WindowTexts& texts) {
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
+// The save ends with a sync to disk. Handing each few megabytes to the disk as
+// they are written lets that sync find little left to do, instead of the
+// whole report.
+void StartWriteBack(QSaveFile& file, qint64 offset, qint64 size) {
+#if defined(__linux__)
+  constexpr qint64 kWriteBackBytes = 4 * 1024 * 1024;
+  if ((offset + size) / kWriteBackBytes != offset / kWriteBackBytes && file.handle() >= 0) {
+    const qint64 start = (offset / kWriteBackBytes) * kWriteBackBytes;
+    sync_file_range(file.handle(), start, offset + size - start, SYNC_FILE_RANGE_WRITE);
+  }
+#else
+  (void)file;
+  (void)offset;
+  (void)size;
+#endif
+}
+
 }  // namespace
 
 std::string FieldCaption(Field field) {
@@ -271,10 +292,13 @@ cost::Result<CalcSuccess, CalcError> RunCalculation(const WindowTexts& texts, co
   };
   std::string buffer;
   buffer.reserve(kChunkBytes + 4096);
+  qint64 flushedBytes = 0;
   const auto flush = [&] {
     const auto size = static_cast<qint64>(buffer.size());
     const bool written = size == 0 || file.write(buffer.data(), size) == size;
     buffer.clear();
+    if (written) StartWriteBack(file, flushedBytes, size);
+    flushedBytes += size;
     return written;
   };
 

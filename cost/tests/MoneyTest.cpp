@@ -71,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyMultiply,
                                            ProductCase{15, 1000, 2},             // 0.00015: half, to even 2
                                            ProductCase{-15, 1000, -2},
                                            ProductCase{10005, 5000, 5002},       // 0.50025 → 0.5002
-                                           ProductCase{10015, 5000, 5008}));     // 0.50075 → 0.5008
+                                           ProductCase{10015, 5000, 5008},       // 0.50075 → 0.5008
+                                           // Raw products beyond 64 bits whose result still fits.
+                                           ProductCase{1000000000000, 10005000, 1000500000000000},
+                                           ProductCase{123456789, 987654321000, 12193263111263527},
+                                           ProductCase{-123456789, 987654321000, -12193263111263527}));
 
 TEST(Money, ProductOverflowIsReported) {
   EXPECT_FALSE(Money::Multiply(Money::FromWhole(2147483647), Money::FromWhole(2147483647)));
