@@ -37,27 +37,33 @@ constexpr TrimLine kTrimSizes[] = {
 
 }  // namespace
 
+std::optional<Format> FindFormat(std::string_view format) {
+  if (format == kFormatA3) return Format::A3;
+  if (format == kFormatA2) return Format::A2;
+  return std::nullopt;
+}
+
 std::span<const std::string_view> PageCountLists(std::string_view format) {
-  if (format == kFormatA3) return kA3Pages;
-  if (format == kFormatA2) return kA2Pages;
-  return {};
+  const auto column = FindFormat(format);
+  if (!column) return {};
+  return *column == Format::A3 ? std::span<const std::string_view>(kA3Pages) : kA2Pages;
 }
 
 std::optional<Imposition> LookupImposition(std::string_view format, std::string_view pages) {
-  const bool a3 = format == kFormatA3;
-  if (!a3 && format != kFormatA2) return std::nullopt;
+  const auto column = FindFormat(format);
+  if (!column) return std::nullopt;
   for (const ImpositionLine& line : kImposition) {
-    const std::string_view key = a3 ? line.a3Pages : line.a2Pages;
+    const std::string_view key = *column == Format::A3 ? line.a3Pages : line.a2Pages;
     if (!key.empty() && key == pages) return line.values;
   }
   return std::nullopt;
 }
 
 std::optional<TrimSize> LookupTrimSize(std::int32_t rollWidth, std::string_view format) {
-  const bool a3 = format == kFormatA3;
-  if (!a3 && format != kFormatA2) return std::nullopt;
+  const auto column = FindFormat(format);
+  if (!column) return std::nullopt;
   for (const TrimLine& line : kTrimSizes) {
-    if (line.rollWidth == rollWidth) return a3 ? line.a3 : line.a2;
+    if (line.rollWidth == rollWidth) return *column == Format::A3 ? line.a3 : line.a2;
   }
   return std::nullopt;
 }

@@ -14,6 +14,12 @@ namespace cost {
 inline constexpr std::string_view kFormatA3 = "\u0410" "3";
 inline constexpr std::string_view kFormatA2 = "\u0410" "2";
 
+enum class Format { A3, A2 };
+
+// The format a list text names, compared byte for byte; nullopt for any other
+// text (a Latin A, lower case, blanks).
+std::optional<Format> FindFormat(std::string_view format);
+
 struct Imposition {
   std::string_view rolls;            // "1" to "4"
   std::string_view pageCoefficient;  // decimal comma, e.g. "1,5"

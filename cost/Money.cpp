@@ -91,7 +91,6 @@ std::optional<Money> Money::Add(Money a, Money b) {
 }
 
 std::optional<Money> Money::Multiply(Money a, Money b) {
-  std::int64_t sum = 0;
   std::int64_t low = 0;
   std::int64_t whole = 0;
   if (!MulOverflows(a.raw_, b.raw_, low)) {
@@ -123,18 +122,17 @@ std::optional<Money> Money::Multiply(Money a, Money b) {
   }
   // whole + low / 10000 with |low| < 10000: round the fraction, halves to the
   // even neighbour of the sum.
-  sum = whole;
   if (low < 0) {
-    if (sum == kMin) return std::nullopt;
+    if (whole == kMin) return std::nullopt;
     low += kScale;
-    sum -= 1;
+    whole -= 1;
   }
-  const bool roundUp = low * 2 > kScale || (low * 2 == kScale && (sum & 1) != 0);
+  const bool roundUp = low * 2 > kScale || (low * 2 == kScale && (whole & 1) != 0);
   if (roundUp) {
-    if (sum == kMax) return std::nullopt;
-    sum += 1;
+    if (whole == kMax) return std::nullopt;
+    whole += 1;
   }
-  return Money(sum);
+  return Money(whole);
 }
 
 }  // namespace cost

@@ -30,10 +30,10 @@ constexpr PriceLine kPriceList[] = {
 }  // namespace
 
 const PriceLine* FindPriceLine(std::string_view format, std::string_view pages) {
-  const bool a3 = format == kFormatA3;
-  if (!a3 && format != kFormatA2) return nullptr;
+  const auto column = FindFormat(format);
+  if (!column) return nullptr;
   for (const PriceLine& line : kPriceList) {
-    const std::string_view key = a3 ? line.a3Pages : line.a2Pages;
+    const std::string_view key = *column == Format::A3 ? line.a3Pages : line.a2Pages;
     if (!key.empty() && key == pages) return &line;
   }
   return nullptr;

@@ -147,7 +147,7 @@ cost::Result<Order, CalcError> ReadOrder(const WindowTexts& texts) {
     return cost::Fail(Refuse(Field::Text4, Problem::Negative, texts.Text4));
   }
   if (cost::FindPriceLine(orderSpec.formatText, orderSpec.pagesText) == nullptr) {
-    const bool knownFormat = !cost::PageCountLists(orderSpec.formatText).empty();
+    const bool knownFormat = cost::FindFormat(orderSpec.formatText).has_value();
     return cost::Fail(Refuse(knownFormat ? Field::Combo4 : Field::Combo5, Problem::NotInPriceList,
                              knownFormat ? orderSpec.pagesText : orderSpec.formatText));
   }

@@ -375,7 +375,7 @@ void Form1::Combo2_Click() {
 void Form1::Combo5_Click() {
   TraceScope trace(*this, u"Combo5_Click"_s);
   const std::string format = Utf8(Combo5->currentText());
-  if (format != cost::kFormatA3 && format != cost::kFormatA2) return;
+  if (!cost::FindFormat(format)) return;
   Combo4->clear();
   for (std::string_view pages : cost::PageCountLists(format)) Combo4->addItem(FromUtf8(pages));
   Combo4->SetListIndex(0);
