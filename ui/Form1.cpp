@@ -379,6 +379,9 @@ void Form1::Combo5_Click() {
   Combo4->clear();
   for (std::string_view pages : cost::PageCountLists(format)) Combo4->addItem(FromUtf8(pages));
   Combo4->SetListIndex(0);
+  // The schematic shows the trim size of the format now chosen, not of the
+  // one before it, so that a page set up from it is the right one.
+  ParamPolos();
 }
 
 void Form1::Combo4_Click() {
