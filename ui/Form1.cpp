@@ -19,6 +19,8 @@
 #include "cost/NumberText.h"
 #include "ui/ButtonSets.h"
 #include "ui/CalcMessages.h"
+#include "ui/ControlCaptions.h"
+#include "ui/FormAccessible.h"
 #include "ui/Module2.h"
 #include "ui/PickCombo.h"
 #include "ui/RequestLetter.h"
@@ -72,6 +74,20 @@ QColor Resolve(const Colour& colour, const QPalette& palette, const QColor& fall
 }
 
 QPalette DesktopPalette() { return QApplication::palette(); }
+
+// A box or list is named by the caption beside it and described by its unit,
+// its value staying its text. A list's edit box carries the same name.
+void NameAfterCaption(QWidget& widget, const ControlEntry& entry) {
+  const ControlEntry* caption = CaptionLabelOf(entry.name);
+  if (caption == nullptr) return;
+  const QString name = FromUtf8(CaptionAsName(caption->caption));
+  widget.setAccessibleName(name);
+  if (const ControlEntry* unit = UnitLabelOf(entry.name)) widget.setAccessibleDescription(FromUtf8(unit->caption));
+  if (auto* list = qobject_cast<QComboBox*>(&widget); list != nullptr && list->lineEdit() != nullptr) {
+    list->lineEdit()->setAccessibleName(name);
+    list->lineEdit()->setAccessibleDescription(widget.accessibleDescription());
+  }
+}
 
 double RelativeLuminance(const QColor& c) {
   const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -153,6 +169,7 @@ Form1::Form1(Services services, QWidget* parent) : QWidget(parent), services_(st
 Form1::~Form1() = default;
 
 void Form1::CreateControls() {
+  InstallFormAccessibleFactory();
   const QPalette desktop = DesktopPalette();
   for (const ControlEntry& entry : WindowControls()) {
     const QString name = FromUtf8(entry.name);
@@ -180,7 +197,10 @@ void Form1::CreateControls() {
                                           palette.color(QPalette::Disabled, QPalette::Base)));
         box->setPalette(palette);
         box->setText(name);
-        if ((entry.flags & kDisabled) != 0) box->setEnabled(false);
+        if ((entry.flags & kDisabled) != 0) {
+          box->setEnabled(false);
+          box->setReadOnly(true);  // what assistive technology says of a box only code writes
+        }
         widget = box;
         break;
       }
@@ -198,6 +218,7 @@ void Form1::CreateControls() {
       }
     }
     widget->setObjectName(name);
+    NameAfterCaption(*widget, entry);
     if ((entry.flags & kBold) != 0) widget->setFont(WindowFont(true));
     widget->setGeometry(PixelRect(entry));
     widgets_.insert(name, widget);
@@ -246,6 +267,7 @@ void Form1::SetLabelCaption(std::string_view name, const QString& caption) {
   if (entry == nullptr || entry->kind != Kind::Label) return;
   labelCaptions_.insert(FromUtf8(name), caption);
   update(PixelRect(*entry));
+  NotifyPaintedTextChanged(*this, name);
 }
 
 // ---------------------------------------------------------------- painting
