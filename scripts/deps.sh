@@ -13,6 +13,8 @@ packages=(
   chromium desktop-file-utils dpkg-dev file imagemagick
 )
 
+packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi)  # the accessibility test
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
