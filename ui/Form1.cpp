@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
@@ -304,6 +305,24 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void Form1::keyPressEvent(QKeyEvent* event) {
+  // A box or a closed list passes Enter on to the window (an open list's popup
+  // takes it itself, to pick); the buttons act on the space bar only.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  QWidget* control = focusWidget();
+  while (control != nullptr && control->parentWidget() != this) control = control->parentWidget();
+  if (!enter || modifiers != Qt::NoModifier || control == nullptr || !widgets_.contains(control->objectName())) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (event->isAutoRepeat()) return;  // a held key runs the command once
+  XpB* button = qobject_cast<XpB*>(control);
+  if (button == nullptr) button = XpB1;
+  if (button->isEnabled()) emit button->Click();
+}
+
 // ---------------------------------------------------------------- handlers
 
 void Form1::Form_Load() {
@@ -379,6 +398,9 @@ void Form1::Combo5_Click() {
   Combo4->clear();
   for (std::string_view pages : cost::PageCountLists(format)) Combo4->addItem(FromUtf8(pages));
   Combo4->SetListIndex(0);
+  // The schematic shows the trim size of the format now chosen, not of the
+  // one before it, so that a page set up from it is the right one.
+  ParamPolos();
 }
 
 void Form1::Combo4_Click() {

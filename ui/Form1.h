@@ -71,6 +71,9 @@ class Form1 : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Enter in a box or a closed list runs the command of XpB1, as a default
+  // button would; on a focused button it presses that button.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateControls();

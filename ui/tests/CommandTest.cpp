@@ -35,7 +35,7 @@ TEST_F(CommandTest, CalculateWithTheStartValuesWritesTheCostSheetAndOpensIt) {
   QTest::keyClick(form.XpB1, Qt::Key_Space);  // the button's own Click
   ASSERT_EQ(desktop.opener.urls.size(), 1u) << desktop.notifier.messages.join("\n").toStdString();
   EXPECT_EQ(desktop.opener.urls[0], QUrl::fromLocalFile(desktop.ReportPath()));
-  EXPECT_EQ(ReadAll(desktop.ReportPath()), ReadAll(UI_GOLDEN_REPORT));
+  EXPECT_EQ(ReadAll(desktop.ReportPath()), ReadAll(NEWSPAPER_GOLDEN_REPORT));
   EXPECT_TRUE(desktop.notifier.messages.isEmpty());
   EXPECT_TRUE(desktop.notifier.questions.isEmpty());
   EXPECT_EQ(desktop.progress.begun, 1);
