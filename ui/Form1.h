@@ -82,7 +82,9 @@ class Form1 : public QWidget {
   void SetTabOrder();
   void SetLabelCaption(std::string_view name, const QString& caption);
   void PaintLabel(class QPainter& painter, const ControlEntry& entry) const;
-  report::WindowTexts ReadWindowTexts() const;
+  // The text of a box or of a list's edit field.
+  QString ControlText(std::string_view name) const;
+  report::OrderTexts ReadOrderTexts() const;
   void ShowCalcError(const report::CalcError& error);
 
   // Handlers.
