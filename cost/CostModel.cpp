@@ -43,14 +43,23 @@ Result<RunSequence, CostError> RunSequence::Create(std::int32_t runFrom, std::in
   return RunSequence(runFrom, runStep, count);
 }
 
-Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& order) {
+Result<double, CostError> ReadPricePerKg(std::string_view text) {
+  const auto decimal = ReadDecimal(ToDecimalComma(text));
+  if (!decimal) return Fail(CostError{OrderField::PricePerKg, ProblemOf(decimal.error())});
+  if (const auto amount = ToMoney(*decimal); !amount) {
+    return Fail(CostError{OrderField::PricePerKg, ProblemOf(amount.error())});
+  }
+  const auto real = ToReal(*decimal);  // within the range of Money, so within a double's
+  if (!real) return Fail(CostError{OrderField::PricePerKg, ProblemOf(real.error())});
+  return *real;
+}
+
+Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& order, double pricePerKg) {
   const auto rollWidth = ReadField(order.rollWidthText, OrderField::RollWidth);
   if (!rollWidth) return Fail(rollWidth.error());
   const auto density = ReadField(ToDecimalComma(order.densityText), OrderField::Density);
   if (!density) return Fail(density.error());
-  const auto price = ReadField(ToDecimalComma(order.pricePerKgText), OrderField::PricePerKg);
-  if (!price) return Fail(price.error());
-  return PaperFactors{*rollWidth, *density, *price};
+  return PaperFactors{*rollWidth, *density, pricePerKg};
 }
 
 Money RoundToKopecks(Money amount) {
