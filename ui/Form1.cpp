@@ -20,6 +20,8 @@
 #include "cost/NumberText.h"
 #include "ui/ButtonSets.h"
 #include "ui/CalcMessages.h"
+#include "ui/ControlCaptions.h"
+#include "ui/FormAccessible.h"
 #include "ui/Module2.h"
 #include "ui/OrderFields.h"
 #include "ui/PickCombo.h"
@@ -74,6 +76,20 @@ QColor Resolve(const Colour& colour, const QPalette& palette, const QColor& fall
 }
 
 QPalette DesktopPalette() { return QApplication::palette(); }
+
+// A box or list is named by the caption beside it and described by its unit,
+// its value staying its text. A list's edit box carries the same name.
+void NameAfterCaption(QWidget& widget, const ControlEntry& entry) {
+  const ControlEntry* caption = CaptionLabelOf(entry.name);
+  if (caption == nullptr) return;
+  const QString name = FromUtf8(CaptionAsName(caption->caption));
+  widget.setAccessibleName(name);
+  if (const ControlEntry* unit = UnitLabelOf(entry.name)) widget.setAccessibleDescription(FromUtf8(unit->caption));
+  if (auto* list = qobject_cast<QComboBox*>(&widget); list != nullptr && list->lineEdit() != nullptr) {
+    list->lineEdit()->setAccessibleName(name);
+    list->lineEdit()->setAccessibleDescription(widget.accessibleDescription());
+  }
+}
 
 double RelativeLuminance(const QColor& c) {
   const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -155,6 +171,7 @@ Form1::Form1(Services services, QWidget* parent) : QWidget(parent), services_(st
 Form1::~Form1() = default;
 
 void Form1::CreateControls() {
+  InstallFormAccessibleFactory();
   const QPalette desktop = DesktopPalette();
   for (const ControlEntry& entry : WindowControls()) {
     const QString name = FromUtf8(entry.name);
@@ -182,7 +199,10 @@ void Form1::CreateControls() {
                                           palette.color(QPalette::Disabled, QPalette::Base)));
         box->setPalette(palette);
         box->setText(name);
-        if ((entry.flags & kDisabled) != 0) box->setEnabled(false);
+        if ((entry.flags & kDisabled) != 0) {
+          box->setEnabled(false);
+          box->setReadOnly(true);  // what assistive technology says of a box only code writes
+        }
         widget = box;
         break;
       }
@@ -193,13 +213,14 @@ void Form1::CreateControls() {
         break;
       }
       case Kind::Button: {
-        auto* button = new XpB(name, this);
+        auto* button = new xpb::XpB(name, this);
         button->ReadProperties(StoredButtonProperties(entry.name));
         widget = button;
         break;
       }
     }
     widget->setObjectName(name);
+    NameAfterCaption(*widget, entry);
     if ((entry.flags & kBold) != 0) widget->setFont(WindowFont(true));
     widget->setGeometry(PixelRect(entry));
     widgets_.insert(name, widget);
@@ -216,18 +237,18 @@ void Form1::CreateControls() {
   Combo3 = qobject_cast<PickCombo*>(widgets_.value(u"Combo3"_s));
   Combo4 = qobject_cast<PickCombo*>(widgets_.value(u"Combo4"_s));
   Combo5 = qobject_cast<PickCombo*>(widgets_.value(u"Combo5"_s));
-  XpB1 = qobject_cast<XpB*>(widgets_.value(u"XpB1"_s));
-  XpB2 = qobject_cast<XpB*>(widgets_.value(u"XpB2"_s));
-  XpB3 = qobject_cast<XpB*>(widgets_.value(u"XpB3"_s));
+  XpB1 = qobject_cast<xpb::XpB*>(widgets_.value(u"XpB1"_s));
+  XpB2 = qobject_cast<xpb::XpB*>(widgets_.value(u"XpB2"_s));
+  XpB3 = qobject_cast<xpb::XpB*>(widgets_.value(u"XpB3"_s));
 
   connect(Combo1, &PickCombo::Click, this, &Form1::Combo1_Click);
   connect(Combo2, &PickCombo::Click, this, &Form1::Combo2_Click);
   connect(Combo4, &PickCombo::Click, this, &Form1::Combo4_Click);
   connect(Combo5, &PickCombo::Click, this, &Form1::Combo5_Click);
   Text4->installEventFilter(this);
-  connect(XpB1, &XpB::Click, this, &Form1::XpB1_Click);
-  connect(XpB2, &XpB::Click, this, &Form1::XpB2_Click);
-  connect(XpB3, &XpB::Click, this, &Form1::XpB3_Click);
+  connect(XpB1, &xpb::XpB::Click, this, &Form1::XpB1_Click);
+  connect(XpB2, &xpb::XpB::Click, this, &Form1::XpB2_Click);
+  connect(XpB3, &xpb::XpB::Click, this, &Form1::XpB3_Click);
 }
 
 void Form1::SetTabOrder() {
@@ -248,6 +269,7 @@ void Form1::SetLabelCaption(std::string_view name, const QString& caption) {
   if (entry == nullptr || entry->kind != Kind::Label) return;
   labelCaptions_.insert(FromUtf8(name), caption);
   update(PixelRect(*entry));
+  NotifyPaintedTextChanged(*this, name);
 }
 
 // ---------------------------------------------------------------- painting
@@ -320,7 +342,7 @@ void Form1::keyPressEvent(QKeyEvent* event) {
   }
   event->accept();
   if (event->isAutoRepeat()) return;  // a held key runs the command once
-  XpB* button = qobject_cast<XpB*>(control);
+  xpb::XpB* button = qobject_cast<xpb::XpB*>(control);
   if (button == nullptr) button = XpB1;
   if (button->isEnabled()) emit button->Click();
 }
