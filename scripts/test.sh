@@ -7,7 +7,7 @@
 # another tool's printed summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh --test
 jobs=$(nproc)
 passed=()
 for preset in release asan; do

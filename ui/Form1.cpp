@@ -213,7 +213,7 @@ void Form1::CreateControls() {
         break;
       }
       case Kind::Button: {
-        auto* button = new XpB(name, this);
+        auto* button = new xpb::XpB(name, this);
         button->ReadProperties(StoredButtonProperties(entry.name));
         widget = button;
         break;
@@ -237,18 +237,18 @@ void Form1::CreateControls() {
   Combo3 = qobject_cast<PickCombo*>(widgets_.value(u"Combo3"_s));
   Combo4 = qobject_cast<PickCombo*>(widgets_.value(u"Combo4"_s));
   Combo5 = qobject_cast<PickCombo*>(widgets_.value(u"Combo5"_s));
-  XpB1 = qobject_cast<XpB*>(widgets_.value(u"XpB1"_s));
-  XpB2 = qobject_cast<XpB*>(widgets_.value(u"XpB2"_s));
-  XpB3 = qobject_cast<XpB*>(widgets_.value(u"XpB3"_s));
+  XpB1 = qobject_cast<xpb::XpB*>(widgets_.value(u"XpB1"_s));
+  XpB2 = qobject_cast<xpb::XpB*>(widgets_.value(u"XpB2"_s));
+  XpB3 = qobject_cast<xpb::XpB*>(widgets_.value(u"XpB3"_s));
 
   connect(Combo1, &PickCombo::Click, this, &Form1::Combo1_Click);
   connect(Combo2, &PickCombo::Click, this, &Form1::Combo2_Click);
   connect(Combo4, &PickCombo::Click, this, &Form1::Combo4_Click);
   connect(Combo5, &PickCombo::Click, this, &Form1::Combo5_Click);
   Text4->installEventFilter(this);
-  connect(XpB1, &XpB::Click, this, &Form1::XpB1_Click);
-  connect(XpB2, &XpB::Click, this, &Form1::XpB2_Click);
-  connect(XpB3, &XpB::Click, this, &Form1::XpB3_Click);
+  connect(XpB1, &xpb::XpB::Click, this, &Form1::XpB1_Click);
+  connect(XpB2, &xpb::XpB::Click, this, &Form1::XpB2_Click);
+  connect(XpB3, &xpb::XpB::Click, this, &Form1::XpB3_Click);
 }
 
 void Form1::SetTabOrder() {
@@ -342,7 +342,7 @@ void Form1::keyPressEvent(QKeyEvent* event) {
   }
   event->accept();
   if (event->isAutoRepeat()) return;  // a held key runs the command once
-  XpB* button = qobject_cast<XpB*>(control);
+  xpb::XpB* button = qobject_cast<xpb::XpB*>(control);
   if (button == nullptr) button = XpB1;
   if (button->isEnabled()) emit button->Click();
 }

@@ -17,7 +17,9 @@
 #include "ui/Desktop.h"
 
 class QLineEdit;
+namespace xpb {
 class XpB;
+}
 
 namespace ui {
 
@@ -64,9 +66,9 @@ class Form1 : public QWidget {
   PickCombo* Combo3 = nullptr;
   PickCombo* Combo4 = nullptr;
   PickCombo* Combo5 = nullptr;
-  XpB* XpB1 = nullptr;
-  XpB* XpB2 = nullptr;
-  XpB* XpB3 = nullptr;
+  xpb::XpB* XpB1 = nullptr;
+  xpb::XpB* XpB2 = nullptr;
+  xpb::XpB* XpB3 = nullptr;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -25,6 +25,8 @@
 namespace xpbtest {
 
 using xpb::Color;
+using xpb::PropertyBag;
+using xpb::XpB;
 using xpb::Rgb;
 
 inline constexpr Color kFace = Rgb(212, 208, 200);
