@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool
   clang libclang-rt-14-dev valgrind
   chromium desktop-file-utils dpkg-dev file imagemagick
+  g++-mingw-w64-x86-64-posix wine64 googletest
 )
 
 missing=()
