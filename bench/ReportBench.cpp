@@ -41,32 +41,32 @@ extern char** environ;
 
 namespace {
 
-class NoOpener : public report::ReportOpener {
- public:
-  bool OpenReport(const std::string&) override { return true; }
-};
-
 // The window's start values with runs from 10 000 up in steps of 1. Built,
 // not assigned: g++ 12 at -O3 warns falsely (-Wrestrict) on assigning short
 // literals to std::string.
-report::WindowTexts OrderOfRows(std::int64_t rows) {
-  return report::WindowTexts{.Text1 = "10000",
-                             .Text2 = std::to_string(10000 + rows - 1),
-                             .Text3 = "1",
-                             .Text4 = "26,7",
-                             .Text5 = "1",
-                             .Text6 = "1",
-                             .Combo1 = "840",
-                             .Combo2 = "Газетная",
-                             .Combo3 = "45,5",
-                             .Combo4 = "8",
-                             .Combo5 = std::string(cost::kFormatA3)};
+report::OrderTexts OrderOfRows(std::int64_t rows) {
+  return report::OrderTexts{.runFromText = "10000",
+                            .runToText = std::to_string(10000 + rows - 1),
+                            .stepText = "1",
+                            .formatText = std::string(cost::kFormatA3),
+                            .pagesText = "8",
+                            .rollsText = "1",
+                            .pageCoefficientText = "1",
+                            .rollWidthText = "840",
+                            .paperKindText = "Газетная",
+                            .densityText = "45,5",
+                            .pricePerKgText = "26,7"};
 }
 
 bool RunReport(std::int64_t rows, const std::string& folder) {
   cost::PriceListEntry entry;
-  NoOpener opener;
-  const auto result = report::RunCalculation(OrderOfRows(rows), report::ReportFolders{{folder}}, entry, opener);
+  const auto order = report::CheckOrder(OrderOfRows(rows));
+  if (!order) {
+    std::fprintf(stderr, "order refused: problem %d, %s\n", static_cast<int>(order.error().problem),
+                 order.error().detail.c_str());
+    return false;
+  }
+  const auto result = report::WriteCostSheet(*order, report::ReportFolders{{folder}}, entry);
   if (!result) {
     std::fprintf(stderr, "calculation failed: problem %d, %s\n", static_cast<int>(result.error().problem),
                  result.error().detail.c_str());
