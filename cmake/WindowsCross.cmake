@@ -2,6 +2,12 @@
 # tests are GoogleTest executables for Windows, built from Debian's googletest
 # sources with the same compiler, and ctest runs them through Wine.
 
+# Without a Qt for Windows there is nothing for moc or rcc to do.
+if(NOT Qt6_FOUND)
+  set(CMAKE_AUTOMOC OFF)
+  set(CMAKE_AUTORCC OFF)
+endif()
+
 # Wine runs the test programs, headless, in a prefix of its own.
 find_program(NEWSPAPER_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(NOT NEWSPAPER_WINE64)
