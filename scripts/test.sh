@@ -8,7 +8,7 @@
 # another tool's printed summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh --test
 jobs=$(nproc)
 passed=()
 for preset in release asan; do
@@ -19,10 +19,8 @@ for preset in release asan; do
   passed+=("$preset")
 done
 echo "== windows-cross (tests under Wine)"
-log=$(mktemp)
-scripts/windows-tests.sh | tee "$log"
-passed=$((passed + $(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log" | tail -n 1)))
-rm -f "$log"
+scripts/windows-tests.sh
+passed+=(windows-cross)
 echo "== memcheck"
 scripts/memcheck.sh
 passed+=(memcheck)
