@@ -19,7 +19,8 @@ packages=(
 # driven through a real display; clang's libFuzzer and valgrind; Chromium for
 # the cost sheet; dpkg-dev, lintian, appstream, desktop-file-utils and
 # python3-debian for the package and its metadata; file and ImageMagick to
-# look at what was built.
+# look at what was built; MinGW-w64, Wine and GoogleTest's sources for the
+# engine's tests built for Windows.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
@@ -27,6 +28,7 @@ test_packages=(
   chromium
   dpkg-dev lintian appstream desktop-file-utils python3-debian
   file imagemagick
+  g++-mingw-w64-x86-64-posix wine64 googletest
 )
 
 # The window read by a screen reader's library over a private accessibility bus.
