@@ -224,7 +224,7 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(const std::string& fol
       return cost::Fail(state->Error(SheetFileProblem::NameIsFolder, state->fileName + " is a folder"));
     }
     // A new sheet keeps the permissions the user gave the earlier one.
-    if (S_ISREG(existing.st_mode)) keptMode = existing.st_mode & 07777;
+    if (S_ISREG(existing.st_mode)) keptMode = existing.st_mode & 0777;
   }
 
   state->fd = openat(state->dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
