@@ -29,11 +29,8 @@ double RoundedHalfEven(double value) {
 
 // RoundToKopecks on a Money amount, in kopecks.
 std::int64_t KopecksOf(std::int64_t raw) {
-  std::int64_t kopecks = raw / kRawPerKopeck;
   const std::int64_t rest = raw % kRawPerKopeck;
-  if (rest >= kRawPerKopeck / 2) kopecks += 1;
-  if (rest <= -kRawPerKopeck / 2) kopecks -= 1;
-  return kopecks;
+  return raw / kRawPerKopeck + (rest >= kRawPerKopeck / 2 ? 1 : 0) - (rest <= -kRawPerKopeck / 2 ? 1 : 0);
 }
 
 }  // namespace
@@ -101,11 +98,15 @@ Result<CostRow, CostError> OrderCoster::Cost(std::int32_t run) {
   row.run = run;
   row.printingCost = Money::FromRaw(printingKopecks * kRawPerKopeck);
   row.paperCost = Money::FromRaw(paperKopecks * kRawPerKopeck);
-  const auto total = Money::Add(row.printingCost, row.paperCost);
-  if (!total) return Fail(CostError{OrderField::RunFrom, CostProblem::AmountOverflow});
+  // Money::Add's test, without the call.
+  const std::int64_t printingRaw = row.printingCost.raw();
+  const std::int64_t paperRaw = row.paperCost.raw();
+  if (printingRaw > 0 ? paperRaw > kInt64Max - printingRaw : paperRaw < kInt64Min - printingRaw) {
+    return Fail(CostError{OrderField::RunFrom, CostProblem::AmountOverflow});
+  }
   if (run == 0) return Fail(CostError{OrderField::RunFrom, CostProblem::ZeroRun});
-  row.orderCost = *total;
-  const std::int64_t orderRaw = total->raw();
+  const std::int64_t orderRaw = printingRaw + paperRaw;
+  row.orderCost = Money::FromRaw(orderRaw);
   const double orderCost = orderRaw >= -kExactInDouble && orderRaw <= kExactInDouble
                                ? static_cast<double>(orderRaw) / static_cast<double>(Money::kScale)
                                : row.orderCost.ToDouble();

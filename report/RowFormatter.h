@@ -11,7 +11,8 @@
 
 namespace report {
 
-// The room PutCostRow may need at `at`.
+// The room PutCostRow may need at `at`. It may write bytes past the end it
+// returns, within this room; what follows overwrites them.
 inline constexpr std::size_t kMaxRowText =
     kRowOpen.size() + 5 * (kCellOpen.size() + kMaxPatternText + kCellClose.size()) + kRowClose.size();
 
