@@ -44,6 +44,7 @@
 #include "cost/Imposition.h"
 #include "cost/OrderCoster.h"
 #include "report/Calculation.h"
+#include "report/CheckedOrder.h"
 #include "report/ReportWriter.h"
 #include "report/RowFormatter.h"
 
@@ -53,54 +54,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class NoOpener : public report::ReportOpener {
- public:
-  bool OpenReport(const std::string&) override { return true; }
-};
-
 // The window's start values with runs from 10 000 up in steps of 1. Built,
 // not assigned: g++ 12 at -O3 warns falsely (-Wrestrict) on assigning short
 // literals to std::string.
-report::WindowTexts OrderOfRows(std::int64_t rows) {
-  return report::WindowTexts{.Text1 = "10000",
-                             .Text2 = std::to_string(10000 + rows - 1),
-                             .Text3 = "1",
-                             .Text4 = "26,7",
-                             .Text5 = "1",
-                             .Text6 = "1",
-                             .Combo1 = "840",
-                             .Combo2 = "Газетная",
-                             .Combo3 = "45,5",
-                             .Combo4 = "8",
-                             .Combo5 = std::string(cost::kFormatA3)};
-}
-
-// The same order as the cost model reads it.
-struct ModelOrder {
-  cost::OrderSpec spec;
-  cost::PaperFactors paper;
-};
-
-ModelOrder ModelOrderOfRows(std::int64_t rows) {
-  ModelOrder order;
-  order.spec.runFrom = 10000;
-  order.spec.runTo = static_cast<std::int32_t>(10000 + rows - 1);
-  order.spec.runStep = 1;
-  order.spec.formatText = std::string(cost::kFormatA3);
-  order.spec.pagesText = std::string("8");
-  order.spec.rolls = 1;
-  order.spec.pageCoefficient = 1.0;
-  order.spec.rollWidthText = std::string("840");
-  order.spec.densityText = std::string("45,5");
-  order.spec.pricePerKgText = std::string("26,7");
-  order.paper = *cost::ReadPaperFactors(order.spec);
-  return order;
+report::OrderTexts OrderOfRows(std::int64_t rows) {
+  return report::OrderTexts{.runFromText = "10000",
+                            .runToText = std::to_string(10000 + rows - 1),
+                            .stepText = "1",
+                            .formatText = std::string(cost::kFormatA3),
+                            .pagesText = "8",
+                            .rollsText = "1",
+                            .pageCoefficientText = "1",
+                            .rollWidthText = "840",
+                            .paperKindText = "Газетная",
+                            .densityText = "45,5",
+                            .pricePerKgText = "26,7"};
 }
 
 bool RunReport(std::int64_t rows, const std::string& folder) {
   cost::PriceListEntry entry;
-  NoOpener opener;
-  const auto result = report::RunCalculation(OrderOfRows(rows), report::ReportFolders{{folder}}, entry, opener);
+  const auto order = report::CheckOrder(OrderOfRows(rows));
+  if (!order) {
+    std::fprintf(stderr, "order refused: problem %d, %s\n", static_cast<int>(order.error().problem),
+                 order.error().detail.c_str());
+    return false;
+  }
+  const auto result = report::WriteCostSheet(*order, report::ReportFolders{{folder}}, entry);
   if (!result) {
     std::fprintf(stderr, "calculation failed: problem %d, %s\n", static_cast<int>(result.error().problem),
                  result.error().detail.c_str());
@@ -173,21 +152,21 @@ struct CpuFigures {
 };
 
 CpuFigures MeasureCpu(std::int64_t rows, int runs) {
-  const ModelOrder order = ModelOrderOfRows(rows);
-  const auto runs32 = cost::RunSequence::Create(order.spec.runFrom, order.spec.runTo, order.spec.runStep).value();
+  const report::CheckedOrder order = report::CheckOrder(OrderOfRows(rows)).value();
+  const cost::RunSequence& runs32 = order.runs;
   std::vector<cost::CostRow> costed(static_cast<std::size_t>(rows));
   CpuFigures f{};
 
   f.costPlain = BestNsPerRow(runs, rows, [&] {
     cost::PriceListEntry entry;
     for (std::int64_t i = 0; i < rows; ++i) {
-      costed[static_cast<std::size_t>(i)] = *cost::ComputeCostRow(order.spec, order.paper, runs32[i], entry);
+      costed[static_cast<std::size_t>(i)] = *cost::ComputeCostRow(order.spec, order.factors, runs32[i], entry);
     }
     benchmark::DoNotOptimize(costed.data());
   });
   f.costFast = BestNsPerRow(runs, rows, [&] {
     cost::PriceListEntry entry;
-    cost::OrderCoster coster(order.spec, order.paper, entry);
+    cost::OrderCoster coster(order.spec, order.factors, entry);
     for (std::int64_t i = 0; i < rows; ++i) costed[static_cast<std::size_t>(i)] = *coster.Cost(runs32[i]);
     benchmark::DoNotOptimize(costed.data());
   });
@@ -214,7 +193,7 @@ CpuFigures MeasureCpu(std::int64_t rows, int runs) {
   std::int64_t bytes = 0;
   f.costAndFormatFast = BestNsPerRow(runs, rows, [&] {
     cost::PriceListEntry entry;
-    cost::OrderCoster coster(order.spec, order.paper, entry);
+    cost::OrderCoster coster(order.spec, order.factors, entry);
     char* at = buffer.get();
     bytes = 0;
     for (std::int64_t i = 0; i < rows; ++i) {

@@ -66,9 +66,10 @@ void OrderCoster::EnterRunBand(std::int32_t run) {
 }
 
 Result<CostRow, CostError> OrderCoster::Cost(std::int32_t run) {
+  // Whatever stops a row, ComputeCostRow says how, as the same row would.
   const double sheetsReal = RoundedHalfEven(order_.pageCoefficient * static_cast<double>(run));
   if (!(sheetsReal >= static_cast<double>(kInt32Min) && sheetsReal <= static_cast<double>(kInt32Max))) {
-    return Fail(CostError{OrderField::PageCoefficient, CostProblem::SheetsOverflow});
+    return ComputeCostRow(order_, factors_, run, entry_);
   }
   const auto sheets = static_cast<std::int32_t>(sheetsReal);
 
@@ -89,7 +90,7 @@ Result<CostRow, CostError> OrderCoster::Cost(std::int32_t run) {
     const double paperWeightKg = ((areaPerSheet_ * static_cast<double>(sheets)) / 1000.0) * factors_.densityGsm;
     const auto kopecks = RoundedScaled15((paperWeightKg * allowance) * factors_.pricePerKg, 2);
     if (!kopecks || *kopecks > kInt64Max / kRawPerKopeck || *kopecks < kInt64Min / kRawPerKopeck) {
-      return Fail(CostError{OrderField::PricePerKg, CostProblem::AmountOverflow});
+      return ComputeCostRow(order_, factors_, run, entry_);
     }
     paperKopecks = *kopecks;
   }
@@ -101,10 +102,9 @@ Result<CostRow, CostError> OrderCoster::Cost(std::int32_t run) {
   // Money::Add's test, without the call.
   const std::int64_t printingRaw = row.printingCost.raw();
   const std::int64_t paperRaw = row.paperCost.raw();
-  if (printingRaw > 0 ? paperRaw > kInt64Max - printingRaw : paperRaw < kInt64Min - printingRaw) {
-    return Fail(CostError{OrderField::RunFrom, CostProblem::AmountOverflow});
+  if (run == 0 || (printingRaw > 0 ? paperRaw > kInt64Max - printingRaw : paperRaw < kInt64Min - printingRaw)) {
+    return ComputeCostRow(order_, factors_, run, entry_);
   }
-  if (run == 0) return Fail(CostError{OrderField::RunFrom, CostProblem::ZeroRun});
   const std::int64_t orderRaw = printingRaw + paperRaw;
   row.orderCost = Money::FromRaw(orderRaw);
   const double orderCost = orderRaw >= -kExactInDouble && orderRaw <= kExactInDouble

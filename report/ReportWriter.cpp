@@ -5,6 +5,7 @@
 
 #include "cost/NumberText.h"
 #include "report/CostRowText.h"
+#include "report/HtmlText.h"
 #include "report/NumberPattern.h"
 #include "report/Windows1251.h"
 
@@ -134,7 +135,7 @@ void WriteInputSummary(std::string& out, const cost::OrderSpec& order) {
 
   const auto textLine = [&out](std::string_view open, std::string_view value, std::string_view close) {
     AppendWindows1251(out, open);
-    AppendWindows1251(out, value);
+    AppendHtmlText(out, value);
     Write(out, close);
   };
   textLine(kFormatOpen, order.formatText, kFontClose);

@@ -30,7 +30,6 @@ if ! { cmake --preset fuzz && cmake --build --preset fuzz -j "$(nproc)" --target
   exit 1
 fi
 
-export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/cmake/lsan.supp:print_suppressions=0

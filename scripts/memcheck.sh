@@ -13,7 +13,6 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug --target widgets_tests
 
 tests=build/debug/widgets/tests/widgets_tests
-export QT_QPA_PLATFORM=offscreen
 exec valgrind --tool=memcheck --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
   --track-origins=yes --num-callers=40 --suppressions=scripts/valgrind.supp \
   "$tests" "$@"

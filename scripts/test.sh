@@ -2,23 +2,25 @@
 # Installs what is missing, builds, and runs every test: the release build,
 # the same tests under the address and undefined-behaviour sanitizers, the
 # button's tests under valgrind's memcheck, and each fuzz target for a bounded
-# time (FUZZ_SECONDS, 30 by default). Any failure stops it with a non-zero exit.
+# time (FUZZ_SECONDS, 30 by default). Any failure stops it with a non-zero
+# exit; each stage passes or fails by its own exit status, never by reading
+# another tool's printed summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc)
-passed=0
+passed=()
 for preset in release asan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  log=$(mktemp)
-  ctest --preset "$preset" -j "$jobs" | tee "$log"
-  passed=$((passed + $(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log" | tail -n 1)))
-  rm -f "$log"
+  ctest --preset "$preset" -j "$jobs"
+  passed+=("$preset")
 done
 echo "== memcheck"
 scripts/memcheck.sh
+passed+=(memcheck)
 echo "== fuzz"
 scripts/fuzz.sh
-echo "tests: $passed passed, 0 failed"
+passed+=(fuzz)
+echo "all stages passed: ${passed[*]}"

@@ -16,8 +16,8 @@ constexpr qint32 kMask = 8454143;          // 0x80FFFF
 
 }  // namespace
 
-PropertyBag StoredButtonProperties(std::string_view name) {
-  PropertyBag bag;
+xpb::PropertyBag StoredButtonProperties(std::string_view name) {
+  xpb::PropertyBag bag;
   const ControlEntry* entry = FindControl(name);
   if (entry == nullptr || entry->kind != Kind::Button) return bag;
   bag.SetText(QStringLiteral("caption"), QString::fromUtf8(entry->caption.data(), qsizetype(entry->caption.size())));

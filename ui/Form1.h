@@ -17,7 +17,9 @@
 #include "ui/Desktop.h"
 
 class QLineEdit;
+namespace xpb {
 class XpB;
+}
 
 namespace ui {
 
@@ -64,20 +66,25 @@ class Form1 : public QWidget {
   PickCombo* Combo3 = nullptr;
   PickCombo* Combo4 = nullptr;
   PickCombo* Combo5 = nullptr;
-  XpB* XpB1 = nullptr;
-  XpB* XpB2 = nullptr;
-  XpB* XpB3 = nullptr;
+  xpb::XpB* XpB1 = nullptr;
+  xpb::XpB* XpB2 = nullptr;
+  xpb::XpB* XpB3 = nullptr;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Enter in a box or a closed list runs the command of XpB1, as a default
+  // button would; on a focused button it presses that button.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateControls();
   void SetTabOrder();
   void SetLabelCaption(std::string_view name, const QString& caption);
   void PaintLabel(class QPainter& painter, const ControlEntry& entry) const;
-  report::WindowTexts ReadWindowTexts() const;
+  // The text of a box or of a list's edit field.
+  QString ControlText(std::string_view name) const;
+  report::OrderTexts ReadOrderTexts() const;
   void ShowCalcError(const report::CalcError& error);
 
   // Handlers.

@@ -2,9 +2,11 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/WindowLayout.h"
@@ -26,7 +28,20 @@ void CenterOnScreen(QWidget& window) {
   const QSize outer = window.frameGeometry().size();
   const QPoint twips = CenteredPositionTwips(screen->availableSize(),
                                              outer * kTwipsPerPixel, kTwipsPerPixel, kTwipsPerPixel);
-  window.move(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()));
+  const QPoint centred(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()));
+  window.move(KeepFrameCornerInArea(centred, outer, screen->availableGeometry()));
+}
+
+QPoint KeepFrameCornerInArea(QPoint frameTopLeft, QSize outer, const QRect& area) {
+  // Only an axis on which the window is larger than the area is moved: there
+  // the centring puts the title bar, or the left edge with the inputs, out of
+  // reach. A window that fits keeps the centred place.
+  const auto keep = [](int position, int size, int first, int extent) {
+    if (size <= extent) return position;
+    return std::clamp(position, first, first + extent - 1);
+  };
+  return {keep(frameTopLeft.x(), outer.width(), area.left(), area.width()),
+          keep(frameTopLeft.y(), outer.height(), area.top(), area.height())};
 }
 
 void FitDropDownToItems(QComboBox& list) {

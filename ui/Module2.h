@@ -3,6 +3,7 @@
 // list so that its opened list shows every item. Neither keeps state.
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QComboBox;
@@ -11,8 +12,13 @@ class QWidget;
 namespace ui {
 
 // Moves the window to the middle of the screen's available area, keeping its
-// size. The area is taken as a rectangle from the screen's corner.
+// size. The area is taken as a rectangle from the screen's corner. A window
+// larger than the area is then kept reachable (KeepFrameCornerInArea).
 void CenterOnScreen(QWidget& window);
+
+// The place of a window's frame, in pixels, moved into the area on each axis
+// where the window's outer size exceeds the area's; unchanged where it fits.
+QPoint KeepFrameCornerInArea(QPoint frameTopLeft, QSize outer, const QRect& area);
 
 // Makes the opened list show all of its current items without scrolling.
 void FitDropDownToItems(QComboBox& list);

@@ -75,9 +75,9 @@ Color PaletteColorProvider::SysColor(int index) const {
     case COLOR_3DHIGHLIGHT: return FromQColor(pal.color(QPalette::Light));
     case COLOR_3DDKSHADOW: return FromQColor(pal.color(QPalette::Shadow));
     case COLOR_3DLIGHT: return FromQColor(pal.color(QPalette::Midlight));
-    case 23: return FromQColor(pal.color(QPalette::ToolTipText));
-    case 24: return FromQColor(pal.color(QPalette::ToolTipBase));
-    case 26: return FromQColor(pal.color(QPalette::Link));
+    case COLOR_INFOTEXT: return FromQColor(pal.color(QPalette::ToolTipText));
+    case COLOR_INFOBK: return FromQColor(pal.color(QPalette::ToolTipBase));
+    case COLOR_HOTLIGHT: return FromQColor(pal.color(QPalette::Link));
     default: return ClassicColorProvider().SysColor(index);
   }
 }

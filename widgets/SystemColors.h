@@ -27,6 +27,9 @@ enum SystemColorIndex : int {
   COLOR_3DHIGHLIGHT = 20,
   COLOR_3DDKSHADOW = 21,
   COLOR_3DLIGHT = 22,
+  COLOR_INFOTEXT = 23,
+  COLOR_INFOBK = 24,
+  COLOR_HOTLIGHT = 26,
 };
 
 constexpr Color SystemColor(int index) {

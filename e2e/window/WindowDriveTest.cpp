@@ -112,7 +112,9 @@ std::vector<Cells> ReportRows(const QByteArray& report) {
 // The rows of an order, costed by the cost model and written by the sheet's
 // number patterns.
 std::vector<Cells> ExpectedRows(const cost::OrderSpec& order) {
-  const auto factors = cost::ReadPaperFactors(order);
+  const auto price = cost::ReadPricePerKg(order.pricePerKgText);
+  if (!price) throw e2e::StepError("the expected price does not read");
+  const auto factors = cost::ReadPaperFactors(order, *price);
   const auto runs = cost::RunSequence::Create(order.runFrom, order.runTo, order.runStep);
   if (!factors || !runs) throw e2e::StepError("the expected order does not compute");
   cost::PriceListEntry entry;

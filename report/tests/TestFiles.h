@@ -19,6 +19,6 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 // The cost sheet of the window's start values, made by make_default_report.py.
-inline std::string DefaultReportFixture() { return ReadBytes(REPORT_TEST_DATA_DIR "/default_report.htm"); }
+inline std::string DefaultReportFixture() { return ReadBytes(NEWSPAPER_GOLDEN_REPORT); }
 
 }  // namespace report::testing

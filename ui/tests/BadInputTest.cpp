@@ -116,6 +116,22 @@ QByteArray ReadAll(const QString& path) {
 
 QByteArray Cp1251(const QString& text) { return QByteArray::fromStdString(report::ToWindows1251(text.toStdString())); }
 
+// Typed text as the sheet holds it: markup characters as references, every
+// control but tab as the replacement character's reference.
+QString AsSheetText(const QString& text) {
+  QString sheet;
+  for (QChar c : text) {
+    const char16_t code = c.unicode();
+    if (code == u'&') sheet += u"&amp;"_s;
+    else if (code == u'<') sheet += u"&lt;"_s;
+    else if (code == u'>') sheet += u"&gt;"_s;
+    else if (code == u'"') sheet += u"&quot;"_s;
+    else if ((code < 0x20 && code != u'\t') || (code >= 0x7F && code <= 0x9F)) sheet += u"&#65533;"_s;
+    else sheet += c;
+  }
+  return sheet;
+}
+
 class BadInputTest : public ::testing::TestWithParam<std::tuple<int, int>> {
  protected:
   void SetUp() override {
@@ -169,7 +185,8 @@ TEST_P(BadInputTest, CalculateGivesACorrectSheetOrARefusalNamingTheField) {
       if (std::string(field().name) == "Text4") {
         shown = QString::fromStdString(cost::ToDecimalComma(shown.toStdString()));  // the price as the sheet shows it
       }
-      EXPECT_TRUE(sheet.contains(Cp1251(u"\"#FF0000\">"_s + shown + QString::fromUtf8(field().shownSuffix))));
+      EXPECT_TRUE(
+          sheet.contains(Cp1251(u"\"#FF0000\">"_s + AsSheetText(shown) + QString::fromUtf8(field().shownSuffix))));
     }
   } else {
     ASSERT_EQ(desktop.notifier.messages.size(), 1);

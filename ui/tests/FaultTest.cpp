@@ -52,7 +52,7 @@ class FaultTest : public ::testing::Test {
     candidates = {Folder().toStdString()};
     Calculate();
     earlier = ReadAll(desktop.ReportPath());
-    ASSERT_EQ(earlier, ReadAll(UI_GOLDEN_REPORT)) << desktop.notifier.messages.join(u'\n').toStdString();
+    ASSERT_EQ(earlier, ReadAll(NEWSPAPER_GOLDEN_REPORT)) << desktop.notifier.messages.join(u'\n').toStdString();
     desktop.opener.urls.clear();
   }
 
@@ -75,7 +75,7 @@ class FaultTest : public ::testing::Test {
     Calculate();
     EXPECT_TRUE(desktop.notifier.messages.isEmpty()) << desktop.notifier.messages.join(u'\n').toStdString();
     EXPECT_EQ(desktop.opener.urls.size(), 1u);
-    EXPECT_EQ(ReadAll(desktop.ReportPath()), ReadAll(UI_GOLDEN_REPORT));
+    EXPECT_EQ(ReadAll(desktop.ReportPath()), ReadAll(NEWSPAPER_GOLDEN_REPORT));
   }
 
   testing::FakeDesktop desktop;

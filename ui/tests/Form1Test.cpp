@@ -125,9 +125,9 @@ TEST_F(Form1Test, FormatChangeRefillsThePagesAndSelectsTheFirst) {
   EXPECT_EQ(form.Combo4->currentText(), "4");
   EXPECT_EQ(form.Text5->text(), "1");
   EXPECT_EQ(form.Text6->text(), "1");
-  // The trim size follows only the next pick of a roll width.
-  EXPECT_EQ(form.LabelCaption("Label31"), "269");
-  EXPECT_EQ(form.LabelCaption("Label30"), "400");
+  // The trim size follows the format: А2 on the 840 roll.
+  EXPECT_EQ(form.LabelCaption("Label31"), "400");
+  EXPECT_EQ(form.LabelCaption("Label30"), "558");
 
   Pick(*form.Combo4, "14");
   EXPECT_EQ(form.Text5->text(), "4");
@@ -142,10 +142,20 @@ TEST_F(Form1Test, RollWidthPickSetsTheTrimSizeOfTheFormatShown) {
   Pick(*form.Combo1, "800");
   EXPECT_EQ(form.LabelCaption("Label31"), "380");
   EXPECT_EQ(form.LabelCaption("Label30"), "558");
-  Pick(*form.Combo5, "А3");
+  Pick(*form.Combo5, "А3");  // the width kept, the format changed
+  EXPECT_EQ(form.LabelCaption("Label31"), "269");
+  EXPECT_EQ(form.LabelCaption("Label30"), "380");
   Pick(*form.Combo1, "700");
   EXPECT_EQ(form.LabelCaption("Label31"), "269");
   EXPECT_EQ(form.LabelCaption("Label30"), "330");
+}
+
+TEST_F(Form1Test, AFormatPickWithATypedRollWidthLeavesTheTrimSize) {
+  form.Combo1->setEditText("900");
+  Pick(*form.Combo5, "А2");
+  EXPECT_EQ(form.Combo4->currentText(), "4");
+  EXPECT_EQ(form.LabelCaption("Label31"), "269");
+  EXPECT_EQ(form.LabelCaption("Label30"), "400");
 }
 
 TEST_F(Form1Test, ParamPolosLeavesTheLabelsForATypedFormat) {

@@ -120,7 +120,7 @@ TEST_F(LayoutTest, ButtonsAreLoadedFromTheirStoredSets) {
   EXPECT_EQ(form.XpB1->Caption(), "Рассчитать");
   EXPECT_EQ(form.XpB2->Caption(), "Письмо");
   EXPECT_EQ(form.XpB3->Caption(), "Сайт");
-  for (XpB* button : {form.XpB1, form.XpB2, form.XpB3}) EXPECT_EQ(button->ButtonStyle(), 3);
+  for (xpb::XpB* button : {form.XpB1, form.XpB2, form.XpB3}) EXPECT_EQ(button->ButtonStyle(), 3);
   EXPECT_TRUE(form.XpB1->XPDefaultColors());
   EXPECT_TRUE(form.XpB1->ShowFocusRect());
   EXPECT_EQ(form.XpB2->XPColor_Hover(), 255);

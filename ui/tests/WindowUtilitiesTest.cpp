@@ -54,6 +54,46 @@ TEST(CenterOnScreen, MovesTheWindowToTheMiddleOfTheAvailableArea) {
   EXPECT_EQ(window.size(), QSize(652, 574));
 }
 
+struct ReachCase {
+  QPoint centred;  // frame's top-left, pixels
+  QSize outer;     // pixels
+  QRect area;      // the screen's available area
+  QPoint expected;
+};
+
+class KeepFrameCornerInAreaTest : public ::testing::TestWithParam<ReachCase> {};
+
+TEST_P(KeepFrameCornerInAreaTest, MovesOnlyAnAxisOnWhichTheWindowIsLarger) {
+  const ReachCase& c = GetParam();
+  EXPECT_EQ(KeepFrameCornerInArea(c.centred, c.outer, c.area), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, KeepFrameCornerInAreaTest,
+    ::testing::Values(
+        // Fits: the centred place stays, even exactly as tall as the area.
+        ReachCase{{74, 0}, {652, 600}, {0, 0, 800, 600}, {74, 0}},
+        // Fits, though the centring ignores a panel at the top: unchanged.
+        ReachCase{{186, 50}, {652, 574}, {0, 100, 1024, 668}, {186, 50}},
+        // 1280 x 1024 at 200 %: larger both ways, the corner goes to the area's.
+        ReachCase{{-7, -62}, {654, 636}, {0, 0, 640, 512}, {0, 0}},
+        ReachCase{{-7, -62}, {654, 636}, {0, 28, 640, 484}, {0, 28}},
+        // Only too tall: the left stays centred.
+        ReachCase{{186, -50}, {652, 600}, {0, 0, 1024, 500}, {186, 0}},
+        // Only too wide.
+        ReachCase{{-24, 97}, {700, 574}, {0, 0, 652, 768}, {0, 97}},
+        // A screen right of the primary one.
+        ReachCase{{-38, -16}, {1100, 800}, {1280, 0, 1024, 768}, {1280, 0}}));
+
+TEST(CenterOnScreen, KeepsTheCornerOfAWindowLargerThanTheAreaOnTheScreen) {
+  QWidget window;
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  window.resize(area.width() + 300, area.height() + 200);
+  CenterOnScreen(window);
+  EXPECT_EQ(window.frameGeometry().topLeft(), area.topLeft());
+  EXPECT_EQ(window.size(), QSize(area.width() + 300, area.height() + 200));
+}
+
 TEST(FitDropDownToItems, ShowsAsManyRowsAsTheListHoldsAndKeepsPlaceAndSize) {
   QWidget window;
   PickCombo list(&window);

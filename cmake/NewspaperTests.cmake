@@ -1,0 +1,22 @@
+# What every test program shares: how its cases are named in ctest and where
+# the golden cost sheet lies.
+include(GoogleTest)
+
+# The cost sheet of the window's start values, byte for byte
+# (report/tests/make_default_report.py writes it).
+set(NEWSPAPER_GOLDEN_REPORT ${PROJECT_SOURCE_DIR}/report/tests/default_report.htm)
+
+# newspaper_discover_tests(<target> <prefix> [gtest_discover_tests options])
+#
+# Registers the GoogleTest cases of <target> as <prefix>.<Suite>.<Case>. The
+# prefix is the folder of the code under test, with dots for slashes
+# ("cost", "ui", "e2e.window"); tests added by hand follow the same scheme.
+# Cases are listed when ctest runs, so a build never runs a test program.
+function(newspaper_discover_tests target prefix)
+  gtest_discover_tests(${target} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST ${ARGN})
+endfunction()
+
+# Gives <target> the path of the golden sheet as NEWSPAPER_GOLDEN_REPORT.
+function(newspaper_use_golden_report target)
+  target_compile_definitions(${target} PRIVATE NEWSPAPER_GOLDEN_REPORT="${NEWSPAPER_GOLDEN_REPORT}")
+endfunction()
