@@ -13,6 +13,41 @@ namespace {
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
+// Ceilings far above any paper a newspaper press takes. Within all three the
+// paper amount of any run fits Money (below), so an amount that does not fit
+// has a factor above its ceiling: the one to name.
+constexpr double kMostRollWidthMm = 10000.0;
+constexpr double kMostDensityGsm = 1000.0;
+constexpr double kMostPricePerKg = 10000.0;
+static_assert((kMostRollWidthMm / 1000.0) * kCutOffLength * static_cast<double>(kInt32Max) / 1000.0 *
+                  kMostDensityGsm * kLargestAllowance * kMostPricePerKg <
+              static_cast<double>(std::numeric_limits<std::int64_t>::max() / Money::kScale));
+
+struct PaperCeiling {
+  double PaperFactors::*factor;
+  double ceiling;
+  OrderField field;
+};
+constexpr PaperCeiling kPaperCeilings[] = {
+    {&PaperFactors::rollWidthMm, kMostRollWidthMm, OrderField::RollWidth},
+    {&PaperFactors::densityGsm, kMostDensityGsm, OrderField::Density},
+    {&PaperFactors::pricePerKg, kMostPricePerKg, OrderField::PricePerKg},
+};
+
+// The factor furthest above its ceiling, measured as a multiple of it.
+OrderField PaperFactorToBlame(const PaperFactors& factors) {
+  OrderField blamed = OrderField::PricePerKg;
+  double worst = 0.0;
+  for (const PaperCeiling& c : kPaperCeilings) {
+    const double excess = std::fabs(factors.*c.factor) / c.ceiling;
+    if (excess > worst) {
+      worst = excess;
+      blamed = c.field;
+    }
+  }
+  return blamed;
+}
+
 CostProblem ProblemOf(ReadError error) {
   return error == ReadError::OutOfRange ? CostProblem::OutOfRange : CostProblem::NotANumber;
 }
@@ -109,7 +144,7 @@ Result<CostRow, CostError> ComputeCostRow(const OrderSpec& order, const PaperFac
     const double paperWeightKg =
         (((factors.rollWidthMm / 1000.0) * kCutOffLength) * static_cast<double>(*sheets) / 1000.0) * factors.densityGsm;
     const auto paper = RoundToKopecks((paperWeightKg * *allowance) * factors.pricePerKg);
-    if (!paper) return Fail(CostError{OrderField::PricePerKg, CostProblem::AmountOverflow});
+    if (!paper) return Fail(CostError{PaperFactorToBlame(factors), CostProblem::AmountOverflow});
     row.paperCost = *paper;
   }
 

@@ -180,6 +180,40 @@ TEST(ComputeCostRow, Errors) {
             (CostError{OrderField::PricePerKg, CostProblem::AmountOverflow}));
 }
 
+struct PaperOverflowCase {
+  const char* name;
+  PaperFactors factors;
+  OrderField blamed;
+};
+
+class PaperAmountOverflow : public ::testing::TestWithParam<PaperOverflowCase> {};
+
+TEST_P(PaperAmountOverflow, NamesTheFactorFurthestAboveItsSensibleRange) {
+  PriceListEntry entry;
+  EXPECT_EQ(ComputeCostRow(DefaultOrder(), GetParam().factors, 10000, entry).error(),
+            (CostError{GetParam().blamed, CostProblem::AmountOverflow}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Factors, PaperAmountOverflow,
+    ::testing::Values(PaperOverflowCase{"RollWidth", {1e21, 45.5, 26.7}, OrderField::RollWidth},
+                      PaperOverflowCase{"Density", {840.0, 1e20, 26.7}, OrderField::Density},
+                      PaperOverflowCase{"Price", {840.0, 45.5, 9e14}, OrderField::PricePerKg},
+                      // 10^8 times the largest sensible width, 10^9 times the largest density.
+                      PaperOverflowCase{"DensityFurthestOut", {1e12, 1e12, 26.7}, OrderField::Density}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ComputeCostRow, TheLargestSensiblePaperOfTheLargestJobFits) {
+  OrderSpec order = DefaultOrder();
+  order.rolls = 4;
+  order.pageCoefficient = 10.0;  // 400 000 000 sheets: the last band with an allowance, 1.094
+  PriceListEntry entry;
+  const auto row = ComputeCostRow(order, PaperFactors{10000.0, 1000.0, 10000.0}, 40000000, entry);
+  ASSERT_TRUE(row.has_value());
+  // 10 m × 0.578 m × 4e8 sheets × 1 kg/m² × 1.094 × 10 000 roubles/kg
+  EXPECT_EQ(row->paperCost, *Money::FromKopecks(std::int64_t{2529328000000000}));
+}
+
 TEST(ReadPaperFactors, ReadsCommaOrPointAndNamesTheBadField) {
   OrderSpec order = DefaultOrder();
   order.densityText = "45.5";

@@ -134,6 +134,26 @@ TEST_F(CalculationTest, EmptySequenceGivesCompleteDocument) {
   EXPECT_EQ(order->plan.approximateBytes, static_cast<std::int64_t>(report.size()));
 }
 
+class FreePaperTest : public CalculationTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FreePaperTest, APriceOfZeroCostsThePaperAtZero) {
+  OrderTexts texts = DefaultTexts();
+  texts.runToText = "10000";
+  texts.pricePerKgText = GetParam();
+  const auto result = Run(texts);
+  ASSERT_TRUE(result.has_value()) << static_cast<int>(result.error().problem);
+  // 10 000 copies: printing 11 520 + 295 × 10; no paper; 1,447 a copy.
+  EXPECT_THAT(Report(), HasSubstr("<TR>\r\n"
+                                  "    <TD vAlign=top align=middle>10 000</TD>\r\n"
+                                  "    <TD vAlign=top align=middle>14 470,00</TD>\r\n"
+                                  "    <TD vAlign=top align=middle> 0,00</TD>\r\n"
+                                  "    <TD vAlign=top align=middle>14 470,00</TD>\r\n"
+                                  "    <TD vAlign=top align=middle>1,45</TD>\r\n"
+                                  "</TR>\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Prices, FreePaperTest, ::testing::Values("0", "-0", "0,00"));
+
 TEST_F(CalculationTest, SecondCalculationReplacesTheFirst) {
   ASSERT_TRUE(Run(DefaultTexts()).has_value());
   OrderTexts texts = DefaultTexts();
@@ -213,7 +233,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Problem::StaleImposition},
         RefusalCase{"BoxesOfThePreviousFormat", {{&W::formatText, "\u0410" "2"}, {&W::pagesText, "16"}}, Field::Rolls,
                     Problem::StaleImposition},
-        RefusalCase{"PaperAmountOverflow", {{&W::rollWidthText, "999999999999999999999"}}, Field::PricePerKg,
+        RefusalCase{"PriceJustBelowZero", {{&W::pricePerKgText, "-0,00001"}}, Field::PricePerKg, Problem::Negative},
+        RefusalCase{"PriceHalfAMoneyUnitBelowZero", {{&W::pricePerKgText, "-0,00005"}}, Field::PricePerKg,
+                    Problem::Negative},
+        RefusalCase{"PaperAmountOverflowFromRollWidth", {{&W::rollWidthText, "999999999999999999999"}},
+                    Field::RollWidth, Problem::OutOfRange},
+        RefusalCase{"PaperAmountOverflowFromDensity", {{&W::densityText, "99999999999999999999"}}, Field::Density,
+                    Problem::OutOfRange},
+        RefusalCase{"PaperAmountOverflowFromPrice", {{&W::pricePerKgText, "900000000000000"}}, Field::PricePerKg,
                     Problem::OutOfRange}),
     [](const auto& info) { return std::string(info.param.name); });
 
