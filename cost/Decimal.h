@@ -4,6 +4,7 @@
 // with halves away from zero. Formatting and kopeck rounding both work on them,
 // so that a figure is rounded once, on the digits a person would read.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +38,16 @@ struct Decimal {
   // The value times 10^decimals as an integer, when it is one and fits.
   std::optional<std::int64_t> ScaledInteger(std::int32_t decimals) const;
 };
+
+// |value| as unsigned, the most negative value included.
+constexpr std::uint64_t Magnitude(std::int64_t value) {
+  return value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+}
+
+// The decimal digits of a magnitude, written at `at`, which must have room
+// for kMaxMagnitudeDigits; returns the end of what it wrote.
+inline constexpr std::size_t kMaxMagnitudeDigits = 20;  // 2^64 - 1 has 20 digits
+char* PutMagnitudeDigits(char* at, std::uint64_t magnitude);
 
 // value × 10^decimals rounded to a whole number, an exact half going away from
 // zero, judged on the value's 15-significant-digit form: the same result as
