@@ -30,6 +30,7 @@
 #include "e2e/window/DesktopSession.h"
 #include "report/NumberPattern.h"
 #include "report/Windows1251.h"
+#include "testsupport/Files.h"
 #include "ui/Settings.h"
 
 namespace {
@@ -65,11 +66,7 @@ const Place& PlaceOf(std::string_view name) {
 const QString kWindowName = u"^Расчет стоимости"_s;
 const QString kProgramClass = u"^newspaper-cost$"_s;
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
+using testsupport::ReadAll;
 
 QByteArray Golden() {
   const QByteArray golden = ReadAll(QString::fromUtf8(NEWSPAPER_GOLDEN_REPORT));

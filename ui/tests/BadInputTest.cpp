@@ -15,6 +15,7 @@
 
 #include "cost/NumberText.h"
 #include "report/Windows1251.h"
+#include "testsupport/Files.h"
 #include "ui/Form1.h"
 #include "ui/PickCombo.h"
 #include "ui/RequestLetter.h"
@@ -24,6 +25,8 @@
 
 namespace ui {
 namespace {
+
+using testsupport::ReadAll;
 
 using namespace Qt::StringLiterals;
 
@@ -107,11 +110,6 @@ bool Accepted(const std::string& field, const std::string& text) {
       "Combo3/point",         "Combo3/int_max", "Combo3/int_max_plus_1",
   };
   return field == "Combo2" || accepted.count(field + "/" + text) != 0;
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray Cp1251(const QString& text) { return QByteArray::fromStdString(report::ToWindows1251(text.toStdString())); }
