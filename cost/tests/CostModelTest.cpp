@@ -146,6 +146,20 @@ TEST(ComputeCostRow, PaperWeightWithAllowanceAndPrice) {
   EXPECT_DOUBLE_EQ(row->pricePerCopy, 2.144106);
 }
 
+// The real products in their fixed order reach 3092684.954999996, whose
+// 15-digit form rounds up; the exact product, 3092684.95499999616, would give
+// ,95, and so would several other orders of the same factors.
+TEST(ComputeCostRow, PaperProductsInTheirFixedOrder) {
+  OrderSpec order = DefaultOrder();
+  order.densityText = "60";
+  order.pricePerKgText = "90,79";
+  PriceListEntry entry;
+  const auto row = ComputeCostRow(order, FactorsOf(order), 1097968, entry);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ(row->paperCost, *Money::FromKopecks(309268496));
+  EXPECT_EQ(row->printingCost, *Money::FromKopecks(32444088));  // 11 520 + 285 × 1 097,968
+}
+
 TEST(ComputeCostRow, AMissedLookupPricesWithTheStickyEntry) {
   PriceListEntry entry;
   LookupPrintPrice(entry, kFormatA3, "8", 150000);  // 11520 and 285
