@@ -537,6 +537,8 @@ TEST_F(InstalledCalculator, InAReadOnlyFolderWritesTheReportToTheUserDataFolder)
   const QString path = QUrl::fromEncoded(calls[0][0].toLatin1()).toLocalFile();
   EXPECT_TRUE(path.startsWith(root_ + u"/data/"_s) && path.endsWith(u"/1.htm"_s))
       << "the report went to " << calls[0][0].toStdString() << ", not into XDG_DATA_HOME";
+  // The program's own folder in the per-user data, by its organisation and name.
+  EXPECT_EQ(path, root_ + u"/data/Vedran/newspaper-cost/1.htm"_s);
   EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << path.toStdString();
   EXPECT_FALSE(QFileInfo::exists(bin + u"/1.htm"_s)) << "nothing is written into the read-only folder";
 }
