@@ -41,6 +41,8 @@ std::optional<std::size_t> FindRunBand(std::int32_t run) {
   return std::nullopt;
 }
 
+std::int32_t RunBandUpperBound(std::size_t band) { return kRunBandUpperBounds[band]; }
+
 void LookupPrintPrice(PriceListEntry& entry, std::string_view format, std::string_view pages, std::int32_t run) {
   const PriceLine* line = FindPriceLine(format, pages);
   if (line == nullptr) return;

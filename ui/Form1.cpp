@@ -59,20 +59,11 @@ QFont WindowFont(bool bold) {
   return font;
 }
 
-QColor Resolve(const Colour& colour, const QPalette& palette, const QColor& fallback) {
-  switch (colour.source) {
-    case Colour::Source::Default: return fallback;
-    case Colour::Source::Rgb: return {colour.r, colour.g, colour.b};
-    case Colour::Source::ButtonFace: return palette.color(QPalette::Active, QPalette::Button);
-    case Colour::Source::ButtonText: return palette.color(QPalette::Active, QPalette::ButtonText);
-    case Colour::Source::WindowText: return palette.color(QPalette::Active, QPalette::WindowText);
-    case Colour::Source::HighlightText: return palette.color(QPalette::Active, QPalette::HighlightedText);
-    // The palette has no role for a title bar's text; the text on an active
-    // highlight is the nearest (white in the standard schemes).
-    case Colour::Source::TitleBarText: return palette.color(QPalette::Active, QPalette::HighlightedText);
-    case Colour::Source::GrayText: return palette.color(QPalette::Disabled, QPalette::Text);
-  }
-  return fallback;
+// The table's colour, or the control's default where it has none.
+QColor Resolve(const Colour& colour, const QColor& fallback) {
+  if (!colour) return fallback;
+  const xpb::Color rgb = xpb::TranslateColor(*colour);
+  return {xpb::RedOf(rgb), xpb::GreenOf(rgb), xpb::BlueOf(rgb)};
 }
 
 QPalette DesktopPalette() { return QApplication::palette(); }
@@ -188,13 +179,13 @@ void Form1::CreateControls() {
         box->setMaxLength(std::numeric_limits<int>::max());
         box->setAlignment(((entry.flags & kCentred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
         QPalette palette = box->palette();
-        if (entry.back.source != Colour::Source::Default) {
-          const QColor back = Resolve(entry.back, desktop, QColor());
+        if (entry.back) {
+          const QColor back = Resolve(entry.back, QColor());
           for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             palette.setColor(group, QPalette::Base, back);
         }
         palette.setColor(QPalette::Disabled, QPalette::Text,
-                         ReadableGreyText(Resolve(Sys(Colour::Source::GrayText), desktop, {}),
+                         ReadableGreyText(Resolve(Sys(xpb::COLOR_GRAYTEXT), {}),
                                           desktop.color(QPalette::Active, QPalette::Text),
                                           palette.color(QPalette::Disabled, QPalette::Base)));
         box->setPalette(palette);
@@ -277,8 +268,8 @@ void Form1::SetLabelCaption(std::string_view name, const QString& caption) {
 void Form1::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   const QPalette desktop = DesktopPalette();
-  painter.fillRect(rect(), Resolve(Sys(Colour::Source::ButtonFace), desktop, {}));
-  const QColor lineColour = Resolve(Sys(Colour::Source::WindowText), desktop, {});
+  painter.fillRect(rect(), Resolve(Sys(xpb::COLOR_BTNFACE), {}));
+  const QColor lineColour = Resolve(Sys(xpb::COLOR_WINDOWTEXT), {});
   for (std::string_view name : PaintOrder()) {
     const ControlEntry* entry = FindControl(name);
     if (entry == nullptr) continue;
@@ -307,13 +298,13 @@ void Form1::paintEvent(QPaintEvent* /*event*/) {
 void Form1::PaintLabel(QPainter& painter, const ControlEntry& entry) const {
   const QPalette desktop = DesktopPalette();
   const QRect rect = PixelRect(entry);
-  painter.fillRect(rect, Resolve(entry.back, desktop, desktop.color(QPalette::Active, QPalette::Button)));
+  painter.fillRect(rect, Resolve(entry.back, desktop.color(QPalette::Active, QPalette::Button)));
   const QString caption = labelCaptions_.value(FromUtf8(entry.name));
   if (caption.isEmpty()) return;
   painter.save();
   painter.setClipRect(rect);
   painter.setFont(WindowFont((entry.flags & kBold) != 0));
-  painter.setPen(Resolve(entry.fore, desktop, desktop.color(QPalette::Active, QPalette::ButtonText)));
+  painter.setPen(Resolve(entry.fore, desktop.color(QPalette::Active, QPalette::ButtonText)));
   const int align = Qt::AlignTop | ((entry.flags & kCentred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft);
   painter.drawText(rect, align | Qt::TextWordWrap, caption);
   painter.restore();

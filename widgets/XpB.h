@@ -125,18 +125,19 @@ class XpB : public QWidget {
   // Internal state, readable for tests and tools.
   qint32 PictureWidth() const { return pictureWidth_; }
   qint32 PictureHeight() const { return pictureHeight_; }
-  qint32 FaceWidth() const { return faceWidth_; }
-  qint32 FaceHeight() const { return faceHeight_; }
-  Rect ContentRect() const { return contentRect_; }
-  Rect CaptionRect() const { return captionRect_; }
-  Rect PictureRect() const { return pictureRect_; }
-  Rect FocusRect() const { return focusRect_; }
+  // The face and its layout follow the widget's size, shown or not.
+  qint32 FaceWidth() const { return FollowSize(), faceWidth_; }
+  qint32 FaceHeight() const { return FollowSize(), faceHeight_; }
+  Rect ContentRect() const { return FollowSize(), contentRect_; }
+  Rect CaptionRect() const { return FollowSize(), captionRect_; }
+  Rect PictureRect() const { return FollowSize(), pictureRect_; }
+  Rect FocusRect() const { return FollowSize(), focusRect_; }
   quint8 Focused() const { return focused_; }
   quint8 Pressed() const { return pressed_; }
   quint8 MouseInside() const { return mouseInside_; }
   QString AccessKey() const { return accessKey_; }
   // The composed face in logical pixels (32-bit RGB).
-  const QImage& FaceImage() const { return face_; }
+  const QImage& FaceImage() const { return FollowSize(), face_; }
   // Number of redraws so far.
   int RedrawCount() const { return redrawCount_; }
 
@@ -171,6 +172,10 @@ class XpB : public QWidget {
  private:
   void UpdateAccessKey();
   void UpdateSize();
+  // Qt delivers no resize event to a hidden widget until it is shown: a
+  // size set meanwhile is taken up here (layout and redraw), at the next
+  // redraw or when the face is asked for. True when it redrew.
+  bool FollowSize() const;
   void ComputeLayout();
   void MeasureCaption();
   void DrawCaption();
@@ -228,8 +233,10 @@ class XpB : public QWidget {
   // Whether the control still sees pointer moves away from it: set when the
   // pointer enters, cleared when it leaves.
   bool captured_ = false;
-  // Whether the press that holds Qt's implicit grab landed on this control.
+  // Whether the press that holds Qt's implicit grab landed on this control,
+  // and whether it landed where no widget takes the pointer.
   bool ownPress_ = false;
+  bool pressUntaken_ = false;
   // Set while the control itself changes its enabled flag.
   bool settingEnabled_ = false;
 

@@ -72,6 +72,15 @@ void XpB::UpdateSize() {
   Refresh();
 }
 
+bool XpB::FollowSize() const {
+  if (faceWidth_ == width() && faceHeight_ == height()) {
+    return false;
+  }
+  // Only the face's own state changes; the widget is never a const object.
+  const_cast<XpB*>(this)->UpdateSize();
+  return true;
+}
+
 void XpB::ComputeLayout() {
   contentRect_ = {kGap, kGap, faceWidth_ - kGap, faceHeight_ - kGap};
   const int cl = contentRect_.left;
@@ -135,6 +144,9 @@ void XpB::PaintRect(const Rect& r, Color c, bool fill) {
 }
 
 void XpB::Refresh() {
+  if (FollowSize()) {
+    return;  // laid out and redrawn at the new size
+  }
   face_ = MakeSurface(faceWidth_, faceHeight_, FaceColor());
   if (buttonStyle_ == kXpStyle) {
     DrawXPFace();
