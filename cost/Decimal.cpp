@@ -20,13 +20,8 @@ Decimal Normalized(Decimal d) {
 }
 
 std::string MagnitudeDigits(std::uint64_t magnitude) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
-  return std::string(buffer, result.ptr);
-}
-
-std::uint64_t Magnitude(std::int64_t value) {
-  return value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  char buffer[kMaxMagnitudeDigits];
+  return std::string(buffer, PutMagnitudeDigits(buffer, magnitude));
 }
 
 enum class Tie { AwayFromZero, ToEven };
@@ -144,6 +139,10 @@ std::optional<std::int64_t> Decimal::ScaledInteger(std::int32_t decimals) const 
   }
   if (magnitude > kMax) return std::nullopt;
   return static_cast<std::int64_t>(magnitude);
+}
+
+char* PutMagnitudeDigits(char* at, std::uint64_t magnitude) {
+  return std::to_chars(at, at + kMaxMagnitudeDigits, magnitude).ptr;
 }
 
 namespace detail {

@@ -5,6 +5,7 @@
 // so that a figure is rounded once, on the digits a person would read.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -39,6 +40,16 @@ struct Decimal {
   // The value times 10^decimals as an integer, when it is one and fits.
   std::optional<std::int64_t> ScaledInteger(std::int32_t decimals) const;
 };
+
+// |value| as unsigned, the most negative value included.
+constexpr std::uint64_t Magnitude(std::int64_t value) {
+  return value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+}
+
+// The decimal digits of a magnitude, written at `at`, which must have room
+// for kMaxMagnitudeDigits; returns the end of what it wrote.
+inline constexpr std::size_t kMaxMagnitudeDigits = 20;  // 2^64 - 1 has 20 digits
+char* PutMagnitudeDigits(char* at, std::uint64_t magnitude);
 
 namespace detail {
 // RoundedScaled15 through the 15-digit form.

@@ -29,9 +29,8 @@ class PriceListEntry {
 
 inline constexpr std::size_t kRunBandCount = 6;
 
+// The prices of one page line (see FindPageLine).
 struct PriceLine {
-  std::string_view a3Pages;  // empty where the line has no А3 entry
-  std::string_view a2Pages;  // empty where the line has no А2 entry
   std::int32_t makeReadyCost;
   std::array<std::int32_t, kRunBandCount> rates;  // roubles per 1000 copies
 };
