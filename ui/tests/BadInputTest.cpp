@@ -208,7 +208,8 @@ QString InRunBoxLine(const BadText& bad, const QString& held) {
       {"int_max_plus_1", u"2147483 648"_s},
       {"int_min", u"-2147483 648"_s},
       {"int_min_minus_1", u"-2147483 649"_s},
-      {"megabyte_digits", QString((1 << 20) - 3, u'9') + u" 999"_s},
+      // A text box keeps the first 32 767 characters of the megabyte.
+      {"megabyte_digits", QString(32767 - 3, u'9') + u" 999"_s},
   };
   for (const auto& [name, text] : numbers) {
     if (name == bad.name) return text;
