@@ -178,6 +178,8 @@ class XpB : public QWidget {
   bool FollowSize() const;
   void ComputeLayout();
   void MeasureCaption();
+  // Draws the face from the current state at the given device pixel ratio.
+  void Compose(qreal devicePixelRatio);
   void DrawCaption();
   void DrawPicture();
   void DrawXPFace();
