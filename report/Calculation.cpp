@@ -9,17 +9,20 @@
 #include <fcntl.h>
 #endif
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "cost/CostModel.h"
+#include "cost/OrderCoster.h"
 #include "report/ReportWriter.h"
+#include "report/RowFormatter.h"
 
 namespace report {
 namespace {
 
-// Rows are collected in memory and written in chunks of about this size.
+// Rows are put in memory and written in chunks of about this size.
 constexpr std::size_t kChunkBytes = 64 * 1024;
 // The progress callback hears from the command after every this many rows.
 constexpr std::int64_t kProgressRows = 4096;
@@ -112,29 +115,36 @@ cost::Result<std::string, CalcError> WriteCostSheet(const CheckedOrder& order, c
   const CalcError cancelled{std::nullopt, Problem::Cancelled, {}, {}, false};
 
   return SaveSheet(folders, [&](const ChunkWriter& write) -> std::optional<CalcError> {
-    std::string buffer;
-    buffer.reserve(kChunkBytes + 4096);
+    std::string text;
+    WriteReportHead(text);
+    WriteInputSummary(text, spec);
+    WriteTableHead(text);
+    if (!write(text)) return std::nullopt;
+
+    // The rows are put straight into one reused chunk.
+    const std::unique_ptr<char[]> chunk(new char[kChunkBytes + kMaxRowText]);
+    char* const chunkEnd = chunk.get() + kChunkBytes;
+    char* at = chunk.get();
     const auto flush = [&] {
-      const bool written = write(buffer);
-      buffer.clear();
+      const bool written = write(std::string_view(chunk.get(), static_cast<std::size_t>(at - chunk.get())));
+      at = chunk.get();
       return written;
     };
-
-    WriteReportHead(buffer);
-    WriteInputSummary(buffer, spec);
-    WriteTableHead(buffer);
+    cost::OrderCoster coster(spec, order.factors, entry);
     for (std::int64_t i = 0; i < rows; ++i) {
-      auto row = cost::ComputeCostRow(spec, order.factors, order.runs[i], entry);
+      auto row = coster.Cost(order.runs[i]);
       if (!row) {
         return FromCostError(row.error(), std::to_string(order.runs[i]));
       }
-      WriteCostRow(buffer, *row);
-      if (buffer.size() >= kChunkBytes && !flush()) return std::nullopt;
+      at = PutCostRow(at, *row);
+      if (at >= chunkEnd && !flush()) return std::nullopt;
       const std::int64_t done = i + 1;
       if (done % kProgressRows == 0 && !goOn(done)) return cancelled;
     }
-    WriteReportEnd(buffer);
     if (!flush()) return std::nullopt;
+    text.clear();
+    WriteReportEnd(text);
+    if (!write(text)) return std::nullopt;
     if ((rows == 0 || rows % kProgressRows != 0) && !goOn(rows)) return cancelled;
     return std::nullopt;
   });

@@ -6,16 +6,15 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "report/tests/TestFiles.h"
+#include "testsupport/Files.h"
 
 namespace report {
 namespace {
@@ -280,18 +279,13 @@ TEST_F(CalculationTest, ReadOnlyFolderKeepsTheEarlierReport) {
 // A file size limit makes the writes fail part way, as a full disk does.
 TEST_F(CalculationTest, FailedWriteKeepsTheEarlierReport) {
   PutEarlierReport();
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = 200 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   OrderTexts texts = DefaultTexts();
   texts.runFromText = "1000";
   texts.stepText = "1";  // 19 001 rows, about 4 MB
+  auto limit = std::make_unique<testsupport::FileSizeLimit>(200 * 1024);
+  ASSERT_TRUE(limit->active());
   const auto result = Run(texts);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  limit.reset();
 
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().field, std::nullopt);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/Files.h"
 #include "ui/Form1.h"
 #include "ui/PickCombo.h"
 #include "ui/tests/Fakes.h"
@@ -16,10 +17,7 @@
 namespace ui {
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::ReadAll;
 
 class CommandTest : public ::testing::Test {
  protected:

@@ -8,15 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
+#include "testsupport/Files.h"
 #include "ui/Form1.h"
 #include "ui/tests/Fakes.h"
 #include "widgets/XpB.h"
@@ -24,12 +23,9 @@
 namespace ui {
 namespace {
 
-using namespace Qt::StringLiterals;
+using testsupport::ReadAll;
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using namespace Qt::StringLiterals;
 
 const QString kCannotWrite = u"Не удалось записать отчет «1.htm»"_s;
 
@@ -126,16 +122,9 @@ TEST_F(FaultTest, ADiskThatFillsDuringTheWriteIsReportedOnce) {
   WriteEarlierSheet();
   form->Text1->setText(u"1000"_s);
   form->Text3->setText(u"1"_s);  // 19 001 rows, about 4 MB
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  restore.push_back([saved, previousHandler] {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-  });
-  rlimit limited = saved;
-  limited.rlim_cur = 200 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  auto limit = std::make_shared<testsupport::FileSizeLimit>(200 * 1024);
+  ASSERT_TRUE(limit->active());
+  restore.push_back([held = std::move(limit)]() mutable { held.reset(); });
   Calculate();
   PutRight();
   ASSERT_EQ(desktop.notifier.messages.size(), 1);
