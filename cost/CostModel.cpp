@@ -52,13 +52,19 @@ CostProblem ProblemOf(ReadError error) {
   return error == ReadError::OutOfRange ? CostProblem::OutOfRange : CostProblem::NotANumber;
 }
 
-Result<double, CostError> ReadField(std::string_view text, OrderField field) {
-  const auto value = ReadReal(text);
+}  // namespace
+
+Result<std::int32_t, CostError> ReadWholeField(std::string_view text, OrderField field) {
+  const auto value = ReadWholeNumber(text);
   if (!value) return Fail(CostError{field, ProblemOf(value.error())});
   return *value;
 }
 
-}  // namespace
+Result<double, CostError> ReadRealField(std::string_view text, OrderField field) {
+  const auto value = ReadReal(text);
+  if (!value) return Fail(CostError{field, ProblemOf(value.error())});
+  return *value;
+}
 
 Result<RunSequence, CostError> RunSequence::Create(std::int32_t runFrom, std::int32_t runTo, std::int32_t runStep) {
   const std::int64_t difference = std::int64_t{runTo} - runFrom;
@@ -90,9 +96,9 @@ Result<double, CostError> ReadPricePerKg(std::string_view text) {
 }
 
 Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& order, double pricePerKg) {
-  const auto rollWidth = ReadField(order.rollWidthText, OrderField::RollWidth);
+  const auto rollWidth = ReadRealField(order.rollWidthText, OrderField::RollWidth);
   if (!rollWidth) return Fail(rollWidth.error());
-  const auto density = ReadField(ToDecimalComma(order.densityText), OrderField::Density);
+  const auto density = ReadRealField(ToDecimalComma(order.densityText), OrderField::Density);
   if (!density) return Fail(density.error());
   return PaperFactors{*rollWidth, *density, pricePerKg};
 }

@@ -99,6 +99,11 @@ class RunSequence {
   std::int64_t count_;
 };
 
+// A text of the order read as a 32-bit whole number (ReadWholeNumber) or a
+// real (ReadReal); an error names `field`.
+Result<std::int32_t, CostError> ReadWholeField(std::string_view text, OrderField field);
+Result<double, CostError> ReadRealField(std::string_view text, OrderField field);
+
 // The price text after ToDecimalComma, read once: it must hold a Money amount
 // (the amount itself is not used); the real of the same reading costs the
 // paper.

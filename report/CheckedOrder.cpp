@@ -30,13 +30,22 @@ constexpr std::array kCostProblems = {
     CostProblemEntry{cost::CostProblem::AmountOverflow, Problem::OutOfRange},
 };
 
-Problem ProblemOf(cost::ReadError error) {
-  return error == cost::ReadError::OutOfRange ? Problem::OutOfRange : Problem::NotANumber;
+}  // namespace
+
+CalcError FromCostError(const cost::CostError& error, std::string detail) {
+  Problem problem = Problem::OutOfRange;
+  for (const CostProblemEntry& entry : kCostProblems) {
+    if (entry.cost == error.problem) problem = entry.problem;
+  }
+  return Refuse(error.field, problem, std::move(detail));
 }
 
+namespace {
+
+// A refusal of a text names the text.
 cost::Result<std::int32_t, CalcError> ReadWhole(const std::string& text, Field field) {
-  auto value = cost::ReadWholeNumber(text);
-  if (!value) return cost::Fail(Refuse(field, ProblemOf(value.error()), text));
+  auto value = cost::ReadWholeField(text, field);
+  if (!value) return cost::Fail(FromCostError(value.error(), text));
   return *value;
 }
 
@@ -60,14 +69,6 @@ std::int64_t FixedBytes(const cost::OrderSpec& spec) {
 }
 
 }  // namespace
-
-CalcError FromCostError(const cost::CostError& error, std::string detail) {
-  Problem problem = Problem::OutOfRange;
-  for (const CostProblemEntry& entry : kCostProblems) {
-    if (entry.cost == error.problem) problem = entry.problem;
-  }
-  return Refuse(error.field, problem, std::move(detail));
-}
 
 cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts) {
   auto runFrom = ReadWhole(texts.runFromText, Field::RunFrom);
@@ -129,10 +130,8 @@ cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts) {
   auto rolls = ReadWhole(texts.rollsText, Field::Rolls);
   if (!rolls) return cost::Fail(rolls.error());
   spec.rolls = *rolls;
-  auto coefficient = cost::ReadReal(texts.pageCoefficientText);
-  if (!coefficient) {
-    return cost::Fail(Refuse(Field::PageCoefficient, ProblemOf(coefficient.error()), texts.pageCoefficientText));
-  }
+  auto coefficient = cost::ReadRealField(texts.pageCoefficientText, Field::PageCoefficient);
+  if (!coefficient) return cost::Fail(FromCostError(coefficient.error(), texts.pageCoefficientText));
   spec.pageCoefficient = *coefficient;
   auto factors = cost::ReadPaperFactors(spec, *price);
   if (!factors) return cost::Fail(FromCostError(factors.error(), {}));

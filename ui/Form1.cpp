@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -59,20 +60,11 @@ QFont WindowFont(bool bold) {
   return font;
 }
 
-QColor Resolve(const Colour& colour, const QPalette& palette, const QColor& fallback) {
-  switch (colour.source) {
-    case Colour::Source::Default: return fallback;
-    case Colour::Source::Rgb: return {colour.r, colour.g, colour.b};
-    case Colour::Source::ButtonFace: return palette.color(QPalette::Active, QPalette::Button);
-    case Colour::Source::ButtonText: return palette.color(QPalette::Active, QPalette::ButtonText);
-    case Colour::Source::WindowText: return palette.color(QPalette::Active, QPalette::WindowText);
-    case Colour::Source::HighlightText: return palette.color(QPalette::Active, QPalette::HighlightedText);
-    // The palette has no role for a title bar's text; the text on an active
-    // highlight is the nearest (white in the standard schemes).
-    case Colour::Source::TitleBarText: return palette.color(QPalette::Active, QPalette::HighlightedText);
-    case Colour::Source::GrayText: return palette.color(QPalette::Disabled, QPalette::Text);
-  }
-  return fallback;
+// The table's colour, or the control's default where it has none.
+QColor Resolve(const Colour& colour, const QColor& fallback) {
+  if (!colour) return fallback;
+  const xpb::Color rgb = xpb::TranslateColor(*colour);
+  return {xpb::RedOf(rgb), xpb::GreenOf(rgb), xpb::BlueOf(rgb)};
 }
 
 QPalette DesktopPalette() { return QApplication::palette(); }
@@ -185,16 +177,16 @@ void Form1::CreateControls() {
       case Kind::Line: continue;
       case Kind::TextBox: {
         auto* box = new QLineEdit(this);
-        box->setMaxLength(std::numeric_limits<int>::max());
+        box->setMaxLength(kMaxTextLength);
         box->setAlignment(((entry.flags & kCentred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
         QPalette palette = box->palette();
-        if (entry.back.source != Colour::Source::Default) {
-          const QColor back = Resolve(entry.back, desktop, QColor());
+        if (entry.back) {
+          const QColor back = Resolve(entry.back, QColor());
           for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             palette.setColor(group, QPalette::Base, back);
         }
         palette.setColor(QPalette::Disabled, QPalette::Text,
-                         ReadableGreyText(Resolve(Sys(Colour::Source::GrayText), desktop, {}),
+                         ReadableGreyText(Resolve(Sys(xpb::COLOR_GRAYTEXT), {}),
                                           desktop.color(QPalette::Active, QPalette::Text),
                                           palette.color(QPalette::Disabled, QPalette::Base)));
         box->setPalette(palette);
@@ -277,8 +269,8 @@ void Form1::SetLabelCaption(std::string_view name, const QString& caption) {
 void Form1::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   const QPalette desktop = DesktopPalette();
-  painter.fillRect(rect(), Resolve(Sys(Colour::Source::ButtonFace), desktop, {}));
-  const QColor lineColour = Resolve(Sys(Colour::Source::WindowText), desktop, {});
+  painter.fillRect(rect(), Resolve(Sys(xpb::COLOR_BTNFACE), {}));
+  const QColor lineColour = Resolve(Sys(xpb::COLOR_WINDOWTEXT), {});
   for (std::string_view name : PaintOrder()) {
     const ControlEntry* entry = FindControl(name);
     if (entry == nullptr) continue;
@@ -307,13 +299,13 @@ void Form1::paintEvent(QPaintEvent* /*event*/) {
 void Form1::PaintLabel(QPainter& painter, const ControlEntry& entry) const {
   const QPalette desktop = DesktopPalette();
   const QRect rect = PixelRect(entry);
-  painter.fillRect(rect, Resolve(entry.back, desktop, desktop.color(QPalette::Active, QPalette::Button)));
+  painter.fillRect(rect, Resolve(entry.back, desktop.color(QPalette::Active, QPalette::Button)));
   const QString caption = labelCaptions_.value(FromUtf8(entry.name));
   if (caption.isEmpty()) return;
   painter.save();
   painter.setClipRect(rect);
   painter.setFont(WindowFont((entry.flags & kBold) != 0));
-  painter.setPen(Resolve(entry.fore, desktop, desktop.color(QPalette::Active, QPalette::ButtonText)));
+  painter.setPen(Resolve(entry.fore, desktop.color(QPalette::Active, QPalette::ButtonText)));
   const int align = Qt::AlignTop | ((entry.flags & kCentred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft);
   painter.drawText(rect, align | Qt::TextWordWrap, caption);
   painter.restore();
@@ -501,9 +493,12 @@ void Form1::XpB1_Click() {
       !services_.notifier->Confirm(LargeReportQuestion(order->plan), u"Продолжить"_s, u"Отмена"_s))
     return;
 
+  // The sheet handed out last is let go: this calculation's save removes it,
+  // its browser has long read it.
+  handedSheet_ = report::HandedSheet();
   ProgressPresenter& progress = *services_.progress;
   progress.Begin();
-  const auto sheet = report::WriteCostSheet(
+  auto sheet = report::WriteCostSheet(
       *order, services_.reportFolders(), *services_.priceEntry,
       [&progress](std::int64_t done, std::int64_t total) { return progress.Update(done, total); });
   progress.End();
@@ -511,9 +506,19 @@ void Form1::XpB1_Click() {
     ShowCalcError(sheet.error());
     return;
   }
-  const QString path = QString::fromStdString(*sheet);
-  if (!services_.opener->Open(QUrl::fromLocalFile(QDir::fromNativeSeparators(path))))
-    services_.notifier->Inform(ReportNotOpenedMessage(path));
+  // The browser gets the name no later calculation replaces; the message
+  // names "1.htm", where the user finds the sheet.
+  handedSheet_ = std::move(sheet->handed);
+  const QString handed = QString::fromStdString(handedSheet_.path());
+  OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)),
+             ReportNotOpenedMessage(QString::fromStdString(sheet->path)));
+}
+
+void Form1::OpenOrTell(const QUrl& url, const QString& message) {
+  const auto tell = [window = QPointer<Form1>(this), message] {
+    if (window) window->services_.notifier->Inform(message);
+  };
+  if (!services_.opener->Open(url, tell)) tell();
 }
 
 void Form1::XpB2_Click() {
@@ -524,8 +529,7 @@ void Form1::XpB2_Click() {
                           Combo4->currentText(), Combo1->currentText(), Combo2->currentText(), Combo3->currentText()};
   const QString address = QString::fromUtf8(settings::SalesEmailAddress);
   const QByteArray uri = BuildMailtoUri(address, QString::fromUtf8(kLetterSubject), BuildLetterBody(texts));
-  if (!services_.opener->Open(QUrl::fromEncoded(uri, QUrl::StrictMode)))
-    services_.notifier->Inform(LetterNotOpenedMessage(address));
+  OpenOrTell(QUrl::fromEncoded(uri, QUrl::StrictMode), LetterNotOpenedMessage(address));
 }
 
 void Form1::XpB3_Click() {
@@ -533,8 +537,7 @@ void Form1::XpB3_Click() {
   if (!guard.entered()) return;
   TraceScope trace(*this, u"XpB3_Click"_s);
   const QByteArray url = BuildSiteUrl(QString::fromUtf8(settings::WebSiteAddress));
-  if (!services_.opener->Open(QUrl::fromEncoded(url, QUrl::StrictMode)))
-    services_.notifier->Inform(SiteNotOpenedMessage(QString::fromLatin1(url)));
+  OpenOrTell(QUrl::fromEncoded(url, QUrl::StrictMode), SiteNotOpenedMessage(QString::fromLatin1(url)));
 }
 
 }  // namespace ui

@@ -18,6 +18,7 @@ inline constexpr Color kSystemColorFlag = 0x80000000u;
 enum SystemColorIndex : int {
   COLOR_WINDOW = 5,
   COLOR_WINDOWTEXT = 8,
+  COLOR_CAPTIONTEXT = 9,
   COLOR_HIGHLIGHT = 13,
   COLOR_HIGHLIGHTTEXT = 14,
   COLOR_BTNFACE = 15,

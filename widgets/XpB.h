@@ -125,18 +125,40 @@ class XpB : public QWidget {
   // Internal state, readable for tests and tools.
   qint32 PictureWidth() const { return pictureWidth_; }
   qint32 PictureHeight() const { return pictureHeight_; }
-  qint32 FaceWidth() const { return faceWidth_; }
-  qint32 FaceHeight() const { return faceHeight_; }
-  Rect ContentRect() const { return contentRect_; }
-  Rect CaptionRect() const { return captionRect_; }
-  Rect PictureRect() const { return pictureRect_; }
-  Rect FocusRect() const { return focusRect_; }
+  // The face and its layout follow the widget's size, shown or not.
+  qint32 FaceWidth() const {
+    FollowSize();
+    return faceWidth_;
+  }
+  qint32 FaceHeight() const {
+    FollowSize();
+    return faceHeight_;
+  }
+  Rect ContentRect() const {
+    FollowSize();
+    return contentRect_;
+  }
+  Rect CaptionRect() const {
+    FollowSize();
+    return captionRect_;
+  }
+  Rect PictureRect() const {
+    FollowSize();
+    return pictureRect_;
+  }
+  Rect FocusRect() const {
+    FollowSize();
+    return focusRect_;
+  }
   quint8 Focused() const { return focused_; }
   quint8 Pressed() const { return pressed_; }
   quint8 MouseInside() const { return mouseInside_; }
   QString AccessKey() const { return accessKey_; }
   // The composed face in logical pixels (32-bit RGB).
-  const QImage& FaceImage() const { return face_; }
+  const QImage& FaceImage() const {
+    FollowSize();
+    return face_;
+  }
   // Number of redraws so far.
   int RedrawCount() const { return redrawCount_; }
 
@@ -171,8 +193,14 @@ class XpB : public QWidget {
  private:
   void UpdateAccessKey();
   void UpdateSize();
+  // Qt delivers no resize event to a hidden widget until it is shown: a
+  // size set meanwhile is taken up here (layout and redraw), at the next
+  // redraw or when the face is asked for. True when it redrew.
+  bool FollowSize() const;
   void ComputeLayout();
   void MeasureCaption();
+  // Draws the face from the current state at the given device pixel ratio.
+  void Compose(qreal devicePixelRatio);
   void DrawCaption();
   void DrawPicture();
   void DrawXPFace();
@@ -228,8 +256,10 @@ class XpB : public QWidget {
   // Whether the control still sees pointer moves away from it: set when the
   // pointer enters, cleared when it leaves.
   bool captured_ = false;
-  // Whether the press that holds Qt's implicit grab landed on this control.
+  // Whether the press that holds Qt's implicit grab landed on this control,
+  // and whether it landed where no widget takes the pointer.
   bool ownPress_ = false;
+  bool pressUntaken_ = false;
   // Set while the control itself changes its enabled flag.
   bool settingEnabled_ = false;
 

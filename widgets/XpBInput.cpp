@@ -154,21 +154,35 @@ bool XpB::eventFilter(QObject* watched, QEvent* e) {
     return false;
   }
   const QWidget* top = window();
-  if (top == nullptr || watched != top->windowHandle()) {
+  if (top == nullptr) {
     return false;
   }
   auto* me = static_cast<QMouseEvent*>(e);
+  const bool firstButton = me->buttons() == me->button();  // it takes the grab
+  if (type == QEvent::MouseButtonPress && watched == top && firstButton) {
+    // The press went up through every widget under the pointer and none
+    // took it: it landed where nothing takes the pointer (the window's
+    // background, a label the window paints).
+    pressUntaken_ = true;
+    return false;
+  }
+  if (watched != top->windowHandle()) {
+    return false;
+  }
   if (type == QEvent::MouseButtonPress) {
-    if (me->buttons() == me->button()) {  // the first button down takes the grab
+    // Seen before any widget gets the press.
+    if (firstButton) {
       ownPress_ = IsOwnWindowAt(me->position());
+      pressUntaken_ = false;
     }
     return false;
   }
   const bool releaseOfLast = type == QEvent::MouseButtonRelease && me->buttons() == Qt::NoButton;
   // A press elsewhere in this window holds Qt's implicit grab, so moves and
-  // the release over this control go to that widget. The control still
-  // tracks them, as it does when no one holds the pointer.
-  const bool elsewhere = !ownPress_ && isEnabled() && QApplication::activePopupWidget() == nullptr &&
+  // the release over this control go to that widget. Where no widget took
+  // the press the control still tracks them, as it does when no one holds
+  // the pointer; a control that took it (a text box selecting) keeps them.
+  const bool elsewhere = !ownPress_ && pressUntaken_ && isEnabled() && QApplication::activePopupWidget() == nullptr &&
                          QWidget::mouseGrabber() == nullptr &&
                          (me->buttons() != Qt::NoButton || type == QEvent::MouseButtonRelease);
   if (elsewhere) {
@@ -186,6 +200,7 @@ bool XpB::eventFilter(QObject* watched, QEvent* e) {
   }
   if (releaseOfLast) {
     ownPress_ = false;
+    pressUntaken_ = false;
   }
   return false;
 }

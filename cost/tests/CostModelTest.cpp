@@ -132,19 +132,42 @@ INSTANTIATE_TEST_SUITE_P(FirstAndLast, DefaultOrderRows,
                          ::testing::Values(RowCase{10000, 1447000, 704852, 2.151852},
                                            RowCase{20000, 1742000, 1335384, 1.538692}));
 
-TEST(ComputeCostRow, PaperWeightWithAllowanceAndPrice) {
+struct PaperCase {
+  const char* name;
+  const char* density;
+  const char* price;
+  std::int32_t run;
+  std::int64_t printingKopecks;
+  std::int64_t paperKopecks;
+  double pricePerCopy;
+};
+
+class PaperCost : public ::testing::TestWithParam<PaperCase> {};
+
+TEST_P(PaperCost, WeightWithAllowanceAndPriceInTheirFixedOrder) {
   OrderSpec order = DefaultOrder();
-  order.densityText = "45";
-  order.pricePerKgText = "26,70";
+  order.densityText = GetParam().density;
+  order.pricePerKgText = GetParam().price;
   PriceListEntry entry;
-  const auto row = ComputeCostRow(order, FactorsOf(order), 10000, entry);
+  const auto row = ComputeCostRow(order, FactorsOf(order), GetParam().run, entry);
   ASSERT_TRUE(row.has_value());
-  // 0.84 × 0.578 × 10000 / 1000 × 45 = 218.484 kg; × 1.195 × 26.70 = 6971.0597…
-  EXPECT_EQ(row->paperCost, Money::FromRaw(69710600));
-  EXPECT_EQ(row->printingCost, Money::FromRaw(144700000));
-  EXPECT_EQ(row->orderCost, Money::FromRaw(214410600));
-  EXPECT_DOUBLE_EQ(row->pricePerCopy, 2.144106);
+  EXPECT_EQ(row->paperCost, *Money::FromKopecks(GetParam().paperKopecks));
+  EXPECT_EQ(row->printingCost, *Money::FromKopecks(GetParam().printingKopecks));
+  EXPECT_EQ(row->orderCost, *Money::FromKopecks(GetParam().printingKopecks + GetParam().paperKopecks));
+  EXPECT_DOUBLE_EQ(row->pricePerCopy, GetParam().pricePerCopy);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PaperCost,
+    ::testing::Values(
+        // 0.84 × 0.578 × 10000 / 1000 × 45 = 218.484 kg; × 1.195 × 26.70 = 6971.0597…
+        PaperCase{"Allowance", "45", "26,70", 10000, 1447000, 697106, 2.144106},
+        // The real products in their fixed order reach 3092684.954999996, whose
+        // 15-digit form rounds up; the exact product, 3092684.95499999616, would
+        // give ,95, and so would several other orders of the same factors.
+        // Printing: 11 520 + 285 × 1 097,968.
+        PaperCase{"FixedOrderInTheLastKopeck", "60", "90,79", 1097968, 32444088, 309268496, 3.112227168733515}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ComputeCostRow, AMissedLookupPricesWithTheStickyEntry) {
   PriceListEntry entry;

@@ -9,6 +9,7 @@
 #include "widgets/XpB.h"
 
 #include <QFont>
+#include <QLineEdit>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -91,8 +92,9 @@ inline bool AwayFromCaption(const XpB& b, int x, int y) {
 }
 
 // A shown, active window with one button at kOrigin; the window's free area
-// around the button stands for "elsewhere". Another focusable widget holds
-// the focus at first, so the button starts unfocused.
+// around the button stands for "elsewhere", where nothing takes the
+// pointer. A text box above the button takes presses. Another focusable
+// widget holds the focus at first, so the button starts unfocused.
 class Host {
  public:
   static constexpr QPoint kOrigin{20, 20};
@@ -107,6 +109,8 @@ class Host {
     button_->setFont(font);
     button_->ReadProperties(bag);
     button_->setGeometry(QRect(kOrigin, size));
+    textBox_ = new QLineEdit(QStringLiteral("26,7 26,7 26,7"), &window_);
+    textBox_->setGeometry(QRect(kTextBoxAt, QSize(90, 18)));
     auto* other = new QWidget(&window_);
     other->setFocusPolicy(Qt::StrongFocus);
     other->setGeometry(0, 110, 10, 10);
@@ -120,12 +124,17 @@ class Host {
   }
 
   XpB& button() { return *button_; }
+  QLineEdit& textBox() { return *textBox_; }
   QWidget& window() { return window_; }
   QWindow* handle() { return window_.windowHandle(); }
   const QImage& face() { return button_->FaceImage(); }
 
   // Pointer input through the window, positions in button pixels.
   static constexpr QPoint kAway{150, 100};  // the window's background
+  static constexpr QPoint kTextBoxAt{100, 0};
+  // Pointer input that starts in the text box, in window pixels.
+  void PressInTextBox() { QTest::mousePress(handle(), Qt::LeftButton, {}, kTextBoxAt + QPoint(10, 9)); }
+  void ReleaseInTextBox() { QTest::mouseRelease(handle(), Qt::LeftButton, {}, kTextBoxAt + QPoint(10, 9)); }
   void MoveTo(QPoint p, Qt::KeyboardModifiers m = {}) {
     QTest::mouseEvent(QTest::MouseMove, handle(), Qt::NoButton, m, kOrigin + p);
   }
@@ -144,6 +153,7 @@ class Host {
  private:
   QWidget window_;
   XpB* button_ = nullptr;
+  QLineEdit* textBox_ = nullptr;
 };
 
 // Records each event of a button with the flags and the number of redraws

@@ -277,6 +277,24 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"MouseIn(0) P1 M1 r0", "MouseMove(1,0) P1 M1 r1", "Click() P0 M0 r2",
                    "MouseUp(1,0,10,10) P0 M0 r2"}},
+        // A press that a control takes (a text box selecting text) keeps its
+        // moves and its release: the button sees neither.
+        OrderCase{"FromTextBox", nullptr,
+                  [](Host& h) {
+                    h.PressInTextBox();
+                    h.MoveTo(kAt);
+                    h.MoveTo({12, 10});
+                    h.Release({12, 10});
+                  },
+                  {}},
+        OrderCase{"FromTextBoxAndBack", nullptr,
+                  [](Host& h) {
+                    h.PressInTextBox();
+                    h.MoveTo(kAt);
+                    h.ReleaseInTextBox();
+                    h.MoveTo(kAt);
+                  },
+                  {"MouseIn(0) P0 M1 r0", "MouseMove(0,0) P0 M1 r1"}},
         OrderCase{"ShiftSpace", [](Host& h) { h.button().setFocus(); },
                   [](Host& h) {
                     QTest::keyPress(&h.button(), Qt::Key_Space, kShift);
