@@ -204,6 +204,7 @@ TEST_F(Properties, AssistiveTechnologySeesAPushButton) {
 struct IntegerTextCase {
   const char* text;
   qint32 value;
+  friend void PrintTo(const IntegerTextCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class IntegerText : public ::testing::TestWithParam<IntegerTextCase> {};
