@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool libxcb-damage0-dev
   clang libclang-rt-14-dev valgrind
   chromium desktop-file-utils dpkg-dev file imagemagick
 )
