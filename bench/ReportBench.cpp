@@ -1,24 +1,26 @@
-// Speed and memory of the Calculate command on a large order.
+// Speed and memory of the cost sheet on a large order.
 //
-//   build/release/bench/report_bench [--rows=N] [--dir=FOLDER] [benchmark flags]
+//   build/release/bench/report_bench [--rows=N] [--dir=FOLDER] [--shm=FOLDER] [--runs=K]
 //
-// Costs and writes a cost sheet of N rows (default 1 000 000) into FOLDER
-// (default: a temporary folder beside this program, so on the disk of the
-// build), then writes the same number of bytes there with plain buffered
-// writes: fwrite in 64 KiB pieces, then fsync and rename over the previous
-// file, which is what the command's atomic save does too. It prints rows/s,
-// MB/s and the ratio of the two speeds (best of 5 runs each); the plain writes
-// are also timed without fsync.
+// In one run, for N rows (default 1 000 000: runs 10 000 up in steps of 1,
+// the window's other start values):
 //
-// Peak memory: the program first runs itself twice, for 1000 and for N rows
-// (--peak-rss-rows=N, one calculation and nothing else), and reports each
-// child's peak resident set (ru_maxrss).
+// 1. CPU per row, in memory, best of K: costing (the plain ComputeCostRow and
+//    the per-order OrderCoster), formatting (WriteCostRow and PutCostRow), the
+//    two fast steps together, and a plain copy of the same bytes.
+// 2. For FOLDER (default: a temporary folder beside this program, on the disk
+//    of the build) and for a folder on tmpfs (default /dev/shm): the sheet
+//    through the Calculate command, against a plain write of the same bytes
+//    in 1 MiB pieces, fdatasync and a rename over an existing file of the same
+//    size, which is how the command saves. K runs each, interleaved; medians
+//    and best runs.
+// 3. Peak memory: the program runs itself for one calculation of 1000 and of
+//    N rows (--peak-rss-rows=N) and reports each child's peak resident set.
+//
+// It measures and prints; it asserts nothing about time.
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,45 +30,56 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <limits>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cost/CostModel.h"
 #include "cost/Imposition.h"
+#include "cost/OrderCoster.h"
 #include "report/Calculation.h"
+#include "report/CheckedOrder.h"
+#include "report/ReportWriter.h"
+#include "report/RowFormatter.h"
 
 extern char** environ;
 
 namespace {
 
-class NoOpener : public report::ReportOpener {
- public:
-  bool OpenReport(const std::string&) override { return true; }
-};
+using Clock = std::chrono::steady_clock;
 
 // The window's start values with runs from 10 000 up in steps of 1. Built,
 // not assigned: g++ 12 at -O3 warns falsely (-Wrestrict) on assigning short
 // literals to std::string.
-report::WindowTexts OrderOfRows(std::int64_t rows) {
-  return report::WindowTexts{.Text1 = "10000",
-                             .Text2 = std::to_string(10000 + rows - 1),
-                             .Text3 = "1",
-                             .Text4 = "26,7",
-                             .Text5 = "1",
-                             .Text6 = "1",
-                             .Combo1 = "840",
-                             .Combo2 = "Газетная",
-                             .Combo3 = "45,5",
-                             .Combo4 = "8",
-                             .Combo5 = std::string(cost::kFormatA3)};
+report::OrderTexts OrderOfRows(std::int64_t rows) {
+  return report::OrderTexts{.runFromText = "10000",
+                            .runToText = std::to_string(10000 + rows - 1),
+                            .stepText = "1",
+                            .formatText = std::string(cost::kFormatA3),
+                            .pagesText = "8",
+                            .rollsText = "1",
+                            .pageCoefficientText = "1",
+                            .rollWidthText = "840",
+                            .paperKindText = "Газетная",
+                            .densityText = "45,5",
+                            .pricePerKgText = "26,7"};
 }
 
 bool RunReport(std::int64_t rows, const std::string& folder) {
   cost::PriceListEntry entry;
-  NoOpener opener;
-  const auto result = report::RunCalculation(OrderOfRows(rows), report::ReportFolders{{folder}}, entry, opener);
+  const auto order = report::CheckOrder(OrderOfRows(rows));
+  if (!order) {
+    std::fprintf(stderr, "order refused: problem %d, %s\n", static_cast<int>(order.error().problem),
+                 order.error().detail.c_str());
+    return false;
+  }
+  const auto result = report::WriteCostSheet(*order, report::ReportFolders{{folder}}, entry);
   if (!result) {
     std::fprintf(stderr, "calculation failed: problem %d, %s\n", static_cast<int>(result.error().problem),
                  result.error().detail.c_str());
@@ -74,22 +87,22 @@ bool RunReport(std::int64_t rows, const std::string& folder) {
   return result.has_value();
 }
 
-// fwrite in 64 KiB pieces into a temporary file beside the target, then
-// optionally fsync, close and rename it over the target.
-bool RawWrite(const std::string& folder, const std::string& chunk, std::int64_t bytes, bool sync) {
-  const std::string temp = folder + "/raw.tmp";
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (file == nullptr) return false;
+// write() in 1 MiB pieces into a temporary file beside the target, then
+// fdatasync, close and rename over the target.
+bool PlainWrite(const std::string& folder, const std::string& bytes) {
+  constexpr std::size_t kPiece = 1 << 20;
+  const std::string temp = folder + "/plain.tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
   bool ok = true;
-  for (std::int64_t left = bytes; left > 0 && ok;) {
-    const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));
-    ok = std::fwrite(chunk.data(), 1, piece, file) == piece;
-    left -= static_cast<std::int64_t>(piece);
+  for (std::size_t at = 0; at < bytes.size() && ok;) {
+    const ssize_t put = ::write(fd, bytes.data() + at, std::min(kPiece, bytes.size() - at));
+    ok = put > 0;
+    at += ok ? static_cast<std::size_t>(put) : 0;
   }
-  ok = std::fflush(file) == 0 && ok;
-  if (sync) ok = fsync(fileno(file)) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  return ok && std::rename(temp.c_str(), (folder + "/raw.htm").c_str()) == 0;
+  ok = ::fdatasync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  return ok && std::rename(temp.c_str(), (folder + "/plain.htm").c_str()) == 0;
 }
 
 // Peak resident set, in KiB, of this program run for one calculation.
@@ -105,22 +118,136 @@ long ChildPeakKiB(const char* self, std::int64_t rows, const std::string& folder
   return usage.ru_maxrss;
 }
 
-struct Timing {
-  double bestSeconds = std::numeric_limits<double>::infinity();
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Times of K runs of a piece of work.
+struct Times {
+  std::vector<double> seconds;
+  double Best() const { return *std::min_element(seconds.begin(), seconds.end()); }
+  double Median() const {
+    std::vector<double> sorted = seconds;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+  }
 };
 
-template <class F>
-void Timed(benchmark::State& state, Timing& timing, F&& work) {
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!work()) {
-      state.SkipWithError("write failed");
-      return;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    timing.bestSeconds = std::min(timing.bestSeconds, seconds);
+// Best of `runs` runs of one CPU step over all rows, in ns per row.
+double BestNsPerRow(int runs, std::int64_t rows, const std::function<void()>& work) {
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    work();
+    best = std::min(best, Seconds(Clock::now() - start));
   }
+  return best * 1e9 / static_cast<double>(rows);
+}
+
+// Rows are put into a buffer of this size, then it starts again, so that
+// formatting is timed without the page cache.
+constexpr std::size_t kBufferBytes = 1 << 20;
+
+struct CpuFigures {
+  double costPlain, costFast, formatPlain, formatFast, costAndFormatFast, copy;
+};
+
+CpuFigures MeasureCpu(std::int64_t rows, int runs) {
+  const report::CheckedOrder order = report::CheckOrder(OrderOfRows(rows)).value();
+  const cost::RunSequence& runs32 = order.runs;
+  std::vector<cost::CostRow> costed(static_cast<std::size_t>(rows));
+  CpuFigures f{};
+
+  f.costPlain = BestNsPerRow(runs, rows, [&] {
+    cost::PriceListEntry entry;
+    for (std::int64_t i = 0; i < rows; ++i) {
+      costed[static_cast<std::size_t>(i)] = *cost::ComputeCostRow(order.spec, order.factors, runs32[i], entry);
+    }
+    benchmark::DoNotOptimize(costed.data());
+  });
+  f.costFast = BestNsPerRow(runs, rows, [&] {
+    cost::PriceListEntry entry;
+    cost::OrderCoster coster(order.spec, order.factors, entry);
+    for (std::int64_t i = 0; i < rows; ++i) costed[static_cast<std::size_t>(i)] = *coster.Cost(runs32[i]);
+    benchmark::DoNotOptimize(costed.data());
+  });
+
+  std::string text;
+  text.reserve(kBufferBytes + report::kMaxRowText);
+  f.formatPlain = BestNsPerRow(runs, rows, [&] {
+    for (const cost::CostRow& row : costed) {
+      report::WriteCostRow(text, row);
+      if (text.size() >= kBufferBytes) text.clear();
+    }
+    benchmark::DoNotOptimize(text.data());
+  });
+  const std::unique_ptr<char[]> buffer(new char[kBufferBytes + report::kMaxRowText]);
+  char* const bufferEnd = buffer.get() + kBufferBytes;
+  f.formatFast = BestNsPerRow(runs, rows, [&] {
+    char* at = buffer.get();
+    for (const cost::CostRow& row : costed) {
+      at = report::PutCostRow(at, row);
+      if (at >= bufferEnd) at = buffer.get();
+    }
+    benchmark::DoNotOptimize(at);
+  });
+  std::int64_t bytes = 0;
+  f.costAndFormatFast = BestNsPerRow(runs, rows, [&] {
+    cost::PriceListEntry entry;
+    cost::OrderCoster coster(order.spec, order.factors, entry);
+    char* at = buffer.get();
+    bytes = 0;
+    for (std::int64_t i = 0; i < rows; ++i) {
+      char* const end = report::PutCostRow(at, *coster.Cost(runs32[i]));
+      bytes += end - at;
+      at = end >= bufferEnd ? buffer.get() : end;
+    }
+    benchmark::DoNotOptimize(at);
+  });
+  // The floor: copying the same number of bytes out of one buffer.
+  const std::unique_ptr<char[]> target(new char[kBufferBytes]);
+  f.copy = BestNsPerRow(runs, rows, [&] {
+    for (std::int64_t left = bytes; left > 0; left -= static_cast<std::int64_t>(kBufferBytes)) {
+      std::memcpy(target.get(), buffer.get(), std::min<std::size_t>(kBufferBytes, static_cast<std::size_t>(left)));
+      benchmark::DoNotOptimize(target.get());
+    }
+  });
+  return f;
+}
+
+struct DiskFigures {
+  std::string folder;
+  Times sheet;
+  Times plain;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The sheet and the plain write, taking turns, each replacing a file of its
+// own size (the first run of each makes that file).
+bool MeasureDisk(std::int64_t rows, int runs, DiskFigures& figures) {
+  const std::string& folder = figures.folder;
+  if (!RunReport(rows, folder)) return false;
+  const std::string bytes = ReadAll(folder + "/" + report::kReportFileName);
+  if (!PlainWrite(folder, bytes)) return false;
+  for (int i = 0; i < runs; ++i) {
+    auto start = Clock::now();
+    if (!RunReport(rows, folder)) return false;
+    figures.sheet.seconds.push_back(Seconds(Clock::now() - start));
+    start = Clock::now();
+    if (!PlainWrite(folder, bytes)) return false;
+    figures.plain.seconds.push_back(Seconds(Clock::now() - start));
+  }
+  std::filesystem::remove(folder + "/plain.htm");
+  std::filesystem::remove(folder + "/" + report::kReportFileName);
+  return true;
+}
+
+std::string MakeFolder(const std::string& parent) {
+  std::string pattern = parent + "/report_bench-XXXXXX";
+  return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
 }  // namespace
@@ -128,8 +255,9 @@ void Timed(benchmark::State& state, Timing& timing, F&& work) {
 int main(int argc, char** argv) {
   std::int64_t rows = 1'000'000;
   std::int64_t peakRssRows = 0;
+  int runs = 5;
   std::string folder;
-  std::vector<char*> rest{argv[0]};
+  std::string shmParent = "/dev/shm";
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg.starts_with("--rows=")) {
@@ -138,8 +266,13 @@ int main(int argc, char** argv) {
       peakRssRows = std::atoll(argv[i] + 16);
     } else if (arg.starts_with("--dir=")) {
       folder = std::string(arg.substr(6));
+    } else if (arg.starts_with("--shm=")) {
+      shmParent = std::string(arg.substr(6));
+    } else if (arg.starts_with("--runs=")) {
+      runs = std::max(1, std::atoi(argv[i] + 7));
     } else {
-      rest.push_back(argv[i]);
+      std::fprintf(stderr, "usage: %s [--rows=N] [--dir=FOLDER] [--shm=FOLDER] [--runs=K]\n", argv[0]);
+      return 2;
     }
   }
   if (peakRssRows > 0) {
@@ -152,73 +285,48 @@ int main(int argc, char** argv) {
 
   std::error_code error;
   const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
-  const QString home = error ? QDir::currentPath() : QString::fromStdString(self.parent_path().string());
-  QTemporaryDir scratch(home + "/report_bench-XXXXXX");
+  const std::string home = error ? std::filesystem::current_path().string() : self.parent_path().string();
+  const bool ownFolder = folder.empty();
+  if (ownFolder) folder = MakeFolder(home);
+  const std::string shmFolder = MakeFolder(shmParent);
   if (folder.empty()) {
-    if (!scratch.isValid()) {
-      std::fprintf(stderr, "cannot create a folder in %s\n", qPrintable(home));
-      return 1;
-    }
-    folder = scratch.path().toStdString();
+    std::fprintf(stderr, "cannot create a folder in %s\n", home.c_str());
+    return 1;
   }
 
   // Memory first, while this process is still small.
   const long peakSmall = ChildPeakKiB(argv[0], 1000, folder);
   const long peakLarge = ChildPeakKiB(argv[0], rows, folder);
 
-  if (!RunReport(rows, folder)) return 1;
-  const std::string reportPath = folder + "/" + report::kReportFileName;
-  const auto bytes = static_cast<std::int64_t>(QFile(QString::fromStdString(reportPath)).size());
-  std::string chunk(64 * 1024, '\0');
-  {
-    std::FILE* file = std::fopen(reportPath.c_str(), "rb");
-    const std::size_t got = file != nullptr ? std::fread(chunk.data(), 1, chunk.size(), file) : 0;
-    if (file != nullptr) std::fclose(file);
-    chunk.resize(std::max<std::size_t>(got, 1));
+  const CpuFigures cpu = MeasureCpu(rows, runs);
+  std::vector<DiskFigures> disks{{folder, {}, {}}};
+  if (!shmFolder.empty()) disks.push_back({shmFolder, {}, {}});
+  for (DiskFigures& disk : disks) {
+    if (!MeasureDisk(rows, runs, disk)) {
+      std::fprintf(stderr, "writing into %s failed\n", disk.folder.c_str());
+      return 1;
+    }
   }
+  if (ownFolder) std::filesystem::remove(folder);
+  if (!shmFolder.empty()) std::filesystem::remove(shmFolder);
 
-  // Like the report, every timed plain write replaces a file of its size.
-  if (!RawWrite(folder, chunk, bytes, true)) return 1;
-
-  Timing reportTiming, rawTiming, rawNoSyncTiming;
-  const auto perRun = [&](benchmark::State& state, std::int64_t units) {
-    state.SetBytesProcessed(state.iterations() * bytes);
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations() * units),
-                                                  benchmark::Counter::kIsRate);
-  };
-  benchmark::RegisterBenchmark("report/cost_and_write", [&](benchmark::State& state) {
-    Timed(state, reportTiming, [&] { return RunReport(rows, folder); });
-    perRun(state, rows);
-  })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-  benchmark::RegisterBenchmark("raw/fwrite_fsync_rename", [&](benchmark::State& state) {
-    Timed(state, rawTiming, [&] { return RawWrite(folder, chunk, bytes, true); });
-    perRun(state, rows);
-  })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-  benchmark::RegisterBenchmark("raw/fwrite_no_fsync", [&](benchmark::State& state) {
-    Timed(state, rawNoSyncTiming, [&] { return RawWrite(folder, chunk, bytes, false); });
-    perRun(state, rows);
-  })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-  int restArgc = static_cast<int>(rest.size());
-  benchmark::Initialize(&restArgc, rest.data());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-
-  const double mb = static_cast<double>(bytes) / 1e6;
-  const auto line = [&](const char* name, const Timing& t) {
-    std::printf("%-34s %9.0f rows/s %8.1f MB/s  (best of 5: %.3f s)\n", name, static_cast<double>(rows) / t.bestSeconds,
-                mb / t.bestSeconds, t.bestSeconds);
-  };
-  std::printf("\n%lld rows, %.1f MB, in %s\n", static_cast<long long>(rows), mb, folder.c_str());
-  line("report (cost, format, save)", reportTiming);
-  line("raw (fwrite, fsync, rename)", rawTiming);
-  line("raw (fwrite, no fsync)", rawNoSyncTiming);
-  std::printf("report speed / raw speed: %.0f %% (with fsync), %.0f %% (without)\n",
-              100.0 * rawTiming.bestSeconds / reportTiming.bestSeconds,
-              100.0 * rawNoSyncTiming.bestSeconds / reportTiming.bestSeconds);
+  const double perRow = 1e9 / static_cast<double>(rows);
+  std::printf("%lld rows; CPU best of %d, disk %d interleaved runs each\n\n", static_cast<long long>(rows), runs, runs);
+  std::printf("CPU, ns per row                     plain   fast\n");
+  std::printf("  costing                          %6.1f %6.1f\n", cpu.costPlain, cpu.costFast);
+  std::printf("  formatting                       %6.1f %6.1f\n", cpu.formatPlain, cpu.formatFast);
+  std::printf("  costing and formatting together         %6.1f\n", cpu.costAndFormatFast);
+  std::printf("  copying the same bytes                  %6.1f\n\n", cpu.copy);
+  for (const DiskFigures& disk : disks) {
+    std::printf("%s\n", disk.folder.c_str());
+    std::printf("  sheet (the command)          median %7.3f s (%5.0f ns/row), best %7.3f s\n", disk.sheet.Median(),
+                disk.sheet.Median() * perRow, disk.sheet.Best());
+    std::printf("  write, fdatasync, rename     median %7.3f s (%5.0f ns/row), best %7.3f s\n", disk.plain.Median(),
+                disk.plain.Median() * perRow, disk.plain.Best());
+    std::printf("  sheet / plain write          median %5.2f x, best %5.2f x\n\n",
+                disk.sheet.Median() / disk.plain.Median(), disk.sheet.Best() / disk.plain.Best());
+  }
   std::printf("peak RSS: %ld KiB for 1000 rows, %ld KiB for %lld rows, difference %ld KiB\n", peakSmall, peakLarge,
               static_cast<long long>(rows), peakLarge - peakSmall);
-  QFile::remove(QString::fromStdString(folder + "/raw.htm"));
-  QFile::remove(QString::fromStdString(reportPath));
   return 0;
 }

@@ -13,17 +13,58 @@ namespace {
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
+// Ceilings far above any paper a newspaper press takes. Within all three the
+// paper amount of any run fits Money (below), so an amount that does not fit
+// has a factor above its ceiling: the one to name.
+constexpr double kMostRollWidthMm = 10000.0;
+constexpr double kMostDensityGsm = 1000.0;
+constexpr double kMostPricePerKg = 10000.0;
+static_assert((kMostRollWidthMm / 1000.0) * kCutOffLength * static_cast<double>(kInt32Max) / 1000.0 *
+                  kMostDensityGsm * kLargestAllowance * kMostPricePerKg <
+              static_cast<double>(std::numeric_limits<std::int64_t>::max() / Money::kScale));
+
+struct PaperCeiling {
+  double PaperFactors::*factor;
+  double ceiling;
+  OrderField field;
+};
+constexpr PaperCeiling kPaperCeilings[] = {
+    {&PaperFactors::rollWidthMm, kMostRollWidthMm, OrderField::RollWidth},
+    {&PaperFactors::densityGsm, kMostDensityGsm, OrderField::Density},
+    {&PaperFactors::pricePerKg, kMostPricePerKg, OrderField::PricePerKg},
+};
+
+// The factor furthest above its ceiling, measured as a multiple of it.
+OrderField PaperFactorToBlame(const PaperFactors& factors) {
+  OrderField blamed = OrderField::PricePerKg;
+  double worst = 0.0;
+  for (const PaperCeiling& c : kPaperCeilings) {
+    const double excess = std::fabs(factors.*c.factor) / c.ceiling;
+    if (excess > worst) {
+      worst = excess;
+      blamed = c.field;
+    }
+  }
+  return blamed;
+}
+
 CostProblem ProblemOf(ReadError error) {
   return error == ReadError::OutOfRange ? CostProblem::OutOfRange : CostProblem::NotANumber;
 }
 
-Result<double, CostError> ReadField(std::string_view text, OrderField field) {
-  const auto value = ReadReal(text);
+}  // namespace
+
+Result<std::int32_t, CostError> ReadWholeField(std::string_view text, OrderField field) {
+  const auto value = ReadWholeNumber(text);
   if (!value) return Fail(CostError{field, ProblemOf(value.error())});
   return *value;
 }
 
-}  // namespace
+Result<double, CostError> ReadRealField(std::string_view text, OrderField field) {
+  const auto value = ReadReal(text);
+  if (!value) return Fail(CostError{field, ProblemOf(value.error())});
+  return *value;
+}
 
 Result<RunSequence, CostError> RunSequence::Create(std::int32_t runFrom, std::int32_t runTo, std::int32_t runStep) {
   const std::int64_t difference = std::int64_t{runTo} - runFrom;
@@ -43,14 +84,23 @@ Result<RunSequence, CostError> RunSequence::Create(std::int32_t runFrom, std::in
   return RunSequence(runFrom, runStep, count);
 }
 
-Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& order) {
-  const auto rollWidth = ReadField(order.rollWidthText, OrderField::RollWidth);
+Result<double, CostError> ReadPricePerKg(std::string_view text) {
+  const auto decimal = ReadDecimal(ToDecimalComma(text));
+  if (!decimal) return Fail(CostError{OrderField::PricePerKg, ProblemOf(decimal.error())});
+  if (const auto amount = ToMoney(*decimal); !amount) {
+    return Fail(CostError{OrderField::PricePerKg, ProblemOf(amount.error())});
+  }
+  const auto real = ToReal(*decimal);  // within the range of Money, so within a double's
+  if (!real) return Fail(CostError{OrderField::PricePerKg, ProblemOf(real.error())});
+  return *real;
+}
+
+Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& order, double pricePerKg) {
+  const auto rollWidth = ReadRealField(order.rollWidthText, OrderField::RollWidth);
   if (!rollWidth) return Fail(rollWidth.error());
-  const auto density = ReadField(ToDecimalComma(order.densityText), OrderField::Density);
+  const auto density = ReadRealField(ToDecimalComma(order.densityText), OrderField::Density);
   if (!density) return Fail(density.error());
-  const auto price = ReadField(ToDecimalComma(order.pricePerKgText), OrderField::PricePerKg);
-  if (!price) return Fail(price.error());
-  return PaperFactors{*rollWidth, *density, *price};
+  return PaperFactors{*rollWidth, *density, pricePerKg};
 }
 
 Money RoundToKopecks(Money amount) {
@@ -100,7 +150,7 @@ Result<CostRow, CostError> ComputeCostRow(const OrderSpec& order, const PaperFac
     const double paperWeightKg =
         (((factors.rollWidthMm / 1000.0) * kCutOffLength) * static_cast<double>(*sheets) / 1000.0) * factors.densityGsm;
     const auto paper = RoundToKopecks((paperWeightKg * *allowance) * factors.pricePerKg);
-    if (!paper) return Fail(CostError{OrderField::PricePerKg, CostProblem::AmountOverflow});
+    if (!paper) return Fail(CostError{PaperFactorToBlame(factors), CostProblem::AmountOverflow});
     row.paperCost = *paper;
   }
 

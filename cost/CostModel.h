@@ -47,7 +47,20 @@ struct PaperFactors {
   double pricePerKg = 0.0;
 };
 
-enum class OrderField { RunFrom, RunTo, RunStep, Rolls, PageCoefficient, RollWidth, Density, PricePerKg };
+// The members of an OrderSpec, as errors name them.
+enum class OrderField {
+  RunFrom,
+  RunTo,
+  RunStep,
+  Format,
+  Pages,
+  Rolls,
+  PageCoefficient,
+  RollWidth,
+  PaperKind,
+  Density,
+  PricePerKg,
+};
 
 enum class CostProblem {
   NotANumber,          // the text does not read as a number
@@ -86,9 +99,19 @@ class RunSequence {
   std::int64_t count_;
 };
 
-// The real values of the roll width, density (after ToDecimalComma) and price
-// (after ToDecimalComma) texts.
-Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& order);
+// A text of the order read as a 32-bit whole number (ReadWholeNumber) or a
+// real (ReadReal); an error names `field`.
+Result<std::int32_t, CostError> ReadWholeField(std::string_view text, OrderField field);
+Result<double, CostError> ReadRealField(std::string_view text, OrderField field);
+
+// The price text after ToDecimalComma, read once: it must hold a Money amount
+// (the amount itself is not used); the real of the same reading costs the
+// paper.
+Result<double, CostError> ReadPricePerKg(std::string_view text);
+
+// The real values of the roll width and density (after ToDecimalComma) texts,
+// with the price as ReadPricePerKg gave it.
+Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& order, double pricePerKg);
 
 // Rounded to whole kopecks, an exact half going away from zero: a Money amount
 // on its exact digits, a double on its 15-significant-digit form.

@@ -20,13 +20,8 @@ Decimal Normalized(Decimal d) {
 }
 
 std::string MagnitudeDigits(std::uint64_t magnitude) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
-  return std::string(buffer, result.ptr);
-}
-
-std::uint64_t Magnitude(std::int64_t value) {
-  return value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  char buffer[kMaxMagnitudeDigits];
+  return std::string(buffer, PutMagnitudeDigits(buffer, magnitude));
 }
 
 enum class Tie { AwayFromZero, ToEven };
@@ -146,27 +141,18 @@ std::optional<std::int64_t> Decimal::ScaledInteger(std::int32_t decimals) const 
   return static_cast<std::int64_t>(magnitude);
 }
 
-std::optional<std::int64_t> RoundedScaled15(double value, std::int32_t decimals) {
-  constexpr std::array<double, 5> kScales = {1.0, 10.0, 100.0, 1000.0, 10000.0};
-  if (decimals >= 0 && decimals < static_cast<std::int32_t>(kScales.size()) && std::isfinite(value)) {
-    const double scaled = value * kScales[static_cast<std::size_t>(decimals)];
-    if (std::fabs(scaled) < 0x1p52) {
-      // The whole part by conversion, which is exact below 2^52 and cheaper
-      // than a call to floor.
-      double floor = static_cast<double>(static_cast<std::int64_t>(scaled));
-      if (floor > scaled) floor -= 1.0;
-      const double fraction = scaled - floor;  // exact below 2^52
-      // The 15-digit form lies within 5e-15 of the value, relatively; the
-      // product above adds one rounding. Far enough from a half, both round
-      // the same way, whichever rule breaks ties.
-      if (std::fabs(fraction - 0.5) > std::fabs(scaled) * 1e-13) {
-        return static_cast<std::int64_t>(fraction > 0.5 ? floor + 1.0 : floor);
-      }
-    }
-  }
+char* PutMagnitudeDigits(char* at, std::uint64_t magnitude) {
+  return std::to_chars(at, at + kMaxMagnitudeDigits, magnitude).ptr;
+}
+
+namespace detail {
+
+std::optional<std::int64_t> RoundedScaled15ByDigits(double value, std::int32_t decimals) {
   const auto digits = Decimal::FromDouble15(value);
   if (!digits) return std::nullopt;
   return digits->RoundedHalfAway(decimals).ScaledInteger(decimals);
 }
+
+}  // namespace detail
 
 }  // namespace cost

@@ -4,7 +4,10 @@
 // with halves away from zero. Formatting and kopeck rounding both work on them,
 // so that a figure is rounded once, on the digits a person would read.
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -38,11 +41,44 @@ struct Decimal {
   std::optional<std::int64_t> ScaledInteger(std::int32_t decimals) const;
 };
 
+// |value| as unsigned, the most negative value included.
+constexpr std::uint64_t Magnitude(std::int64_t value) {
+  return value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+}
+
+// The decimal digits of a magnitude, written at `at`, which must have room
+// for kMaxMagnitudeDigits; returns the end of what it wrote.
+inline constexpr std::size_t kMaxMagnitudeDigits = 20;  // 2^64 - 1 has 20 digits
+char* PutMagnitudeDigits(char* at, std::uint64_t magnitude);
+
+namespace detail {
+// RoundedScaled15 through the 15-digit form.
+std::optional<std::int64_t> RoundedScaled15ByDigits(double value, std::int32_t decimals);
+inline constexpr double kRoundingScales[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+}  // namespace detail
+
 // value × 10^decimals rounded to a whole number, an exact half going away from
 // zero, judged on the value's 15-significant-digit form: the same result as
 // FromDouble15(value)->RoundedHalfAway(decimals).ScaledInteger(decimals), but
 // without building the digits unless the value lies next to a half. nullopt
-// for NaN, infinities and results outside 64 bits.
-std::optional<std::int64_t> RoundedScaled15(double value, std::int32_t decimals);
+// for NaN, infinities and results outside 64 bits. Inline and without
+// branches on the digits: the cost sheet rounds two figures of every row.
+inline std::optional<std::int64_t> RoundedScaled15(double value, std::int32_t decimals) {
+  if (decimals >= 0 && decimals < static_cast<std::int32_t>(std::size(detail::kRoundingScales))) {
+    const double scaled = value * detail::kRoundingScales[decimals];
+    if (std::fabs(scaled) < 0x1p52) {  // false for NaN and infinities too
+      // The whole part by conversion, which is exact below 2^52 and cheaper
+      // than a call to floor.
+      const auto truncated = static_cast<std::int64_t>(scaled);
+      const std::int64_t floor = truncated - (static_cast<double>(truncated) > scaled ? 1 : 0);
+      const double fraction = scaled - static_cast<double>(floor);  // exact below 2^52
+      // The 15-digit form lies within 5e-15 of the value, relatively; the
+      // product above adds one rounding. Far enough from a half, both round
+      // the same way, whichever rule breaks ties.
+      if (std::fabs(fraction - 0.5) > std::fabs(scaled) * 1e-13) return floor + (fraction > 0.5 ? 1 : 0);
+    }
+  }
+  return detail::RoundedScaled15ByDigits(value, decimals);
+}
 
 }  // namespace cost

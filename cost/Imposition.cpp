@@ -5,23 +5,42 @@
 namespace cost {
 namespace {
 
-constexpr std::array<std::string_view, 14> kA3Pages = {"8",  "12",   "16", "16*2", "20", "24", "24*3",
-                                                        "28", "32", "32*4", "40", "48", "56", "64"};
-constexpr std::array<std::string_view, 11> kA2Pages = {"4", "6", "8", "10", "12", "14", "16", "20", "24", "28", "32"};
-
-// An А2 page count N has the values of the А3 page count 2N.
-struct ImpositionLine {
+// The page counts of both lists, by line: the texts every table is keyed on.
+struct PageLine {
   std::string_view a3Pages;
   std::string_view a2Pages;  // empty where there is no А2 entry
-  Imposition values;
 };
 
-constexpr ImpositionLine kImposition[] = {
-    {"8", "4", {"1", "1"}},       {"12", "6", {"2", "1,5"}},  {"16", "8", {"1", "2"}},   {"16*2", "", {"2", "2"}},
-    {"20", "10", {"3", "2,5"}},   {"24", "12", {"2", "3"}},   {"24*3", "", {"3", "3"}},  {"28", "14", {"4", "3,5"}},
-    {"32", "16", {"2", "4"}},     {"32*4", "", {"4", "4"}},   {"40", "20", {"3", "5"}},  {"48", "24", {"3", "6"}},
-    {"56", "28", {"4", "7"}},     {"64", "32", {"4", "8"}},
-};
+constexpr std::array<PageLine, kPageLineCount> kPageLines = {{
+    {"8", "4"},   {"12", "6"},  {"16", "8"},  {"16*2", ""}, {"20", "10"}, {"24", "12"}, {"24*3", ""},
+    {"28", "14"}, {"32", "16"}, {"32*4", ""}, {"40", "20"}, {"48", "24"}, {"56", "28"}, {"64", "32"},
+}};
+
+// A format's list: the line's texts for it, in line order, without the gaps.
+template <std::size_t N>
+constexpr std::array<std::string_view, N> PageList(std::string_view PageLine::*pages) {
+  std::array<std::string_view, N> list{};
+  std::size_t next = 0;
+  for (const PageLine& line : kPageLines) {
+    if (!(line.*pages).empty()) list[next++] = line.*pages;
+  }
+  return list;
+}
+
+constexpr std::size_t CountPages(std::string_view PageLine::*pages) {
+  std::size_t count = 0;
+  for (const PageLine& line : kPageLines) count += (line.*pages).empty() ? 0 : 1;
+  return count;
+}
+
+constexpr auto kA3Pages = PageList<CountPages(&PageLine::a3Pages)>(&PageLine::a3Pages);
+constexpr auto kA2Pages = PageList<CountPages(&PageLine::a2Pages)>(&PageLine::a2Pages);
+
+// Rolls and page coefficient, by page line.
+constexpr std::array<Imposition, kPageLineCount> kImposition = {{
+    {"1", "1"}, {"2", "1,5"}, {"1", "2"}, {"2", "2"}, {"3", "2,5"}, {"2", "3"}, {"3", "3"},
+    {"4", "3,5"}, {"2", "4"}, {"4", "4"}, {"3", "5"}, {"3", "6"}, {"4", "7"}, {"4", "8"},
+}};
 
 struct TrimLine {
   std::int32_t rollWidth;  // mm
@@ -49,14 +68,20 @@ std::span<const std::string_view> PageCountLists(std::string_view format) {
   return *column == Format::A3 ? std::span<const std::string_view>(kA3Pages) : kA2Pages;
 }
 
-std::optional<Imposition> LookupImposition(std::string_view format, std::string_view pages) {
+std::optional<std::size_t> FindPageLine(std::string_view format, std::string_view pages) {
   const auto column = FindFormat(format);
   if (!column) return std::nullopt;
-  for (const ImpositionLine& line : kImposition) {
-    const std::string_view key = *column == Format::A3 ? line.a3Pages : line.a2Pages;
-    if (!key.empty() && key == pages) return line.values;
+  const std::string_view PageLine::*key = *column == Format::A3 ? &PageLine::a3Pages : &PageLine::a2Pages;
+  for (std::size_t line = 0; line < kPageLines.size(); ++line) {
+    if (!(kPageLines[line].*key).empty() && kPageLines[line].*key == pages) return line;
   }
   return std::nullopt;
+}
+
+std::optional<Imposition> LookupImposition(std::string_view format, std::string_view pages) {
+  const auto line = FindPageLine(format, pages);
+  if (!line) return std::nullopt;
+  return kImposition[*line];
 }
 
 std::optional<TrimSize> LookupTrimSize(std::int32_t rollWidth, std::string_view format) {

@@ -3,6 +3,7 @@
 // from format and page count, the trimmed page size from roll width and
 // format, and the page counts the window offers for each format.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -33,6 +34,14 @@ struct TrimSize {
 // The page-count texts offered for a format, in list order; empty for any
 // other format text.
 std::span<const std::string_view> PageCountLists(std::string_view format);
+
+// The price list and the imposition table have one line per А3 page count,
+// in the order of the А3 list; an А2 page count N shares the line of the А3
+// page count 2N, and the N*k counts are А3 only.
+inline constexpr std::size_t kPageLineCount = 14;
+// The line of a format's page-count text (exact bytes); nullopt for a text
+// neither list offers.
+std::optional<std::size_t> FindPageLine(std::string_view format, std::string_view pages);
 
 std::optional<Imposition> LookupImposition(std::string_view format, std::string_view pages);
 std::optional<TrimSize> LookupTrimSize(std::int32_t rollWidth, std::string_view format);

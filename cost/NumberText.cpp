@@ -70,30 +70,38 @@ Result<std::int32_t, ReadError> ReadWholeNumber(std::string_view text) {
 Result<double, ReadError> ReadReal(std::string_view text) {
   const auto decimal = ReadDecimal(text);
   if (!decimal) return Fail(decimal.error());
-  if (decimal->IsZero()) return 0.0;
+  return ToReal(*decimal);
+}
+
+Result<double, ReadError> ToReal(const Decimal& value) {
+  if (value.IsZero()) return 0.0;
   // 0.<digits>e<pointPos> in the C locale's form, read correctly rounded.
   std::string canonical;
-  canonical.reserve(decimal->digits.size() + 16);
-  if (decimal->negative) canonical.push_back('-');
+  canonical.reserve(value.digits.size() + 16);
+  if (value.negative) canonical.push_back('-');
   canonical += "0.";
-  canonical += decimal->digits;
+  canonical += value.digits;
   canonical += 'e';
-  canonical += std::to_string(decimal->pointPos);
-  double value = 0.0;
-  const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
+  canonical += std::to_string(value.pointPos);
+  double real = 0.0;
+  const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(), real);
   if (result.ec == std::errc::result_out_of_range) {
     // Too small to hold is zero; too large is an error.
-    if (decimal->pointPos <= 0) return decimal->negative ? -0.0 : 0.0;
+    if (value.pointPos <= 0) return value.negative ? -0.0 : 0.0;
     return Fail(ReadError::OutOfRange);
   }
   if (result.ec != std::errc{}) return Fail(ReadError::NotANumber);
-  return value;
+  return real;
 }
 
 Result<Money, ReadError> ReadMoney(std::string_view text) {
   const auto decimal = ReadDecimal(text);
   if (!decimal) return Fail(decimal.error());
-  const auto raw = decimal->RoundedHalfEven(4).ScaledInteger(4);
+  return ToMoney(*decimal);
+}
+
+Result<Money, ReadError> ToMoney(const Decimal& value) {
+  const auto raw = value.RoundedHalfEven(4).ScaledInteger(4);
   if (!raw) return Fail(ReadError::OutOfRange);
   return Money::FromRaw(*raw);
 }

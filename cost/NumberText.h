@@ -34,6 +34,11 @@ Result<double, ReadError> ReadReal(std::string_view text);
 // A Money amount: rounded to 0.0001, halves to even.
 Result<Money, ReadError> ReadMoney(std::string_view text);
 
+// The same conversions of a value already read, for a text that is read once
+// and used as more than one type.
+Result<double, ReadError> ToReal(const Decimal& value);
+Result<Money, ReadError> ToMoney(const Decimal& value);
+
 // The text with its first "." replaced by ","; later points stay.
 std::string ToDecimalComma(std::string_view text);
 

@@ -34,6 +34,15 @@ constexpr AllowanceBand kAllowance[] = {
     {400000000, {1.065, 1.07, 1.082, 1.094}},
 };
 
+constexpr double LargestFactor() {
+  double largest = 0.0;
+  for (const AllowanceBand& band : kAllowance) {
+    for (double factor : band.byRolls) largest = factor > largest ? factor : largest;
+  }
+  return largest;
+}
+static_assert(LargestFactor() == kLargestAllowance);
+
 }  // namespace
 
 std::optional<double> PaperAllowance(std::int32_t sheets, std::int32_t rolls) {

@@ -8,35 +8,30 @@ namespace {
 // Upper bound of each run band, in copies; a bound belongs to its band.
 constexpr std::array<std::int32_t, kRunBandCount> kRunBandUpperBounds = {5000, 30000, 50000, 100000, 200000, 40000000};
 
-// An А2 product of N pages is priced as an А3 product of 2N pages; the
-// N*k entries are А3 only.
-constexpr PriceLine kPriceList[] = {
-    {"8", "4", 11520, {300, 295, 290, 288, 285, 285}},
-    {"12", "6", 16380, {570, 560, 550, 540, 530, 530}},
-    {"16", "8", 13440, {600, 580, 570, 570, 565, 560}},
-    {"16*2", "", 19200, {600, 580, 570, 570, 565, 560}},
-    {"20", "10", 29000, {900, 885, 880, 875, 870, 870}},
-    {"24", "12", 23760, {1010, 992, 974, 956, 950, 950}},
-    {"24*3", "", 37120, {1010, 992, 974, 956, 950, 950}},
-    {"28", "14", 35580, {1150, 1130, 1120, 1110, 1100, 1100}},
-    {"32", "16", 25680, {1200, 1180, 1170, 1160, 1150, 1150}},
-    {"32*4", "", 49000, {1200, 1180, 1170, 1160, 1150, 1150}},
-    {"40", "20", 35280, {1650, 1630, 1620, 1610, 1600, 1600}},
-    {"48", "24", 39120, {1800, 1780, 1770, 1760, 1750, 1750}},
-    {"56", "28", 49440, {2210, 2190, 2180, 2170, 2160, 2160}},
-    {"64", "32", 51360, {2400, 2380, 2370, 2360, 2350, 2350}},
-};
+// By page line: an А2 product of N pages is priced as an А3 product of 2N
+// pages.
+constexpr std::array<PriceLine, kPageLineCount> kPriceList = {{
+    {11520, {300, 295, 290, 288, 285, 285}},        // "8",    А2 "4"
+    {16380, {570, 560, 550, 540, 530, 530}},        // "12",   А2 "6"
+    {13440, {600, 580, 570, 570, 565, 560}},        // "16",   А2 "8"
+    {19200, {600, 580, 570, 570, 565, 560}},        // "16*2"
+    {29000, {900, 885, 880, 875, 870, 870}},        // "20",   А2 "10"
+    {23760, {1010, 992, 974, 956, 950, 950}},       // "24",   А2 "12"
+    {37120, {1010, 992, 974, 956, 950, 950}},       // "24*3"
+    {35580, {1150, 1130, 1120, 1110, 1100, 1100}},  // "28",   А2 "14"
+    {25680, {1200, 1180, 1170, 1160, 1150, 1150}},  // "32",   А2 "16"
+    {49000, {1200, 1180, 1170, 1160, 1150, 1150}},  // "32*4"
+    {35280, {1650, 1630, 1620, 1610, 1600, 1600}},  // "40",   А2 "20"
+    {39120, {1800, 1780, 1770, 1760, 1750, 1750}},  // "48",   А2 "24"
+    {49440, {2210, 2190, 2180, 2170, 2160, 2160}},  // "56",   А2 "28"
+    {51360, {2400, 2380, 2370, 2360, 2350, 2350}},  // "64",   А2 "32"
+}};
 
 }  // namespace
 
 const PriceLine* FindPriceLine(std::string_view format, std::string_view pages) {
-  const auto column = FindFormat(format);
-  if (!column) return nullptr;
-  for (const PriceLine& line : kPriceList) {
-    const std::string_view key = *column == Format::A3 ? line.a3Pages : line.a2Pages;
-    if (!key.empty() && key == pages) return &line;
-  }
-  return nullptr;
+  const auto line = FindPageLine(format, pages);
+  return line ? &kPriceList[*line] : nullptr;
 }
 
 std::optional<std::size_t> FindRunBand(std::int32_t run) {
@@ -45,6 +40,8 @@ std::optional<std::size_t> FindRunBand(std::int32_t run) {
   }
   return std::nullopt;
 }
+
+std::int32_t RunBandUpperBound(std::size_t band) { return kRunBandUpperBounds[band]; }
 
 void LookupPrintPrice(PriceListEntry& entry, std::string_view format, std::string_view pages, std::int32_t run) {
   const PriceLine* line = FindPriceLine(format, pages);

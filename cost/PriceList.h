@@ -29,9 +29,8 @@ class PriceListEntry {
 
 inline constexpr std::size_t kRunBandCount = 6;
 
+// The prices of one page line (see FindPageLine).
 struct PriceLine {
-  std::string_view a3Pages;  // empty where the line has no А3 entry
-  std::string_view a2Pages;  // empty where the line has no А2 entry
   std::int32_t makeReadyCost;
   std::array<std::int32_t, kRunBandCount> rates;  // roubles per 1000 copies
 };
@@ -41,6 +40,8 @@ const PriceLine* FindPriceLine(std::string_view format, std::string_view pages);
 // The run band (0-based) of a run; runs of 0 and below fall in the first
 // band, runs above 40 000 000 in none.
 std::optional<std::size_t> FindRunBand(std::int32_t run);
+// The largest run of a band, 0 <= band < kRunBandCount.
+std::int32_t RunBandUpperBound(std::size_t band);
 
 // Writes the matching line's make-ready cost, and its rate for the run's band,
 // into the entry. A miss changes nothing; a run above every band changes only

@@ -29,6 +29,8 @@
 
 namespace {
 
+using xpb::PropertyBag;
+using xpb::XpB;
 using Value = PropertyBag::Value;
 
 const QString kDisplayName = QStringLiteral("XpB1");

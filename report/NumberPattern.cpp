@@ -1,6 +1,5 @@
 #include "report/NumberPattern.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -44,14 +43,10 @@ char* PutScaled(char* at, bool negative, std::uint64_t scaled, Pattern pattern) 
   const std::uint64_t perWhole = pattern == Pattern::Whole ? 1 : 100;
   const std::uint64_t cents = scaled % perWhole;
   const char fraction[2] = {static_cast<char>('0' + cents / 10), static_cast<char>('0' + cents % 10)};
-  char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, scaled / perWhole).ptr;
+  char digits[cost::kMaxMagnitudeDigits];
+  const char* end = cost::PutMagnitudeDigits(digits, scaled / perWhole);
   return PutRounded(at, negative && scaled != 0, std::string_view(digits, static_cast<std::size_t>(end - digits)),
                     std::string_view(fraction, 2), pattern);
-}
-
-std::uint64_t Magnitude(std::int64_t value) {
-  return value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
 
 template <class T>
@@ -91,10 +86,10 @@ std::optional<std::string> FormatByPattern(double value, Pattern pattern) {
 
 char* PutByPattern(char* at, std::int64_t value, Pattern pattern) {
   const std::uint64_t perWhole = pattern == Pattern::Whole ? 1 : 100;
-  const std::uint64_t magnitude = Magnitude(value);
+  const std::uint64_t magnitude = cost::Magnitude(value);
   if (perWhole > 1 && magnitude > UINT64_MAX / perWhole) {
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    char digits[cost::kMaxMagnitudeDigits];
+    const char* end = cost::PutMagnitudeDigits(digits, magnitude);
     return PutRounded(at, value < 0, std::string_view(digits, static_cast<std::size_t>(end - digits)), "00",
                       pattern);
   }
@@ -103,7 +98,7 @@ char* PutByPattern(char* at, std::int64_t value, Pattern pattern) {
 
 char* PutByPattern(char* at, cost::Money value, Pattern pattern) {
   // raw counts 1/10000; keep `unit` of it, rounding the rest half away.
-  const std::uint64_t magnitude = Magnitude(value.raw());
+  const std::uint64_t magnitude = cost::Magnitude(value.raw());
   const std::uint64_t unit = pattern == Pattern::Whole ? 10000 : 100;
   std::uint64_t scaled = magnitude / unit;
   if (magnitude % unit >= unit / 2) {
@@ -121,7 +116,7 @@ char* PutByPattern(char* at, double value, Pattern pattern) {
     // Beyond 64 bits nothing is rounded off; the Decimal spells out the zeros.
     return Put(at, FormatByPattern(*cost::Decimal::FromDouble15(value), pattern));
   }
-  return PutScaled(at, *scaled < 0, Magnitude(*scaled), pattern);
+  return PutScaled(at, *scaled < 0, cost::Magnitude(*scaled), pattern);
 }
 
 void AppendByPattern(std::string& out, std::int64_t value, Pattern pattern) { Append(out, value, pattern); }

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "cost/NumberText.h"
+#include "report/CostRowText.h"
+#include "report/HtmlText.h"
 #include "report/NumberPattern.h"
 #include "report/Windows1251.h"
 
@@ -105,12 +107,6 @@ constexpr std::string_view kFooter = "<P>" REPORT_NBSP9 "ОАО \"Ведрань
 #undef REPORT_NBSP14
 #undef REPORT_NBSP9
 
-// The rows are plain ASCII and go out as they are.
-constexpr std::string_view kRowOpen = "<TR>\r\n";
-constexpr std::string_view kCellOpen = "    <TD vAlign=top align=middle>";
-constexpr std::string_view kCellClose = "</TD>\r\n";
-constexpr std::string_view kRowClose = "</TR>\r\n";
-
 void Write(std::string& out, std::string_view utf8) {
   AppendWindows1251(out, utf8);
   out += kLineEnd;
@@ -139,7 +135,7 @@ void WriteInputSummary(std::string& out, const cost::OrderSpec& order) {
 
   const auto textLine = [&out](std::string_view open, std::string_view value, std::string_view close) {
     AppendWindows1251(out, open);
-    AppendWindows1251(out, value);
+    AppendHtmlText(out, value);
     Write(out, close);
   };
   textLine(kFormatOpen, order.formatText, kFontClose);

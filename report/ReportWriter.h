@@ -4,8 +4,9 @@
 // append to `out`, in this order: the head, the summary of inputs, the table
 // head, one row per run (zero or more), the end. Each write is one text
 // followed by CR LF; the fixed texts hold lone CR and LF separators of their
-// own. Texts from the window go in as they are, with no HTML escaping; only a
-// character the code page cannot hold becomes a character reference.
+// own. Texts from the window go in as text (AppendHtmlText): markup
+// characters and control characters become character references, and so does
+// a character the code page cannot hold.
 
 #include <string>
 

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 seconds=${FUZZ_SECONDS:-30}
-read -r -a targets <<<"${FUZZ_TARGETS:-number_text number_pattern windows1251 request_letter property_bag}"
+read -r -a targets <<<"${FUZZ_TARGETS:-number_text number_pattern cost_rows windows1251 request_letter property_bag}"
 if ! [[ $seconds =~ ^[0-9]+$ ]]; then
   echo "FUZZ_SECONDS must be a whole number of seconds, not '$seconds'" >&2
   exit 2

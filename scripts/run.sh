@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the calculator and starts it.
+# Installs what building and running need, builds the calculator alone (no
+# tests, no benchmarks: build/app) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
-program=build/release/ui/newspaper-cost
+cmake --preset app >/dev/null
+cmake --build --preset app
+program=build/app/ui/newspaper-cost
 if [ ! -x "$program" ]; then
   echo "Built; the calculator window is not part of this build yet." >&2
   exit 1

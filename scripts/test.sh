@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build,
 # the same tests under the address and undefined-behaviour sanitizers, the
+# engine's tests built for Windows and run under Wine, the
 # button's tests under valgrind's memcheck, and each fuzz target for a bounded
 # time (FUZZ_SECONDS, 30 by default). Any failure stops it with a non-zero
 # exit; each stage passes or fails by its own exit status, never by reading
 # another tool's printed summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh --test
 jobs=$(nproc)
 passed=()
 for preset in release asan; do
@@ -17,6 +18,9 @@ for preset in release asan; do
   ctest --preset "$preset" -j "$jobs"
   passed+=("$preset")
 done
+echo "== windows-cross (tests under Wine)"
+scripts/windows-tests.sh
+passed+=(windows-cross)
 echo "== memcheck"
 scripts/memcheck.sh
 passed+=(memcheck)

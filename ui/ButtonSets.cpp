@@ -3,31 +3,33 @@
 #include <QString>
 
 #include "ui/WindowLayout.h"
+#include "widgets/SystemColors.h"
+#include "widgets/XpB.h"
 
 namespace ui {
 
 namespace {
 
-constexpr qint32 kXpFocusRing = 15116940;  // 0xE6AA8C, light blue
-constexpr qint32 kXpHoverRing = 4692449;   // 0x4799E1, orange
-constexpr qint32 kBlue = 16711680;         // 0xFF0000
-constexpr qint32 kRed = 255;               // 0x0000FF
-constexpr qint32 kMask = 8454143;          // 0x80FFFF
+// Rings and mask of XpB2 and XpB3; XpB1 stores the button's own default
+// rings (xpb::kDefaultFocusRing, xpb::kDefaultHoverRing).
+constexpr qint32 kBlue = static_cast<qint32>(xpb::Rgb(0, 0, 255));    // 16711680
+constexpr qint32 kRed = static_cast<qint32>(xpb::Rgb(255, 0, 0));     // 255
+constexpr qint32 kMask = static_cast<qint32>(xpb::Rgb(255, 255, 128));  // 8454143
 
 }  // namespace
 
-PropertyBag StoredButtonProperties(std::string_view name) {
-  PropertyBag bag;
+xpb::PropertyBag StoredButtonProperties(std::string_view name) {
+  xpb::PropertyBag bag;
   const ControlEntry* entry = FindControl(name);
   if (entry == nullptr || entry->kind != Kind::Button) return bag;
   bag.SetText(QStringLiteral("caption"), QString::fromUtf8(entry->caption.data(), qsizetype(entry->caption.size())));
   if (name == "XpB1") {
-    bag.SetInteger(QStringLiteral("buttonstyle"), 3);
-    bag.SetInteger(QStringLiteral("xpcolor_pressed"), kXpFocusRing);
-    bag.SetInteger(QStringLiteral("xpcolor_hover"), kXpHoverRing);
+    bag.SetInteger(QStringLiteral("buttonstyle"), xpb::kXpStyle);
+    bag.SetInteger(QStringLiteral("xpcolor_pressed"), xpb::kDefaultFocusRing);
+    bag.SetInteger(QStringLiteral("xpcolor_hover"), xpb::kDefaultHoverRing);
   } else {  // XpB2, XpB3
-    bag.SetInteger(QStringLiteral("pictureposition"), 0);
-    bag.SetInteger(QStringLiteral("buttonstyle"), 3);
+    bag.SetInteger(QStringLiteral("pictureposition"), xpb::kPictureAbove);
+    bag.SetInteger(QStringLiteral("buttonstyle"), xpb::kXpStyle);
     bag.SetInteger(QStringLiteral("picturewidth"), 0);
     bag.SetInteger(QStringLiteral("pictureheight"), 0);
     bag.SetBoolean(QStringLiteral("showfocusrect"), false);

@@ -9,6 +9,6 @@
 namespace ui {
 
 // The stored set of XpB1, XpB2 or XpB3; an empty set for any other name.
-PropertyBag StoredButtonProperties(std::string_view name);
+xpb::PropertyBag StoredButtonProperties(std::string_view name);
 
 }  // namespace ui

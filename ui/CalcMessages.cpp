@@ -3,6 +3,10 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <string_view>
+
+#include "ui/OrderFields.h"
+
 namespace ui {
 
 using namespace Qt::StringLiterals;
@@ -12,32 +16,18 @@ namespace {
 using report::Field;
 using report::Problem;
 
-// What a field expects, said as an instruction.
-QString WhatToType(Field field) {
-  switch (field) {
-    case Field::Text1: return u"введите целое число копий, например 10000."_s;
-    case Field::Text2: return u"введите целое число копий, например 20000."_s;
-    case Field::Text3: return u"введите целое число копий, например 1000."_s;
-    case Field::Text4: return u"введите цену за килограмм в рублях, например 26,7."_s;
-    case Field::Text5:
-    case Field::Text6: return u"выберите количество полос в списке «К-во полос», и поле заполнится само."_s;
-    case Field::Combo1: return u"выберите ширину роля в списке: 700, 800 или 840."_s;
-    case Field::Combo2: return u"выберите вид бумаги в списке."_s;
-    case Field::Combo3: return u"введите плотность бумаги в г/кв. м, например 45,5."_s;
-    case Field::Combo4: return u"выберите количество полос в списке."_s;
-    case Field::Combo5: return u"выберите изделие в списке: А3 или А2."_s;
-    case Field::ReportFolder: break;
-  }
-  return {};
-}
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-QString Instruction(const report::CalcError& error) {
-  switch (error.problem) {
-    case Problem::NotANumber: return WhatToType(error.field);
+// What a field expects, said as an instruction.
+QString WhatToType(Field field) { return FromUtf8(ControlOfField(field).whatToType); }
+
+QString Instruction(Field field, Problem problem) {
+  switch (problem) {
+    case Problem::NotANumber: return WhatToType(field);
     case Problem::OutOfRange:
-      if (error.field == Field::Text1 || error.field == Field::Text2 || error.field == Field::Text3)
+      if (field == Field::RunFrom || field == Field::RunTo || field == Field::RunStep)
         return u"число слишком велико; введите целое число копий не больше 2147483647."_s;
-      return u"число слишком велико; "_s + WhatToType(error.field);
+      return u"число слишком велико; "_s + WhatToType(field);
     case Problem::StepZero: return u"шаг не может быть равен нулю; введите, например, 1000."_s;
     case Problem::SequenceOverflow:
       return u"тиражи расчета выходят за 2147483647 экз.; уменьшите тираж или шаг."_s;
@@ -45,8 +35,8 @@ QString Instruction(const report::CalcError& error) {
       return u"тираж с таким количеством полос слишком велик для расчета; уменьшите тираж."_s;
     case Problem::RunBelowOne: return u"тираж должен быть не меньше 1 экз.; введите, например, 10000."_s;
     case Problem::RunAboveBands: return u"прайс-лист действует для тиражей до 40000000 экз.; введите тираж поменьше."_s;
-    case Problem::NotAboveZero: return u"нужно число больше нуля; "_s + WhatToType(error.field);
-    case Problem::Negative: return u"цена не может быть меньше нуля; "_s + WhatToType(error.field);
+    case Problem::NotAboveZero: return u"нужно число больше нуля; "_s + WhatToType(field);
+    case Problem::Negative: return u"цена не может быть меньше нуля; "_s + WhatToType(field);
     case Problem::NotInPriceList:
       return u"для такого изделия и количества полос в прайс-листе нет цены; выберите изделие и количество полос в списках."_s;
     case Problem::StaleImposition:
@@ -55,16 +45,6 @@ QString Instruction(const report::CalcError& error) {
     case Problem::Cancelled: break;
   }
   return {};
-}
-
-// The caption as the message quotes it: without the colon it has on the window.
-// The run-to box stands between "Тираж от" and "экз." with the caption "до"
-// alone, which reads as a field name only together with its row.
-QString QuotedCaption(Field field) {
-  if (field == Field::Text2) return u"Тираж до"_s;
-  QString caption = QString::fromStdString(report::FieldCaption(field)).trimmed();
-  if (caption.endsWith(u':')) caption.chop(1);
-  return caption;
 }
 
 QString SizeText(std::int64_t bytes) {
@@ -80,7 +60,7 @@ QString SizeText(std::int64_t bytes) {
 
 QString CalcErrorMessage(const report::CalcError& error) {
   if (error.problem == Problem::Cancelled) return {};
-  if (error.problem == Problem::CannotWrite || error.field == Field::ReportFolder) {
+  if (!error.field) {
     QStringList folders;
     for (const std::string& folder : error.folders) folders << u"«"_s + QString::fromStdString(folder) + u"»"_s;
     if (error.writeStarted) {
@@ -91,10 +71,10 @@ QString CalcErrorMessage(const report::CalcError& error) {
     return u"Не удалось записать отчет «1.htm» ни в одну из папок: "_s + folders.join(u", "_s) +
            u". Проверьте, что в этих папках можно создавать файлы. Прежний отчет не изменен."_s;
   }
-  return u"Поле «"_s + QuotedCaption(error.field) + u"»: "_s + Instruction(error);
+  return u"Поле «"_s + FromUtf8(QuotedFieldName(*error.field)) + u"»: "_s + Instruction(*error.field, error.problem);
 }
 
-QString LargeReportQuestion(const report::CalcPlan& plan) {
+QString LargeReportQuestion(const report::SizePlan& plan) {
   const QLocale russian(QLocale::Russian, QLocale::Russia);
   return u"Отчет будет очень большим: строк в таблице — "_s + russian.toString(qint64(plan.rows)) +
          u", размер файла — около "_s + SizeText(plan.approximateBytes) +

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "report/Calculation.h"
+#include "report/CheckedOrder.h"
 
 namespace ui {
 
@@ -19,7 +19,7 @@ inline constexpr std::int64_t kConfirmRowsAbove = 100000;
 QString CalcErrorMessage(const report::CalcError& error);
 
 // The question before a large calculation: its row count and file size.
-QString LargeReportQuestion(const report::CalcPlan& plan);
+QString LargeReportQuestion(const report::SizePlan& plan);
 
 QString ReportNotOpenedMessage(const QString& path);
 QString LetterNotOpenedMessage(const QString& address);

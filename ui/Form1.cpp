@@ -1,12 +1,15 @@
 #include "ui/Form1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +20,10 @@
 #include "cost/NumberText.h"
 #include "ui/ButtonSets.h"
 #include "ui/CalcMessages.h"
+#include "ui/ControlCaptions.h"
+#include "ui/FormAccessible.h"
 #include "ui/Module2.h"
+#include "ui/OrderFields.h"
 #include "ui/PickCombo.h"
 #include "ui/RequestLetter.h"
 #include "ui/Settings.h"
@@ -53,23 +59,28 @@ QFont WindowFont(bool bold) {
   return font;
 }
 
-QColor Resolve(const Colour& colour, const QPalette& palette, const QColor& fallback) {
-  switch (colour.source) {
-    case Colour::Source::Default: return fallback;
-    case Colour::Source::Rgb: return {colour.r, colour.g, colour.b};
-    case Colour::Source::ButtonFace: return palette.color(QPalette::Active, QPalette::Button);
-    case Colour::Source::ButtonText: return palette.color(QPalette::Active, QPalette::ButtonText);
-    case Colour::Source::WindowText: return palette.color(QPalette::Active, QPalette::WindowText);
-    case Colour::Source::HighlightText: return palette.color(QPalette::Active, QPalette::HighlightedText);
-    // The palette has no role for a title bar's text; the text on an active
-    // highlight is the nearest (white in the standard schemes).
-    case Colour::Source::TitleBarText: return palette.color(QPalette::Active, QPalette::HighlightedText);
-    case Colour::Source::GrayText: return palette.color(QPalette::Disabled, QPalette::Text);
-  }
-  return fallback;
+// The table's colour, or the control's default where it has none.
+QColor Resolve(const Colour& colour, const QColor& fallback) {
+  if (!colour) return fallback;
+  const xpb::Color rgb = xpb::TranslateColor(*colour);
+  return {xpb::RedOf(rgb), xpb::GreenOf(rgb), xpb::BlueOf(rgb)};
 }
 
 QPalette DesktopPalette() { return QApplication::palette(); }
+
+// A box or list is named by the caption beside it and described by its unit,
+// its value staying its text. A list's edit box carries the same name.
+void NameAfterCaption(QWidget& widget, const ControlEntry& entry) {
+  const ControlEntry* caption = CaptionLabelOf(entry.name);
+  if (caption == nullptr) return;
+  const QString name = FromUtf8(CaptionAsName(caption->caption));
+  widget.setAccessibleName(name);
+  if (const ControlEntry* unit = UnitLabelOf(entry.name)) widget.setAccessibleDescription(FromUtf8(unit->caption));
+  if (auto* list = qobject_cast<QComboBox*>(&widget); list != nullptr && list->lineEdit() != nullptr) {
+    list->lineEdit()->setAccessibleName(name);
+    list->lineEdit()->setAccessibleDescription(widget.accessibleDescription());
+  }
+}
 
 double RelativeLuminance(const QColor& c) {
   const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -150,6 +161,7 @@ Form1::Form1(Services services, QWidget* parent) : QWidget(parent), services_(st
 Form1::~Form1() = default;
 
 void Form1::CreateControls() {
+  InstallFormAccessibleFactory();
   const QPalette desktop = DesktopPalette();
   for (const ControlEntry& entry : WindowControls()) {
     const QString name = FromUtf8(entry.name);
@@ -163,21 +175,24 @@ void Form1::CreateControls() {
       case Kind::Line: continue;
       case Kind::TextBox: {
         auto* box = new QLineEdit(this);
-        box->setMaxLength(std::numeric_limits<int>::max());
+        box->setMaxLength(kMaxTextLength);
         box->setAlignment(((entry.flags & kCentred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
         QPalette palette = box->palette();
-        if (entry.back.source != Colour::Source::Default) {
-          const QColor back = Resolve(entry.back, desktop, QColor());
+        if (entry.back) {
+          const QColor back = Resolve(entry.back, QColor());
           for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             palette.setColor(group, QPalette::Base, back);
         }
         palette.setColor(QPalette::Disabled, QPalette::Text,
-                         ReadableGreyText(Resolve(Sys(Colour::Source::GrayText), desktop, {}),
+                         ReadableGreyText(Resolve(Sys(xpb::COLOR_GRAYTEXT), {}),
                                           desktop.color(QPalette::Active, QPalette::Text),
                                           palette.color(QPalette::Disabled, QPalette::Base)));
         box->setPalette(palette);
         box->setText(name);
-        if ((entry.flags & kDisabled) != 0) box->setEnabled(false);
+        if ((entry.flags & kDisabled) != 0) {
+          box->setEnabled(false);
+          box->setReadOnly(true);  // what assistive technology says of a box only code writes
+        }
         widget = box;
         break;
       }
@@ -188,13 +203,14 @@ void Form1::CreateControls() {
         break;
       }
       case Kind::Button: {
-        auto* button = new XpB(name, this);
+        auto* button = new xpb::XpB(name, this);
         button->ReadProperties(StoredButtonProperties(entry.name));
         widget = button;
         break;
       }
     }
     widget->setObjectName(name);
+    NameAfterCaption(*widget, entry);
     if ((entry.flags & kBold) != 0) widget->setFont(WindowFont(true));
     widget->setGeometry(PixelRect(entry));
     widgets_.insert(name, widget);
@@ -211,18 +227,18 @@ void Form1::CreateControls() {
   Combo3 = qobject_cast<PickCombo*>(widgets_.value(u"Combo3"_s));
   Combo4 = qobject_cast<PickCombo*>(widgets_.value(u"Combo4"_s));
   Combo5 = qobject_cast<PickCombo*>(widgets_.value(u"Combo5"_s));
-  XpB1 = qobject_cast<XpB*>(widgets_.value(u"XpB1"_s));
-  XpB2 = qobject_cast<XpB*>(widgets_.value(u"XpB2"_s));
-  XpB3 = qobject_cast<XpB*>(widgets_.value(u"XpB3"_s));
+  XpB1 = qobject_cast<xpb::XpB*>(widgets_.value(u"XpB1"_s));
+  XpB2 = qobject_cast<xpb::XpB*>(widgets_.value(u"XpB2"_s));
+  XpB3 = qobject_cast<xpb::XpB*>(widgets_.value(u"XpB3"_s));
 
   connect(Combo1, &PickCombo::Click, this, &Form1::Combo1_Click);
   connect(Combo2, &PickCombo::Click, this, &Form1::Combo2_Click);
   connect(Combo4, &PickCombo::Click, this, &Form1::Combo4_Click);
   connect(Combo5, &PickCombo::Click, this, &Form1::Combo5_Click);
   Text4->installEventFilter(this);
-  connect(XpB1, &XpB::Click, this, &Form1::XpB1_Click);
-  connect(XpB2, &XpB::Click, this, &Form1::XpB2_Click);
-  connect(XpB3, &XpB::Click, this, &Form1::XpB3_Click);
+  connect(XpB1, &xpb::XpB::Click, this, &Form1::XpB1_Click);
+  connect(XpB2, &xpb::XpB::Click, this, &Form1::XpB2_Click);
+  connect(XpB3, &xpb::XpB::Click, this, &Form1::XpB3_Click);
 }
 
 void Form1::SetTabOrder() {
@@ -243,6 +259,7 @@ void Form1::SetLabelCaption(std::string_view name, const QString& caption) {
   if (entry == nullptr || entry->kind != Kind::Label) return;
   labelCaptions_.insert(FromUtf8(name), caption);
   update(PixelRect(*entry));
+  NotifyPaintedTextChanged(*this, name);
 }
 
 // ---------------------------------------------------------------- painting
@@ -250,8 +267,8 @@ void Form1::SetLabelCaption(std::string_view name, const QString& caption) {
 void Form1::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   const QPalette desktop = DesktopPalette();
-  painter.fillRect(rect(), Resolve(Sys(Colour::Source::ButtonFace), desktop, {}));
-  const QColor lineColour = Resolve(Sys(Colour::Source::WindowText), desktop, {});
+  painter.fillRect(rect(), Resolve(Sys(xpb::COLOR_BTNFACE), {}));
+  const QColor lineColour = Resolve(Sys(xpb::COLOR_WINDOWTEXT), {});
   for (std::string_view name : PaintOrder()) {
     const ControlEntry* entry = FindControl(name);
     if (entry == nullptr) continue;
@@ -280,13 +297,13 @@ void Form1::paintEvent(QPaintEvent* /*event*/) {
 void Form1::PaintLabel(QPainter& painter, const ControlEntry& entry) const {
   const QPalette desktop = DesktopPalette();
   const QRect rect = PixelRect(entry);
-  painter.fillRect(rect, Resolve(entry.back, desktop, desktop.color(QPalette::Active, QPalette::Button)));
+  painter.fillRect(rect, Resolve(entry.back, desktop.color(QPalette::Active, QPalette::Button)));
   const QString caption = labelCaptions_.value(FromUtf8(entry.name));
   if (caption.isEmpty()) return;
   painter.save();
   painter.setClipRect(rect);
   painter.setFont(WindowFont((entry.flags & kBold) != 0));
-  painter.setPen(Resolve(entry.fore, desktop, desktop.color(QPalette::Active, QPalette::ButtonText)));
+  painter.setPen(Resolve(entry.fore, desktop.color(QPalette::Active, QPalette::ButtonText)));
   const int align = Qt::AlignTop | ((entry.flags & kCentred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft);
   painter.drawText(rect, align | Qt::TextWordWrap, caption);
   painter.restore();
@@ -300,6 +317,24 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Text4_LostFocus();
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+  // A box or a closed list passes Enter on to the window (an open list's popup
+  // takes it itself, to pick); the buttons act on the space bar only.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  QWidget* control = focusWidget();
+  while (control != nullptr && control->parentWidget() != this) control = control->parentWidget();
+  if (!enter || modifiers != Qt::NoModifier || control == nullptr || !widgets_.contains(control->objectName())) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (event->isAutoRepeat()) return;  // a held key runs the command once
+  xpb::XpB* button = qobject_cast<xpb::XpB*>(control);
+  if (button == nullptr) button = XpB1;
+  if (button->isEnabled()) emit button->Click();
 }
 
 // ---------------------------------------------------------------- handlers
@@ -399,18 +434,6 @@ void Form1::Text4_LostFocus() {
 
 namespace {
 
-// Hands the finished report to the desktop as a local file.
-class UrlReportOpener final : public report::ReportOpener {
- public:
-  explicit UrlReportOpener(DesktopOpener& opener) : opener_(opener) {}
-  bool OpenReport(const std::string& path) override {
-    return opener_.Open(QUrl::fromLocalFile(QString::fromStdString(path)));
-  }
-
- private:
-  DesktopOpener& opener_;
-};
-
 // Marks a command as running for as long as it runs.
 class CommandGuard {
  public:
@@ -429,19 +452,16 @@ class CommandGuard {
 
 }  // namespace
 
-report::WindowTexts Form1::ReadWindowTexts() const {
-  report::WindowTexts texts;
-  texts.Text1 = Utf8(Text1->text());
-  texts.Text2 = Utf8(Text2->text());
-  texts.Text3 = Utf8(Text3->text());
-  texts.Text4 = Utf8(Text4->text());
-  texts.Text5 = Utf8(Text5->text());
-  texts.Text6 = Utf8(Text6->text());
-  texts.Combo1 = Utf8(Combo1->currentText());
-  texts.Combo2 = Utf8(Combo2->currentText());
-  texts.Combo3 = Utf8(Combo3->currentText());
-  texts.Combo4 = Utf8(Combo4->currentText());
-  texts.Combo5 = Utf8(Combo5->currentText());
+QString Form1::ControlText(std::string_view name) const {
+  QWidget* widget = Control(name);
+  if (auto* box = qobject_cast<QLineEdit*>(widget)) return box->text();
+  if (auto* list = qobject_cast<PickCombo*>(widget)) return list->currentText();
+  return {};
+}
+
+report::OrderTexts Form1::ReadOrderTexts() const {
+  report::OrderTexts texts;
+  for (const OrderFieldControl& entry : OrderFieldControls()) texts.*entry.text = Utf8(ControlText(entry.control));
   return texts;
 }
 
@@ -449,22 +469,8 @@ void Form1::ShowCalcError(const report::CalcError& error) {
   const QString message = CalcErrorMessage(error);
   if (message.isEmpty()) return;  // cancelled by the user
   services_.notifier->Inform(message);
-  QWidget* field = nullptr;
-  switch (error.field) {
-    case report::Field::Text1: field = Text1; break;
-    case report::Field::Text2: field = Text2; break;
-    case report::Field::Text3: field = Text3; break;
-    case report::Field::Text4: field = Text4; break;
-    // The derived boxes cannot take the focus; the page list fills them.
-    case report::Field::Text5:
-    case report::Field::Text6:
-    case report::Field::Combo4: field = Combo4; break;
-    case report::Field::Combo1: field = Combo1; break;
-    case report::Field::Combo2: field = Combo2; break;
-    case report::Field::Combo3: field = Combo3; break;
-    case report::Field::Combo5: field = Combo5; break;
-    case report::Field::ReportFolder: break;
-  }
+  if (!error.field) return;
+  QWidget* field = Control(ControlOfField(*error.field).focus);
   if (field == nullptr) return;
   field->setFocus(Qt::OtherFocusReason);
   if (auto* box = qobject_cast<QLineEdit*>(field)) box->selectAll();
@@ -476,28 +482,41 @@ void Form1::XpB1_Click() {
   if (!guard.entered()) return;
   TraceScope trace(*this, u"XpB1_Click"_s);
 
-  const report::WindowTexts texts = ReadWindowTexts();
-  const auto plan = report::PlanCalculation(texts);
-  if (!plan) {
-    ShowCalcError(plan.error());
+  const auto order = report::CheckOrder(ReadOrderTexts());
+  if (!order) {
+    ShowCalcError(order.error());
     return;
   }
-  if (plan->rows > kConfirmRowsAbove &&
-      !services_.notifier->Confirm(LargeReportQuestion(*plan), u"Продолжить"_s, u"Отмена"_s))
+  if (order->plan.rows > kConfirmRowsAbove &&
+      !services_.notifier->Confirm(LargeReportQuestion(order->plan), u"Продолжить"_s, u"Отмена"_s))
     return;
 
-  UrlReportOpener opener(*services_.opener);
+  // The sheet handed out last is let go: this calculation's save removes it,
+  // its browser has long read it.
+  handedSheet_ = report::HandedSheet();
   ProgressPresenter& progress = *services_.progress;
   progress.Begin();
-  const auto result = report::RunCalculation(
-      texts, services_.reportFolders(), *services_.priceEntry, opener,
+  auto sheet = report::WriteCostSheet(
+      *order, services_.reportFolders(), *services_.priceEntry,
       [&progress](std::int64_t done, std::int64_t total) { return progress.Update(done, total); });
   progress.End();
-  if (!result) {
-    ShowCalcError(result.error());
+  if (!sheet) {
+    ShowCalcError(sheet.error());
     return;
   }
-  if (!result->opened) services_.notifier->Inform(ReportNotOpenedMessage(QString::fromStdString(result->reportPath)));
+  // The browser gets the name no later calculation replaces; the message
+  // names "1.htm", where the user finds the sheet.
+  handedSheet_ = std::move(sheet->handed);
+  const QString handed = QString::fromStdString(handedSheet_.path());
+  OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)),
+             ReportNotOpenedMessage(QString::fromStdString(sheet->path)));
+}
+
+void Form1::OpenOrTell(const QUrl& url, const QString& message) {
+  const auto tell = [window = QPointer<Form1>(this), message] {
+    if (window) window->services_.notifier->Inform(message);
+  };
+  if (!services_.opener->Open(url, tell)) tell();
 }
 
 void Form1::XpB2_Click() {
@@ -508,8 +527,7 @@ void Form1::XpB2_Click() {
                           Combo4->currentText(), Combo1->currentText(), Combo2->currentText(), Combo3->currentText()};
   const QString address = QString::fromUtf8(settings::SalesEmailAddress);
   const QByteArray uri = BuildMailtoUri(address, QString::fromUtf8(kLetterSubject), BuildLetterBody(texts));
-  if (!services_.opener->Open(QUrl::fromEncoded(uri, QUrl::StrictMode)))
-    services_.notifier->Inform(LetterNotOpenedMessage(address));
+  OpenOrTell(QUrl::fromEncoded(uri, QUrl::StrictMode), LetterNotOpenedMessage(address));
 }
 
 void Form1::XpB3_Click() {
@@ -517,8 +535,7 @@ void Form1::XpB3_Click() {
   if (!guard.entered()) return;
   TraceScope trace(*this, u"XpB3_Click"_s);
   const QByteArray url = BuildSiteUrl(QString::fromUtf8(settings::WebSiteAddress));
-  if (!services_.opener->Open(QUrl::fromEncoded(url, QUrl::StrictMode)))
-    services_.notifier->Inform(SiteNotOpenedMessage(QString::fromLatin1(url)));
+  OpenOrTell(QUrl::fromEncoded(url, QUrl::StrictMode), SiteNotOpenedMessage(QString::fromLatin1(url)));
 }
 
 }  // namespace ui

@@ -17,7 +17,10 @@
 #include "ui/Desktop.h"
 
 class QLineEdit;
+class QUrl;
+namespace xpb {
 class XpB;
+}
 
 namespace ui {
 
@@ -40,6 +43,9 @@ class Form1 : public QWidget {
     // ends ("end Combo4_Click"), with the window as it stands then.
     std::function<void(const Form1&, const QString&)> trace;
   };
+
+  // The most characters a text box takes, as many as a list's edit field.
+  static constexpr int kMaxTextLength = 32767;
 
   explicit Form1(Services services, QWidget* parent = nullptr);
   ~Form1() override;
@@ -64,21 +70,29 @@ class Form1 : public QWidget {
   PickCombo* Combo3 = nullptr;
   PickCombo* Combo4 = nullptr;
   PickCombo* Combo5 = nullptr;
-  XpB* XpB1 = nullptr;
-  XpB* XpB2 = nullptr;
-  XpB* XpB3 = nullptr;
+  xpb::XpB* XpB1 = nullptr;
+  xpb::XpB* XpB2 = nullptr;
+  xpb::XpB* XpB3 = nullptr;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Enter in a box or a closed list runs the command of XpB1, as a default
+  // button would; on a focused button it presses that button.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateControls();
   void SetTabOrder();
   void SetLabelCaption(std::string_view name, const QString& caption);
   void PaintLabel(class QPainter& painter, const ControlEntry& entry) const;
-  report::WindowTexts ReadWindowTexts() const;
+  // The text of a box or of a list's edit field.
+  QString ControlText(std::string_view name) const;
+  report::OrderTexts ReadOrderTexts() const;
   void ShowCalcError(const report::CalcError& error);
+  // Hands `url` to the desktop; tells the user `message` if it cannot be
+  // opened, now or when the opener answers.
+  void OpenOrTell(const QUrl& url, const QString& message);
 
   // Handlers.
   void Form_Load();
@@ -101,6 +115,9 @@ class Form1 : public QWidget {
   QHash<QString, QWidget*> widgets_;
   QHash<QString, QString> labelCaptions_;
   bool commandRunning_ = false;
+  // The last sheet handed to the browser, kept from removal until the next
+  // calculation.
+  report::HandedSheet handedSheet_;
 };
 
 }  // namespace ui

@@ -13,8 +13,6 @@
 
 namespace ui {
 
-long long RoundHalfEven(double value) { return std::llrint(value); }  // default rounding mode: to nearest even
-
 QPoint CenteredPositionTwips(QSize availablePixels, QSize outerTwips, int twipsPerPixelX, int twipsPerPixelY) {
   const double left = double(twipsPerPixelX) * availablePixels.width() / 2.0 - outerTwips.width() / 2.0;
   const double top = double(twipsPerPixelY) * availablePixels.height() / 2.0 - outerTwips.height() / 2.0;

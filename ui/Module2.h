@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QSize>
 
+#include "widgets/ScreenUnits.h"
+
 class QComboBox;
 class QWidget;
 
@@ -28,6 +30,6 @@ void FitDropDownToItems(QComboBox& list);
 QPoint CenteredPositionTwips(QSize availablePixels, QSize outerTwips, int twipsPerPixelX, int twipsPerPixelY);
 
 // A real made whole: the nearest, an exact half to the even neighbour.
-long long RoundHalfEven(double value);
+using xpb::RoundHalfEven;
 
 }  // namespace ui

@@ -1,10 +1,87 @@
 #include "ui/PickCombo.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLineEdit>
 
 namespace ui {
+namespace {
+
+// How assistive technology sees a list: a combo box named by the caption
+// beside it (the toolkit's own names a list by its text on this desktop),
+// whose value is its text, with the opened list and the edit box as children.
+class PickComboAccessible final : public QAccessibleWidget {
+ public:
+  explicit PickComboAccessible(PickCombo* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text t) const override {
+    switch (t) {
+      case QAccessible::Name:
+        if (!widget()->accessibleName().isEmpty()) return widget()->accessibleName();
+        return list()->currentText();
+      case QAccessible::Value: return list()->currentText();
+      default: return QAccessibleWidget::text(t);
+    }
+  }
+
+  int childCount() const override { return list()->lineEdit() != nullptr ? 2 : 1; }
+  QAccessibleInterface* child(int index) const override {
+    if (index == 0) return QAccessible::queryAccessibleInterface(list()->view());
+    if (index == 1 && list()->lineEdit() != nullptr) return QAccessible::queryAccessibleInterface(list()->lineEdit());
+    return nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
+    if (child->object() == list()->view()) return 0;
+    if (list()->lineEdit() != nullptr && child->object() == list()->lineEdit()) return 1;
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    QLineEdit* edit = list()->lineEdit();
+    if (edit != nullptr && edit->isVisible() && QRect(edit->mapToGlobal(QPoint(0, 0)), edit->size()).contains(x, y))
+      return QAccessible::queryAccessibleInterface(edit);
+    return nullptr;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.expandable = true;
+    state.expanded = list()->view()->isVisible();
+    state.editable = list()->isEditable();
+    return state;
+  }
+
+  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+  void doAction(const QString& actionName) override {
+    if (actionName != showMenuAction() && actionName != pressAction()) return;
+    if (list()->view()->isVisible()) {
+      list()->hidePopup();
+    } else {
+      list()->showPopup();
+    }
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  PickCombo* list() const { return static_cast<PickCombo*>(widget()); }
+};
+
+QAccessibleInterface* PickComboFactory(const QString& key, QObject* object) {
+  if (key == QLatin1String("ui::PickCombo")) {
+    if (auto* list = qobject_cast<PickCombo*>(object)) return new PickComboAccessible(list);
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 PickCombo::PickCombo(QWidget* parent) : QComboBox(parent) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(&PickComboFactory);
+    return true;
+  }();
+  (void)factoryInstalled;
   setEditable(true);
   // What QComboBox adds to an editable list, and this list must not do: an
   // inline completer, typed text inserted as a new item on Enter, and

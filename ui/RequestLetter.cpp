@@ -14,7 +14,9 @@ QString FormatRunText(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   const auto value = cost::ReadDecimal(std::string_view(utf8.constData(), std::size_t(utf8.size())));
   if (!value) return text;
-  return QString::fromStdString(report::FormatByPattern(*value, report::Pattern::Whole));
+  // Made a whole number first, an exact half going to the even neighbour, as
+  // every real made whole is; the pattern then has nothing left to round.
+  return QString::fromStdString(report::FormatByPattern(value->RoundedHalfEven(0), report::Pattern::Whole));
 }
 
 QString BuildLetterBody(const LetterTexts& t) {

@@ -21,7 +21,8 @@ struct LetterTexts {
 };
 
 // A box's text by the pattern "# ##0" when it reads as a number (decimal
-// comma), else the text unchanged.
+// comma), made whole with an exact half to the even neighbour ("2,5" gives
+// " 2"); else the text unchanged.
 QString FormatRunText(const QString& text);
 
 // The eight lines of the letter, joined by single carriage returns.

@@ -5,8 +5,6 @@
 namespace ui {
 namespace {
 
-using S = Colour::Source;
-
 constexpr Kind L = Kind::Label;
 constexpr Kind N = Kind::Line;
 constexpr Kind T = Kind::TextBox;
@@ -19,8 +17,8 @@ constexpr Colour kPink = Rgb(255, 192, 192);
 constexpr Colour kPeach = Rgb(255, 224, 192);
 constexpr Colour kCyan = Rgb(192, 255, 255);
 constexpr Colour kGreen = Rgb(192, 255, 192);
-constexpr Colour kTitleText = Sys(S::TitleBarText);
-constexpr Colour kHighlightText = Sys(S::HighlightText);
+constexpr Colour kTitleText = Sys(xpb::COLOR_CAPTIONTEXT);
+constexpr Colour kHighlightText = Sys(xpb::COLOR_HIGHLIGHTTEXT);
 
 // clang-format off
 constexpr std::array kControls = std::to_array<ControlEntry>({
@@ -152,14 +150,5 @@ const ControlEntry* FindControl(std::string_view name) {
 std::span<const std::string_view> PaintOrder() { return kPaintOrder; }
 
 std::span<const std::string_view> TabOrder() { return kTabOrder; }
-
-int TwipsToPixels(int twips, int twipsPerPixel) {
-  const int quotient = twips / twipsPerPixel;
-  const int remainder = twips % twipsPerPixel;
-  const int twice = 2 * (remainder < 0 ? -remainder : remainder);
-  const int step = remainder < 0 ? -1 : 1;
-  if (twice > twipsPerPixel || (twice == twipsPerPixel && quotient % 2 != 0)) return quotient + step;
-  return quotient;
-}
 
 }  // namespace ui

@@ -6,11 +6,15 @@
 
 #include <cstdint>
 #include <span>
+#include <optional>
 #include <string_view>
+
+#include "widgets/ScreenUnits.h"
+#include "widgets/SystemColors.h"
 
 namespace ui {
 
-inline constexpr int kTwipsPerPixel = 15;  // at 96 dots per inch
+using xpb::kTwipsPerPixel;
 
 // The window's client area.
 inline constexpr int kClientWidthTwips = 9780;
@@ -27,26 +31,15 @@ enum class Kind : std::uint8_t {
   Button,   // styled push button
 };
 
-// A colour of the table: the control's default, an RGB triple, or one of the
-// desktop's system colours.
-struct Colour {
-  enum class Source : std::uint8_t {
-    Default,        // labels: button face / button text; boxes: window colours
-    Rgb,
-    ButtonFace,
-    ButtonText,
-    WindowText,
-    HighlightText,
-    TitleBarText,
-    GrayText,
-  };
-  Source source = Source::Default;
-  std::uint8_t r = 0, g = 0, b = 0;
-};
+// A colour of the table in the button's colour model (an RGB colour or a
+// desktop system colour, turned into RGB by xpb::TranslateColor), or none
+// for the control's default: button face and button text for labels, the
+// window colours for boxes.
+using Colour = std::optional<xpb::Color>;
 
-inline constexpr Colour kDefault{};
-constexpr Colour Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return {Colour::Source::Rgb, r, g, b}; }
-constexpr Colour Sys(Colour::Source source) { return {source, 0, 0, 0}; }
+inline constexpr Colour kDefault = std::nullopt;
+constexpr Colour Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return xpb::Rgb(r, g, b); }
+constexpr Colour Sys(xpb::SystemColorIndex index) { return xpb::SystemColor(index); }
 
 // Flags of a control.
 enum Flag : unsigned {
@@ -81,6 +74,6 @@ std::span<const std::string_view> PaintOrder();
 std::span<const std::string_view> TabOrder();
 
 // Twips to whole pixels: the nearest, an exact half to the even neighbour.
-int TwipsToPixels(int twips, int twipsPerPixel = kTwipsPerPixel);
+using xpb::TwipsToPixels;
 
 }  // namespace ui

@@ -12,9 +12,9 @@ short ShiftMaskOf(Qt::KeyboardModifiers modifiers) {
 
 short ButtonMaskOf(Qt::MouseButtons buttons) {
   short mask = 0;
-  if (buttons & Qt::LeftButton) mask |= 1;
-  if (buttons & Qt::RightButton) mask |= 2;
-  if (buttons & Qt::MiddleButton) mask |= 4;
+  if (buttons & Qt::LeftButton) mask |= kLeftButtonMask;
+  if (buttons & Qt::RightButton) mask |= kRightButtonMask;
+  if (buttons & Qt::MiddleButton) mask |= kMiddleButtonMask;
   return mask;
 }
 
@@ -38,7 +38,7 @@ short VirtualKeyOf(int qtKey) {
     case Qt::Key_Pause: return 19;
     case Qt::Key_CapsLock: return 20;
     case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
+    case Qt::Key_Space: return kVirtualKeySpace;
     case Qt::Key_PageUp: return 33;
     case Qt::Key_PageDown: return 34;
     case Qt::Key_End: return 35;

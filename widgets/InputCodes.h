@@ -6,6 +6,13 @@
 
 namespace xpb {
 
+// The space bar's virtual-key code: the key that presses a focused button.
+inline constexpr short kVirtualKeySpace = 32;
+// The left button's bit of the button mask; a mask below it is "left or none".
+inline constexpr short kLeftButtonMask = 1;
+inline constexpr short kRightButtonMask = 2;
+inline constexpr short kMiddleButtonMask = 4;
+
 // Shift 1, Ctrl 2, Alt 4.
 short ShiftMaskOf(Qt::KeyboardModifiers modifiers);
 // Left 1, right 2, middle 4; other buttons are not part of the mask.

@@ -1,7 +1,5 @@
 #include "widgets/Picture.h"
 
-#include <cmath>
-
 namespace xpb {
 namespace {
 
@@ -15,23 +13,6 @@ PicturePtr MakePicture(PictureKind kind, QImage image) {
 }
 
 }  // namespace
-
-int RoundHalfEven(double v) {
-  if (!std::isfinite(v)) {
-    return 0;
-  }
-  const double floor = std::floor(v);
-  const double fraction = v - floor;
-  double result = floor;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) != 0.0)) {
-    result = floor + 1.0;
-  }
-  // Values beyond 32 bits cannot come from a face size; clamp instead of
-  // overflowing.
-  if (result > 2147483647.0) return 2147483647;
-  if (result < -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(result);
-}
 
 qint32 HimetricToPixels(qint32 himetric) {
   return RoundHalfEven(static_cast<double>(himetric) * kLogicalDpi / 2540.0);

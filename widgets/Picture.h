@@ -2,6 +2,8 @@
 // HIMETRIC units (hundredths of a millimetre) as the picture reports it.
 #pragma once
 
+#include "widgets/ScreenUnits.h"
+
 #include <QImage>
 #include <QtGlobal>
 
@@ -10,13 +12,6 @@
 namespace xpb {
 
 enum class PictureKind : int { None = 0, Bitmap = 1, Metafile = 2, Icon = 3 };
-
-// Logical pixels per inch; 15 twips per logical pixel.
-inline constexpr int kLogicalDpi = 96;
-inline constexpr int kTwipsPerPixel = 15;
-
-// Rounds to the nearest whole number, an exact half to the even neighbour.
-int RoundHalfEven(double v);
 
 qint32 HimetricToPixels(qint32 himetric);
 qint32 PixelsToHimetric(qint32 pixels);

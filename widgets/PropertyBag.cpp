@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+namespace xpb {
 namespace {
 
 bool SameKey(const QString& a, const QString& b) {
@@ -26,7 +27,7 @@ std::optional<qint32> IntegerFromText(const QString& text) {
   if (!ok || !std::isfinite(real) || real < -2147483648.5 || real >= 2147483647.5) {
     return std::nullopt;
   }
-  return static_cast<qint32>(xpb::RoundHalfEven(real));
+  return static_cast<qint32>(RoundHalfEven(real));
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ void PropertyBag::Set(const QString& key, Value value) {
 void PropertyBag::SetText(const QString& key, const QString& value) { Set(key, value); }
 void PropertyBag::SetInteger(const QString& key, qint32 value) { Set(key, value); }
 void PropertyBag::SetBoolean(const QString& key, bool value) { Set(key, value); }
-void PropertyBag::SetPicture(const QString& key, xpb::PicturePtr value) {
+void PropertyBag::SetPicture(const QString& key, PicturePtr value) {
   Set(key, std::move(value));
 }
 
@@ -120,11 +121,13 @@ bool PropertyBag::ReadBoolean(const QString& key, bool defaultValue) const {
   return defaultValue;
 }
 
-xpb::PicturePtr PropertyBag::ReadPicture(const QString& key) const {
+PicturePtr PropertyBag::ReadPicture(const QString& key) const {
   const Value* value = Find(key);
   if (value == nullptr) {
     return nullptr;
   }
-  if (const auto* picture = std::get_if<xpb::PicturePtr>(value)) return *picture;
+  if (const auto* picture = std::get_if<PicturePtr>(value)) return *picture;
   return nullptr;
 }
+
+}  // namespace xpb

@@ -2,7 +2,7 @@
 // Boolean, picture) with keys matched without regard to case. Keys keep the
 // order in which they were first stored.
 //
-//   PropertyBag bag;
+//   xpb::PropertyBag bag;
 //   bag.SetText("caption", QString::fromUtf8("Письмо"));
 //   bag.SetInteger("buttonstyle", 3);
 //   bag.SetBoolean("showfocusrect", false);   // stored as 0 (true as -1)
@@ -24,14 +24,16 @@
 #include <variant>
 #include <vector>
 
+namespace xpb {
+
 class PropertyBag {
  public:
-  using Value = std::variant<QString, qint32, bool, xpb::PicturePtr>;
+  using Value = std::variant<QString, qint32, bool, PicturePtr>;
 
   void SetText(const QString& key, const QString& value);
   void SetInteger(const QString& key, qint32 value);
   void SetBoolean(const QString& key, bool value);
-  void SetPicture(const QString& key, xpb::PicturePtr value);
+  void SetPicture(const QString& key, PicturePtr value);
   void Remove(const QString& key);
 
   bool Contains(const QString& key) const;
@@ -43,7 +45,7 @@ class PropertyBag {
   QString ReadText(const QString& key, const QString& defaultValue) const;
   qint32 ReadInteger(const QString& key, qint32 defaultValue) const;
   bool ReadBoolean(const QString& key, bool defaultValue) const;
-  xpb::PicturePtr ReadPicture(const QString& key) const;
+  PicturePtr ReadPicture(const QString& key) const;
 
  private:
   void Set(const QString& key, Value value);
@@ -51,3 +53,5 @@ class PropertyBag {
 
   std::vector<std::pair<QString, Value>> entries_;
 };
+
+}  // namespace xpb

@@ -65,7 +65,10 @@ Color PaletteColorProvider::SysColor(int index) const {
   const QPalette pal = QGuiApplication::palette();
   switch (index) {
     case COLOR_WINDOW: return FromQColor(pal.color(QPalette::Base));
-    case COLOR_WINDOWTEXT: return FromQColor(pal.color(QPalette::Text));
+    case COLOR_WINDOWTEXT: return FromQColor(pal.color(QPalette::WindowText));
+    // The palette has no role for a title bar's text; the text on an active
+    // highlight is the nearest (white in the standard schemes).
+    case COLOR_CAPTIONTEXT: return FromQColor(pal.color(QPalette::HighlightedText));
     case COLOR_HIGHLIGHT: return FromQColor(pal.color(QPalette::Highlight));
     case COLOR_HIGHLIGHTTEXT: return FromQColor(pal.color(QPalette::HighlightedText));
     case COLOR_BTNFACE: return FromQColor(pal.color(QPalette::Button));
@@ -75,9 +78,9 @@ Color PaletteColorProvider::SysColor(int index) const {
     case COLOR_3DHIGHLIGHT: return FromQColor(pal.color(QPalette::Light));
     case COLOR_3DDKSHADOW: return FromQColor(pal.color(QPalette::Shadow));
     case COLOR_3DLIGHT: return FromQColor(pal.color(QPalette::Midlight));
-    case 23: return FromQColor(pal.color(QPalette::ToolTipText));
-    case 24: return FromQColor(pal.color(QPalette::ToolTipBase));
-    case 26: return FromQColor(pal.color(QPalette::Link));
+    case COLOR_INFOTEXT: return FromQColor(pal.color(QPalette::ToolTipText));
+    case COLOR_INFOBK: return FromQColor(pal.color(QPalette::ToolTipBase));
+    case COLOR_HOTLIGHT: return FromQColor(pal.color(QPalette::Link));
     default: return ClassicColorProvider().SysColor(index);
   }
 }

@@ -18,6 +18,7 @@ inline constexpr Color kSystemColorFlag = 0x80000000u;
 enum SystemColorIndex : int {
   COLOR_WINDOW = 5,
   COLOR_WINDOWTEXT = 8,
+  COLOR_CAPTIONTEXT = 9,
   COLOR_HIGHLIGHT = 13,
   COLOR_HIGHLIGHTTEXT = 14,
   COLOR_BTNFACE = 15,
@@ -27,6 +28,9 @@ enum SystemColorIndex : int {
   COLOR_3DHIGHLIGHT = 20,
   COLOR_3DDKSHADOW = 21,
   COLOR_3DLIGHT = 22,
+  COLOR_INFOTEXT = 23,
+  COLOR_INFOBK = 24,
+  COLOR_HOTLIGHT = 26,
 };
 
 constexpr Color SystemColor(int index) {

@@ -9,7 +9,7 @@ namespace xpb {
 namespace {
 
 QAccessibleInterface* XpBFactory(const QString& key, QObject* object) {
-  if (key == QLatin1String("XpB")) {
+  if (key == QLatin1String(XpB::staticMetaObject.className())) {
     if (auto* button = qobject_cast<XpB*>(object)) {
       return new XpBAccessible(button);
     }

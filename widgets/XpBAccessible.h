@@ -4,9 +4,9 @@
 
 #include <QAccessibleWidget>
 
-class XpB;
-
 namespace xpb {
+
+class XpB;
 
 class XpBAccessible : public QAccessibleWidget {
  public:

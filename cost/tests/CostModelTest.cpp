@@ -101,6 +101,10 @@ OrderSpec DefaultOrder() {
   return order;
 }
 
+PaperFactors FactorsOf(const OrderSpec& order) {
+  return *ReadPaperFactors(order, *ReadPricePerKg(order.pricePerKgText));
+}
+
 struct RowCase {
   std::int32_t run;
   std::int64_t printingKopecks;
@@ -112,7 +116,7 @@ class DefaultOrderRows : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(DefaultOrderRows, MatchTheCostSheet) {
   const OrderSpec order = DefaultOrder();
-  const auto factors = ReadPaperFactors(order);
+  const auto factors = ReadPaperFactors(order, *ReadPricePerKg(order.pricePerKgText));
   ASSERT_TRUE(factors.has_value());
   PriceListEntry entry;
   const auto row = ComputeCostRow(order, *factors, GetParam().run, entry);
@@ -128,26 +132,49 @@ INSTANTIATE_TEST_SUITE_P(FirstAndLast, DefaultOrderRows,
                          ::testing::Values(RowCase{10000, 1447000, 704852, 2.151852},
                                            RowCase{20000, 1742000, 1335384, 1.538692}));
 
-TEST(ComputeCostRow, PaperWeightWithAllowanceAndPrice) {
+struct PaperCase {
+  const char* name;
+  const char* density;
+  const char* price;
+  std::int32_t run;
+  std::int64_t printingKopecks;
+  std::int64_t paperKopecks;
+  double pricePerCopy;
+};
+
+class PaperCost : public ::testing::TestWithParam<PaperCase> {};
+
+TEST_P(PaperCost, WeightWithAllowanceAndPriceInTheirFixedOrder) {
   OrderSpec order = DefaultOrder();
-  order.densityText = "45";
-  order.pricePerKgText = "26,70";
+  order.densityText = GetParam().density;
+  order.pricePerKgText = GetParam().price;
   PriceListEntry entry;
-  const auto row = ComputeCostRow(order, *ReadPaperFactors(order), 10000, entry);
+  const auto row = ComputeCostRow(order, FactorsOf(order), GetParam().run, entry);
   ASSERT_TRUE(row.has_value());
-  // 0.84 × 0.578 × 10000 / 1000 × 45 = 218.484 kg; × 1.195 × 26.70 = 6971.0597…
-  EXPECT_EQ(row->paperCost, Money::FromRaw(69710600));
-  EXPECT_EQ(row->printingCost, Money::FromRaw(144700000));
-  EXPECT_EQ(row->orderCost, Money::FromRaw(214410600));
-  EXPECT_DOUBLE_EQ(row->pricePerCopy, 2.144106);
+  EXPECT_EQ(row->paperCost, *Money::FromKopecks(GetParam().paperKopecks));
+  EXPECT_EQ(row->printingCost, *Money::FromKopecks(GetParam().printingKopecks));
+  EXPECT_EQ(row->orderCost, *Money::FromKopecks(GetParam().printingKopecks + GetParam().paperKopecks));
+  EXPECT_DOUBLE_EQ(row->pricePerCopy, GetParam().pricePerCopy);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PaperCost,
+    ::testing::Values(
+        // 0.84 × 0.578 × 10000 / 1000 × 45 = 218.484 kg; × 1.195 × 26.70 = 6971.0597…
+        PaperCase{"Allowance", "45", "26,70", 10000, 1447000, 697106, 2.144106},
+        // The real products in their fixed order reach 3092684.954999996, whose
+        // 15-digit form rounds up; the exact product, 3092684.95499999616, would
+        // give ,95, and so would several other orders of the same factors.
+        // Printing: 11 520 + 285 × 1 097,968.
+        PaperCase{"FixedOrderInTheLastKopeck", "60", "90,79", 1097968, 32444088, 309268496, 3.112227168733515}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ComputeCostRow, AMissedLookupPricesWithTheStickyEntry) {
   PriceListEntry entry;
   LookupPrintPrice(entry, kFormatA3, "8", 150000);  // 11520 and 285
   OrderSpec order = DefaultOrder();
   order.formatText = "A3";  // Latin A: no line
-  const auto row = ComputeCostRow(order, *ReadPaperFactors(order), 10001, entry);
+  const auto row = ComputeCostRow(order, FactorsOf(order), 10001, entry);
   ASSERT_TRUE(row.has_value());
   // 285 × 10001 / 1000 = 2850.285 exactly; 14370.285 rounds to 14370.29.
   EXPECT_EQ(row->printingCost, Money::FromRaw(143702900));
@@ -157,7 +184,7 @@ TEST(ComputeCostRow, NoAllowanceMeansNoPaperCost) {
   OrderSpec order = DefaultOrder();
   order.rolls = 5;
   PriceListEntry entry;
-  const auto row = ComputeCostRow(order, *ReadPaperFactors(order), 10000, entry);
+  const auto row = ComputeCostRow(order, FactorsOf(order), 10000, entry);
   ASSERT_TRUE(row.has_value());
   EXPECT_EQ(row->paperCost, Money());
   EXPECT_EQ(row->orderCost, row->printingCost);
@@ -166,7 +193,7 @@ TEST(ComputeCostRow, NoAllowanceMeansNoPaperCost) {
 TEST(ComputeCostRow, Errors) {
   OrderSpec order = DefaultOrder();
   PriceListEntry entry;
-  const PaperFactors factors = *ReadPaperFactors(order);
+  const PaperFactors factors = FactorsOf(order);
   EXPECT_EQ(ComputeCostRow(order, factors, 0, entry).error(), (CostError{OrderField::RunFrom, CostProblem::ZeroRun}));
   order.pageCoefficient = 8.0;
   EXPECT_EQ(ComputeCostRow(order, factors, 300000000, entry).error().problem, CostProblem::SheetsOverflow);
@@ -176,23 +203,55 @@ TEST(ComputeCostRow, Errors) {
             (CostError{OrderField::PricePerKg, CostProblem::AmountOverflow}));
 }
 
+struct PaperOverflowCase {
+  const char* name;
+  PaperFactors factors;
+  OrderField blamed;
+};
+
+class PaperAmountOverflow : public ::testing::TestWithParam<PaperOverflowCase> {};
+
+TEST_P(PaperAmountOverflow, NamesTheFactorFurthestAboveItsSensibleRange) {
+  PriceListEntry entry;
+  EXPECT_EQ(ComputeCostRow(DefaultOrder(), GetParam().factors, 10000, entry).error(),
+            (CostError{GetParam().blamed, CostProblem::AmountOverflow}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Factors, PaperAmountOverflow,
+    ::testing::Values(PaperOverflowCase{"RollWidth", {1e21, 45.5, 26.7}, OrderField::RollWidth},
+                      PaperOverflowCase{"Density", {840.0, 1e20, 26.7}, OrderField::Density},
+                      PaperOverflowCase{"Price", {840.0, 45.5, 9e14}, OrderField::PricePerKg},
+                      // 10^8 times the largest sensible width, 10^9 times the largest density.
+                      PaperOverflowCase{"DensityFurthestOut", {1e12, 1e12, 26.7}, OrderField::Density}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ComputeCostRow, TheLargestSensiblePaperOfTheLargestJobFits) {
+  OrderSpec order = DefaultOrder();
+  order.rolls = 4;
+  order.pageCoefficient = 10.0;  // 400 000 000 sheets: the last band with an allowance, 1.094
+  PriceListEntry entry;
+  const auto row = ComputeCostRow(order, PaperFactors{10000.0, 1000.0, 10000.0}, 40000000, entry);
+  ASSERT_TRUE(row.has_value());
+  // 10 m × 0.578 m × 4e8 sheets × 1 kg/m² × 1.094 × 10 000 roubles/kg
+  EXPECT_EQ(row->paperCost, *Money::FromKopecks(std::int64_t{2529328000000000}));
+}
+
 TEST(ReadPaperFactors, ReadsCommaOrPointAndNamesTheBadField) {
   OrderSpec order = DefaultOrder();
   order.densityText = "45.5";
   order.pricePerKgText = "35.6";
-  const auto factors = ReadPaperFactors(order);
+  const auto factors = ReadPaperFactors(order, *ReadPricePerKg(order.pricePerKgText));
   ASSERT_TRUE(factors.has_value());
   EXPECT_EQ(factors->rollWidthMm, 840.0);
   EXPECT_EQ(factors->densityGsm, 45.5);
   EXPECT_EQ(factors->pricePerKg, 35.6);
   order.rollWidthText = "840 мм";
-  EXPECT_EQ(ReadPaperFactors(order).error(), (CostError{OrderField::RollWidth, CostProblem::NotANumber}));
+  EXPECT_EQ(ReadPaperFactors(order, 35.6).error(), (CostError{OrderField::RollWidth, CostProblem::NotANumber}));
   order = DefaultOrder();
   order.densityText = "4.5.5";
-  EXPECT_EQ(ReadPaperFactors(order).error(), (CostError{OrderField::Density, CostProblem::NotANumber}));
-  order = DefaultOrder();
-  order.pricePerKgText = "";
-  EXPECT_EQ(ReadPaperFactors(order).error(), (CostError{OrderField::PricePerKg, CostProblem::NotANumber}));
+  EXPECT_EQ(ReadPaperFactors(order, 26.7).error(), (CostError{OrderField::Density, CostProblem::NotANumber}));
+  EXPECT_EQ(ReadPricePerKg("").error(), (CostError{OrderField::PricePerKg, CostProblem::NotANumber}));
 }
 
 }  // namespace

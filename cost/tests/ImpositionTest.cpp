@@ -56,7 +56,7 @@ TEST(ImpositionLookup, EveryListedPageCountHasValuesAndNothingElseDoes) {
   EXPECT_FALSE(LookupImposition(kA3, "36"));
   EXPECT_FALSE(LookupImposition(kA3, " 8"));
   EXPECT_FALSE(LookupImposition("A3", "8"));
-  EXPECT_FALSE(LookupImposition("Combo5", "8"));
+  EXPECT_FALSE(LookupImposition("\u0430" "3", "8"));
 }
 
 TEST(TrimSize, ByRollWidthAndFormat) {
@@ -74,7 +74,7 @@ TEST(TrimSize, ByRollWidthAndFormat) {
     EXPECT_EQ(size->height, c.height);
   }
   EXPECT_FALSE(LookupTrimSize(841, kA3));
-  EXPECT_FALSE(LookupTrimSize(840, "Combo5"));
+  EXPECT_FALSE(LookupTrimSize(840, "\u0430" "3"));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace cost {
 namespace {
@@ -38,6 +40,34 @@ INSTANTIATE_TEST_SUITE_P(
         AllowanceCase{6001, 3, 1.65}, AllowanceCase{7001, 3, 1.577}, AllowanceCase{400001, 3, 1.082},
         AllowanceCase{8000, 4, 1.756}, AllowanceCase{8001, 4, 1.671}, AllowanceCase{10000, 4, 1.621},
         AllowanceCase{10001, 4, 1.459}, AllowanceCase{400000000, 4, 1.094}));
+
+struct BoundCase {
+  std::int32_t bound;
+  double atBound;                // 1 roll, where every band has its own factor
+  std::optional<double> above;   // at bound + 1
+};
+
+class AllowanceBound : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(AllowanceBound, TheBoundIsTheLastCountOfItsBand) {
+  EXPECT_EQ(PaperAllowance(GetParam().bound - 1, 1), GetParam().atBound);
+  EXPECT_EQ(PaperAllowance(GetParam().bound, 1), GetParam().atBound);
+  EXPECT_EQ(PaperAllowance(GetParam().bound + 1, 1), GetParam().above);
+}
+
+// Every bound of the table, from both sides.
+INSTANTIATE_TEST_SUITE_P(
+    EveryBound, AllowanceBound,
+    ::testing::Values(BoundCase{2000, 1.68, 1.48}, BoundCase{3000, 1.48, 1.38}, BoundCase{4000, 1.38, 1.32},
+                      BoundCase{5000, 1.32, 1.278}, BoundCase{6000, 1.278, 1.249}, BoundCase{7000, 1.249, 1.226},
+                      BoundCase{8000, 1.226, 1.209}, BoundCase{9000, 1.209, 1.195}, BoundCase{10000, 1.195, 1.137},
+                      BoundCase{15000, 1.137, 1.132}, BoundCase{20000, 1.132, 1.12}, BoundCase{25000, 1.12, 1.112},
+                      BoundCase{30000, 1.112, 1.101}, BoundCase{40000, 1.101, 1.095},
+                      BoundCase{50000, 1.095, 1.091}, BoundCase{60000, 1.091, 1.086},
+                      BoundCase{80000, 1.086, 1.083}, BoundCase{100000, 1.083, 1.078},
+                      BoundCase{150000, 1.078, 1.076}, BoundCase{400000, 1.076, 1.065},
+                      BoundCase{400000000, 1.065, std::nullopt}),
+    [](const auto& info) { return std::to_string(info.param.bound); });
 
 TEST(Allowance, NoFactorOutsideTheTable) {
   for (const std::int32_t rolls : {0, 5, -1, std::numeric_limits<std::int32_t>::min()}) {

@@ -7,11 +7,16 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <iostream>
+#include <string>
+
+#include "report/ReportWriter.h"
 
 #include "e2e/browser/HeadlessChromium.h"
 #include "e2e/browser/ReportDom.h"
@@ -90,6 +95,61 @@ TEST(DefaultReportInBrowser, CostTableHasTheHeaderAndElevenRuns) {
     ASSERT_EQ(table[i].size(), 5);
     EXPECT_EQ(table[i][0], QStringLiteral("%1 000").arg(9 + i));
   }
+}
+
+// Hostile texts typed into every free-text box: the browser must show them as
+// the text that was typed and build no element from them.
+TEST(TypedTextsInBrowser, MarkupAndControlsShowAsText) {
+  const auto typed = [](const char* field) {
+    return std::string(field) + "<script>alert('pwned')</script>\"><img src=x onerror=alert(1)>&amp;" +
+           std::string(1, '\0') + "\x01" + "\t|";
+  };
+  cost::OrderSpec order{.runFrom = 10000,
+                        .runTo = 20000,
+                        .runStep = 1000,
+                        .formatText = typed("format"),
+                        .pagesText = typed("pages"),
+                        .rolls = 1,
+                        .pageCoefficient = 1.0,
+                        .rollWidthText = typed("roll"),
+                        .paperKindText = typed("kind"),
+                        .densityText = typed("density"),
+                        .pricePerKgText = typed("price")};
+  std::string sheet;
+  report::WriteReportHead(sheet);
+  report::WriteInputSummary(sheet, order);
+  report::WriteTableHead(sheet);
+  report::WriteReportEnd(sheet);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("1.htm"));
+  std::ofstream(path.toStdString(), std::ios::binary) << sheet;
+
+  const e2e::DomDump dump = e2e::DumpDom(chromium, path, 60s);
+  ASSERT_TRUE(dump.ok) << dump.error.toStdString();
+  const e2e::ReportDom report = e2e::ParseReportDom(dump.dom);
+  // What the reader sees: the typed text, each control but the tab shown as
+  // the replacement character.
+  const auto shown = [](const char* field, const char16_t* close) {
+    return QString::fromLatin1(field) +
+           u"<script>alert('pwned')</script>\"><img src=x onerror=alert(1)>&amp;\uFFFD\uFFFD\t|"_qs +
+           QString::fromUtf16(close);
+  };
+  const QList<QPair<QString, QString>> expected{
+      {u"Тираж:"_qs, u" от 10 000 до 20 000 экз."_qs},
+      {u"Шаг расчета:"_qs, u"1 000 экз."_qs},
+      {u"Формат изделия:"_qs, shown("format", u"")},
+      {u"Количество полос:"_qs, shown("pages", u"")},
+      {u"Формат роля:"_qs, shown("roll", u" мм")},
+      {u"Качество бумаги:"_qs, shown("kind", u"")},
+      {u"Цена бумаги за 1 кг:"_qs, shown("price", u" руб.")},
+      {u"Плотность бумаги:"_qs, shown("density", u" г/кв. м")},
+  };
+  EXPECT_EQ(report.summary, expected);
+  EXPECT_EQ(report.title, u"СТОИМОСТЬ ПРОИЗВОДСТВА ГАЗЕТ на печатной машине Uniset-70"_qs);
+  EXPECT_FALSE(dump.dom.contains(u"<script"_qs, Qt::CaseInsensitive)) << dump.dom.toStdString();
+  EXPECT_FALSE(dump.dom.contains(u"<img"_qs, Qt::CaseInsensitive)) << dump.dom.toStdString();
+  EXPECT_TRUE(report.costTableError.isEmpty()) << report.costTableError.toStdString();
 }
 
 int main(int argc, char** argv) {

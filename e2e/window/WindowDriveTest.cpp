@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -26,10 +27,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cost/CostModel.h"
 #include "e2e/window/DesktopSession.h"
-#include "report/NumberPattern.h"
 #include "report/Windows1251.h"
+#include "testsupport/Files.h"
 #include "ui/Settings.h"
 
 namespace {
@@ -65,11 +65,7 @@ const Place& PlaceOf(std::string_view name) {
 const QString kWindowName = u"^Расчет стоимости"_s;
 const QString kProgramClass = u"^newspaper-cost$"_s;
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
+using testsupport::ReadAll;
 
 QByteArray Golden() {
   const QByteArray golden = ReadAll(QString::fromUtf8(NEWSPAPER_GOLDEN_REPORT));
@@ -106,26 +102,6 @@ std::vector<Cells> ReportRows(const QByteArray& report) {
   const std::string text = report.toStdString();
   for (auto it = std::sregex_iterator(text.begin(), text.end(), row); it != std::sregex_iterator(); ++it)
     rows.push_back({(*it)[1], (*it)[2], (*it)[3], (*it)[4], (*it)[5]});
-  return rows;
-}
-
-// The rows of an order, costed by the cost model and written by the sheet's
-// number patterns.
-std::vector<Cells> ExpectedRows(const cost::OrderSpec& order) {
-  const auto factors = cost::ReadPaperFactors(order);
-  const auto runs = cost::RunSequence::Create(order.runFrom, order.runTo, order.runStep);
-  if (!factors || !runs) throw e2e::StepError("the expected order does not compute");
-  cost::PriceListEntry entry;
-  std::vector<Cells> rows;
-  for (std::int64_t i = 0; i < runs->size(); ++i) {
-    const auto row = cost::ComputeCostRow(order, *factors, (*runs)[i], entry);
-    if (!row) throw e2e::StepError("the expected row " + std::to_string(i) + " does not compute");
-    rows.push_back({report::FormatByPattern(std::int64_t{row->run}, report::Pattern::Whole),
-                    report::FormatByPattern(row->printingCost, report::Pattern::Grouped2),
-                    report::FormatByPattern(row->paperCost, report::Pattern::Grouped2),
-                    report::FormatByPattern(row->orderCost, report::Pattern::Grouped2),
-                    report::FormatByPattern(row->pricePerCopy, report::Pattern::Plain2).value_or("?")});
-  }
   return rows;
 }
 
@@ -362,7 +338,23 @@ class CalculatorWindow : public testing::Test {
     return calls;
   }
 
-  static QString FileUrl(const QString& path) { return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()); }
+  // Whether an opener call was handed the sheet at `sheetPath`: one file
+  // address, of a name of the calculation's own beside "1.htm"
+  // (".1.htm.<random>.htm"), holding the same bytes.
+  static testing::AssertionResult IsHandedSheet(const QStringList& call, const QString& sheetPath) {
+    if (call.size() != 1) return testing::AssertionFailure() << "not one argument: " << call.join(u' ').toStdString();
+    const QUrl url = QUrl::fromEncoded(call[0].toLatin1());
+    const QFileInfo handed(url.toLocalFile());
+    static const QRegularExpression name(u"^\\.1\\.htm\\.[A-Za-z0-9]{12}\\.htm$"_s);
+    if (!url.isLocalFile() || handed.absolutePath() != QFileInfo(sheetPath).absolutePath() ||
+        !name.match(handed.fileName()).hasMatch())
+      return testing::AssertionFailure() << call[0].toStdString() << " is not a handed name beside "
+                                         << sheetPath.toStdString();
+    if (ReadAll(handed.filePath()) != ReadAll(sheetPath))
+      return testing::AssertionFailure() << handed.filePath().toStdString() << " does not hold "
+                                         << sheetPath.toStdString();
+    return testing::AssertionSuccess();
+  }
 
   static QString SiteUrl() { return u"https://"_s + QString::fromUtf8(ui::settings::WebSiteAddress); }
 
@@ -399,7 +391,7 @@ TEST_F(CalculatorWindow, StartValuesThroughThePointerReachTheOpener) {
   Click("XpB1");
   auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
   const QString report = root_ + u"/app/1.htm"_s;
-  EXPECT_EQ(calls[0], QStringList{FileUrl(report)});
+  EXPECT_TRUE(IsHandedSheet(calls[0], report));
   EXPECT_TRUE(SameBytes(ReadAll(report), Golden())) << "the report of the start values";
 
   Click("XpB2");
@@ -429,7 +421,7 @@ TEST_F(CalculatorWindow, OffsetPaperOnA2PickedFromTheListsIsCosted) {
   Click("XpB1");
   const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
   const QString path = root_ + u"/app/1.htm"_s;
-  EXPECT_EQ(calls[0], QStringList{FileUrl(path)});
+  EXPECT_TRUE(IsHandedSheet(calls[0], path));
   const QByteArray report = ReadAll(path);
   const std::string text = report.toStdString();
 
@@ -441,20 +433,24 @@ TEST_F(CalculatorWindow, OffsetPaperOnA2PickedFromTheListsIsCosted) {
         "Плотность бумаги: " + std::string(red) + "65 г/кв. м</font>"})
     EXPECT_NE(text.find(Cp1251(shown)), std::string::npos) << "the summary shows " << shown;
 
-  cost::OrderSpec order;
-  order.runFrom = 10000;
-  order.runTo = 20000;
-  order.runStep = 1000;
-  order.formatText = "А2";
-  order.pagesText = "16";
-  order.rolls = 2;
-  order.pageCoefficient = 4.0;
-  order.rollWidthText = "700";
-  order.paperKindText = "Офсетная";
-  order.densityText = "65";
-  order.pricePerKgText = "35,60";
-  const std::vector<Cells> expected = ExpectedRows(order);
-  ASSERT_EQ(expected.size(), 11u);
+  // Runs 10 000 to 20 000 of А2 "16" (priced as А3 "32": 25 680 and 1 180 a
+  // thousand), 2 rolls, 4 sheets a copy, roll 700, density 65, 35,60 a kg;
+  // worked out apart from the program (the first row: 0,7 × 0,578 × 40 000 /
+  // 1000 × 65 = 1051,96 kg, × 1,138 × 35,6 = 42 617,85).
+  const std::vector<Cells> expected = {
+      {"10 000", "37 480,00", "42 617,85", "80 097,85", "8,01"},
+      {"11 000", "38 660,00", "46 344,10", "85 004,10", "7,73"},
+      {"12 000", "39 840,00", "50 557,20", "90 397,20", "7,53"},
+      {"13 000", "41 020,00", "54 380,82", "95 400,82", "7,34"},
+      {"14 000", "42 200,00", "58 563,96", "100 763,96", "7,20"},
+      {"15 000", "43 380,00", "62 747,10", "106 127,10", "7,08"},
+      {"16 000", "44 560,00", "66 211,20", "110 771,20", "6,92"},
+      {"17 000", "45 740,00", "70 349,40", "116 089,40", "6,83"},
+      {"18 000", "46 920,00", "74 487,60", "121 407,60", "6,74"},
+      {"19 000", "48 100,00", "78 625,80", "126 725,80", "6,67"},
+      {"20 000", "49 280,00", "82 764,00", "132 044,00", "6,60"},
+  };
+  ASSERT_EQ(ReportRows(report).size(), 11u);
   EXPECT_EQ(ReportRows(report), expected);
 
   // The letter reads the lists as they now stand.
@@ -489,7 +485,9 @@ TEST_F(CalculatorWindow, LettersInTheRunBoxAreRefusedAndTheReportKept) {
   // one: the site is the marker that everything before it has arrived.
   Click("XpB3");
   const auto calls = WaitForOpenerCalls(u"the site reaches the opener"_s, 2);
-  EXPECT_EQ(calls, (std::vector<QStringList>{{FileUrl(path)}, {SiteUrl()}})) << "the refused report was not opened";
+  ASSERT_EQ(calls.size(), 2u) << "the refused report was not opened";
+  EXPECT_TRUE(IsHandedSheet(calls[0], path));
+  EXPECT_EQ(calls[1], QStringList{SiteUrl()});
   EXPECT_TRUE(SameBytes(ReadAll(path), before)) << "the earlier report is unchanged";
   EXPECT_EQ(QFileInfo(path).lastModified(), writtenAt) << "the earlier report was not rewritten";
 }
@@ -503,7 +501,7 @@ TEST_F(CalculatorWindow, TabFromTheRunBoxReachesCalculateAndSpacePressesIt) {
   desktop_->Key(u"Space on the focused button"_s, {u"space"_s});
   const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
   const QString path = root_ + u"/app/1.htm"_s;
-  EXPECT_EQ(calls[0], QStringList{FileUrl(path)});
+  EXPECT_TRUE(IsHandedSheet(calls[0], path));
   EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << "Tab passed over the boxes without changing them";
 }
 
@@ -524,7 +522,7 @@ class InstalledCalculator : public CalculatorWindow {
   void CalculateAndExpectReportAt(const QString& path) {
     Click("XpB1");
     const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
-    EXPECT_EQ(calls[0], QStringList{FileUrl(path)}) << "where the report went";
+    EXPECT_TRUE(IsHandedSheet(calls[0], path)) << "where the report went";
     EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << path.toStdString();
   }
 };
@@ -555,11 +553,43 @@ TEST_F(InstalledCalculator, InAReadOnlyFolderWritesTheReportToTheUserDataFolder)
   Click("XpB1");
   const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
   ASSERT_EQ(calls[0].size(), 1);
-  const QString path = QUrl::fromEncoded(calls[0][0].toLatin1()).toLocalFile();
-  EXPECT_TRUE(path.startsWith(root_ + u"/data/"_s) && path.endsWith(u"/1.htm"_s))
+  const QString path =
+      QFileInfo(QUrl::fromEncoded(calls[0][0].toLatin1()).toLocalFile()).absolutePath() + u"/1.htm"_s;
+  EXPECT_TRUE(path.startsWith(root_ + u"/data/"_s))
       << "the report went to " << calls[0][0].toStdString() << ", not into XDG_DATA_HOME";
+  EXPECT_TRUE(IsHandedSheet(calls[0], path));
+  // The program's own folder in the per-user data, by its organisation and name.
+  EXPECT_EQ(path, root_ + u"/data/Vedran/newspaper-cost/1.htm"_s);
   EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << path.toStdString();
   EXPECT_FALSE(QFileInfo::exists(bin + u"/1.htm"_s)) << "nothing is written into the read-only folder";
+}
+
+// Installed into a system folder and run by root, who could write there, the
+// program leaves its folder as it was installed.
+TEST_F(InstalledCalculator, InASystemFolderAsRootWritesNothingBesideItself) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can install into /opt";
+  QTemporaryDir system(u"/opt/newspaper-cost-e2e-XXXXXX"_s);
+  ASSERT_TRUE(system.isValid()) << "a folder under /opt";
+  const e2e::ToolResult install =
+      e2e::RunTool(u"install the build"_s, QString::fromUtf8(NEWSPAPER_CMAKE),
+                   {u"--install"_s, QString::fromUtf8(NEWSPAPER_BUILD_DIR), u"--prefix"_s, system.path()},
+                   QProcessEnvironment::systemEnvironment(), Scaled(120s));
+  if (install.exitCode != 0) FailStep(u"install the build"_s, QString::fromLocal8Bit(install.out + install.err));
+  const QString bin = system.path() + u"/bin"_s;
+  const QStringList installed = QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  StartProgram(bin + u"/newspaper-cost"_s);
+
+  Click("XpB1");
+  const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
+  ASSERT_EQ(calls[0].size(), 1);
+  const QString path =
+      QFileInfo(QUrl::fromEncoded(calls[0][0].toLatin1()).toLocalFile()).absolutePath() + u"/1.htm"_s;
+  EXPECT_TRUE(path.startsWith(root_ + u"/data/"_s)) << "the report went to " << calls[0][0].toStdString();
+  EXPECT_TRUE(IsHandedSheet(calls[0], path));
+  EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << path.toStdString();
+  EXPECT_EQ(QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), installed)
+      << "nothing is written into the program's folder";
+  StopProgram();
 }
 
 TEST_F(CalculatorWindow, ScreenshotsOfTheWindowAndTheHoveredCalculateButton) {

@@ -14,13 +14,7 @@ need_tool dpkg-shlibdeps dpkg-dev
 need_tool desktop-file-validate desktop-file-utils
 need_tool file file
 
-rm -rf "$out"
-mkdir -p "$out"
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 \
-  || { cat "$out/cpack.log" >&2; fail "cpack failed"; }
-debs=("$out"/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $out, found: ${debs[*]}"
-deb=${debs[0]}
+deb=$(build_deb "$cpack" "$build" "$out")
 echo "built $deb"
 
 # --- control fields

@@ -36,19 +36,39 @@ desktop_key() {
   sed -n '/^\[Desktop Entry\]/,/^\[/{s/^'"$2"'=//p}' "$1" | head -n 1
 }
 
+# The sizes of the icon's PNGs in the hicolor theme.
+icon_sizes=(16 22 24 32 48 64 128 256)
+
 # check_desktop_entry PREFIX: the entry validates, its Exec names the
-# installed program and its Icon names the installed icons.
+# installed program and its Icon names the installed icons, the drawing and
+# a PNG of every size.
 check_desktop_entry() {
-  local prefix=$1 entry exec icon size
+  local prefix=$1 entry exec icon size drawing
   entry=$prefix/share/applications/newspaper-cost.desktop
   desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
   exec=$(desktop_key "$entry" Exec)
   exec=${exec%% *}
   [ -x "$prefix/bin/$exec" ] || fail "Exec=$exec in the desktop entry is not an installed program in $prefix/bin"
   icon=$(desktop_key "$entry" Icon)
-  for size in 32 64 128; do
+  for size in "${icon_sizes[@]}"; do
     check_icon "$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png" "$size"
   done
+  drawing=$prefix/share/icons/hicolor/scalable/apps/$icon.svg
+  file -b "$drawing" | grep -q '^SVG Scalable Vector Graphics image' \
+    || fail "$drawing is not an SVG drawing: $(file -b "$drawing")"
+}
+
+# build_deb CPACK BUILD_DIR OUT_DIR: builds the Debian package of the build
+# into OUT_DIR (emptied first) and prints the path of the one .deb.
+build_deb() {
+  local cpack=$1 build=$2 out=$3 debs
+  rm -rf "$out"
+  mkdir -p "$out"
+  "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 \
+    || { cat "$out/cpack.log" >&2; fail "cpack failed"; }
+  debs=("$out"/*.deb)
+  [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $out, found: ${debs[*]}"
+  echo "${debs[0]}"
 }
 
 # check_starts PROGRAM: the program comes up and is still running after a few

@@ -3,105 +3,109 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <filesystem>
+#include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "report/tests/TestFiles.h"
+#include "testsupport/FileSizeLimit.h"
 
 namespace report {
 namespace {
 
-using ::testing::_;
 using ::testing::HasSubstr;
-using ::testing::Return;
 
-class MockOpener : public ReportOpener {
- public:
-  MOCK_METHOD(bool, OpenReport, (const std::string& path), (override));
-};
-
-WindowTexts DefaultTexts() {
-  WindowTexts t;
-  t.Text1 = "10000";
-  t.Text2 = "20000";
-  t.Text3 = "1000";
-  t.Text4 = "26,7";
-  t.Text5 = "1";
-  t.Text6 = "1";
-  t.Combo1 = "840";
-  t.Combo2 = "Газетная";
-  t.Combo3 = "45,5";
-  t.Combo4 = "8";
-  t.Combo5 = "\u0410" "3";
+OrderTexts DefaultTexts() {
+  OrderTexts t;
+  t.runFromText = "10000";
+  t.runToText = "20000";
+  t.stepText = "1000";
+  t.pricePerKgText = "26,7";
+  t.rollsText = "1";
+  t.pageCoefficientText = "1";
+  t.rollWidthText = "840";
+  t.paperKindText = "Газетная";
+  t.densityText = "45,5";
+  t.pagesText = "8";
+  t.formatText = "\u0410" "3";
   return t;
+}
+
+// The command's two steps: the order is checked, then its sheet written.
+cost::Result<SavedSheet, CalcError> CheckAndWrite(const OrderTexts& texts, const ReportFolders& folders,
+                                                   cost::PriceListEntry& entry,
+                                                   const ProgressCallback& progress = {}) {
+  const auto order = CheckOrder(texts);
+  if (!order) return cost::Fail(order.error());
+  return WriteCostSheet(*order, folders, entry, progress);
 }
 
 constexpr const char* kEarlierReport = "<HTML>the earlier report</HTML>\r\n";
 
 class CalculationTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  void SetUp() override { ASSERT_TRUE(dir_.valid()); }
 
-  std::string Folder() const { return dir_.path().toStdString(); }
+  std::string Folder() const { return dir_.path(); }
   std::string ReportPath() const { return Folder() + "/" + kReportFileName; }
   std::string Report() const { return testing::ReadBytes(ReportPath()); }
   void PutEarlierReport() const { testing::WriteBytes(ReportPath(), kEarlierReport); }
-  // Names in the folder: a failed calculation must leave no temporary file.
-  QStringList FolderEntries() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+  // Names in the folder, hidden ones too: a failed calculation must leave no
+  // temporary file.
+  std::set<std::string> FolderEntries() const { return testing::Entries(Folder()); }
   // A path that cannot become a folder: it lies under a regular file.
   std::string Unwritable(const char* name) const {
     testing::WriteBytes(Folder() + "/regular-file", "x");
     return Folder() + "/regular-file/" + name;
   }
 
-  cost::Result<CalcSuccess, CalcError> Run(const WindowTexts& texts, const ProgressCallback& progress = {}) {
-    return RunCalculation(texts, ReportFolders{{Folder()}}, entry_, opener_, progress);
+  cost::Result<SavedSheet, CalcError> Run(const OrderTexts& texts, const ProgressCallback& progress = {}) {
+    return CheckAndWrite(texts, ReportFolders{{Folder()}}, entry_, progress);
   }
 
   void ExpectUntouched() const {
     EXPECT_EQ(Report(), kEarlierReport);
-    EXPECT_EQ(FolderEntries(), QStringList{QString::fromLatin1(kReportFileName)});
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{kReportFileName});
   }
 
-  QTemporaryDir dir_;
+  testing::TempFolder dir_;
   cost::PriceListEntry entry_;
-  ::testing::StrictMock<MockOpener> opener_;
 };
 
-TEST_F(CalculationTest, DefaultCalculationGivesTheFixtureAndOpensIt) {
+TEST_F(CalculationTest, DefaultCalculationGivesTheFixtureAndItsPath) {
   PutEarlierReport();
-  EXPECT_CALL(opener_, OpenReport(ReportPath())).WillOnce(Return(true));
   const auto result = Run(DefaultTexts());
   ASSERT_TRUE(result.has_value()) << static_cast<int>(result.error().problem) << " " << result.error().detail;
-  EXPECT_EQ(result->reportPath, ReportPath());
-  EXPECT_TRUE(result->opened);
+  EXPECT_EQ(result->path, ReportPath());
   const std::string report = Report();
   EXPECT_EQ(report, testing::DefaultReportFixture());
-  EXPECT_EQ(FolderEntries(), QStringList{QString::fromLatin1(kReportFileName)});
+  // The browser is handed the same sheet under a name of this calculation's
+  // own, beside "1.htm".
+  const std::filesystem::path handed = result->handed.path();
+  EXPECT_EQ(handed.parent_path(), std::filesystem::path(Folder()));
+  EXPECT_EQ(testing::ReadBytes(handed.string()), report);
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{kReportFileName, handed.filename().string()}));
   // The program's price entry was used: it holds the last row's lookup.
   EXPECT_EQ(entry_.makeReadyCost(), cost::Money::FromWhole(11520));
   EXPECT_EQ(entry_.ratePerThousand(), cost::Money::FromWhole(295));
 
-  const auto plan = PlanCalculation(DefaultTexts());
-  ASSERT_TRUE(plan.has_value());
-  EXPECT_EQ(plan->rows, 11);
-  EXPECT_NEAR(static_cast<double>(plan->approximateBytes), static_cast<double>(report.size()), report.size() * 0.05);
+  const auto order = CheckOrder(DefaultTexts());
+  ASSERT_TRUE(order.has_value());
+  EXPECT_EQ(order->plan.rows, 11);
+  EXPECT_NEAR(static_cast<double>(order->plan.approximateBytes), static_cast<double>(report.size()),
+              report.size() * 0.05);
 }
 
 TEST_F(CalculationTest, PointsInPriceAndDensityAreReadAsCommas) {
-  WindowTexts texts = DefaultTexts();
-  texts.Text4 = "26.7";
-  texts.Combo3 = "45.5";
-  EXPECT_CALL(opener_, OpenReport(_)).WillOnce(Return(true));
+  OrderTexts texts = DefaultTexts();
+  texts.pricePerKgText = "26.7";
+  texts.densityText = "45.5";
   ASSERT_TRUE(Run(texts).has_value());
   // Same figures; the price line shows the comma, the density line the text as typed.
   std::string expected = testing::DefaultReportFixture();
@@ -110,41 +114,60 @@ TEST_F(CalculationTest, PointsInPriceAndDensityAreReadAsCommas) {
   EXPECT_EQ(Report(), expected);
 }
 
-TEST_F(CalculationTest, EmptySequenceGivesCompleteDocumentAndIsOpened) {
-  WindowTexts texts = DefaultTexts();
-  texts.Text1 = "20000";
-  texts.Text2 = "10000";
+TEST_F(CalculationTest, EmptySequenceGivesCompleteDocument) {
+  OrderTexts texts = DefaultTexts();
+  texts.runFromText = "20000";
+  texts.runToText = "10000";
   // Texts only the rows read are not read when there is no row.
-  texts.Text5 = "";
-  texts.Combo3 = "none";
-  EXPECT_CALL(opener_, OpenReport(ReportPath())).WillOnce(Return(false));
+  texts.rollsText = "";
+  texts.densityText = "none";
   const auto result = Run(texts);
   ASSERT_TRUE(result.has_value());
-  EXPECT_FALSE(result->opened);
+  EXPECT_EQ(result->path, ReportPath());
   const std::string report = Report();
   EXPECT_EQ(report.find("<TR>\r\n", report.find("    </TR>\r\n")), std::string::npos);
   EXPECT_THAT(report, ::testing::EndsWith("</BODY></HTML>\r\r\n<P>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
                                           "&nbsp;&nbsp;\xCE\xC0\xCE \"\xC2\xE5\xE4\xF0\xE0\xED\xFC\"\r\n"));
-  EXPECT_EQ(PlanCalculation(texts)->rows, 0);
+  const auto order = CheckOrder(texts);
+  ASSERT_TRUE(order.has_value());
+  EXPECT_EQ(order->plan.rows, 0);
+  EXPECT_EQ(order->plan.approximateBytes, static_cast<std::int64_t>(report.size()));
 }
 
+class FreePaperTest : public CalculationTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FreePaperTest, APriceOfZeroCostsThePaperAtZero) {
+  OrderTexts texts = DefaultTexts();
+  texts.runToText = "10000";
+  texts.pricePerKgText = GetParam();
+  const auto result = Run(texts);
+  ASSERT_TRUE(result.has_value()) << static_cast<int>(result.error().problem);
+  // 10 000 copies: printing 11 520 + 295 × 10; no paper; 1,447 a copy.
+  EXPECT_THAT(Report(), HasSubstr("<TR>\r\n"
+                                  "    <TD vAlign=top align=middle>10 000</TD>\r\n"
+                                  "    <TD vAlign=top align=middle>14 470,00</TD>\r\n"
+                                  "    <TD vAlign=top align=middle> 0,00</TD>\r\n"
+                                  "    <TD vAlign=top align=middle>14 470,00</TD>\r\n"
+                                  "    <TD vAlign=top align=middle>1,45</TD>\r\n"
+                                  "</TR>\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Prices, FreePaperTest, ::testing::Values("0", "-0", "0,00"));
+
 TEST_F(CalculationTest, SecondCalculationReplacesTheFirst) {
-  EXPECT_CALL(opener_, OpenReport(_)).Times(2).WillRepeatedly(Return(true));
   ASSERT_TRUE(Run(DefaultTexts()).has_value());
-  WindowTexts texts = DefaultTexts();
-  texts.Text2 = "11000";
+  OrderTexts texts = DefaultTexts();
+  texts.runToText = "11000";
   ASSERT_TRUE(Run(texts).has_value());
 
-  QTemporaryDir fresh;
-  MockOpener freshOpener;
-  EXPECT_CALL(freshOpener, OpenReport(_)).WillOnce(Return(true));
-  ASSERT_TRUE(RunCalculation(texts, ReportFolders{{fresh.path().toStdString()}}, entry_, freshOpener).has_value());
-  EXPECT_EQ(Report(), testing::ReadBytes(fresh.path().toStdString() + "/" + kReportFileName));
+  testing::TempFolder fresh;
+  ASSERT_TRUE(CheckAndWrite(texts, ReportFolders{{fresh.path()}}, entry_).has_value());
+  EXPECT_EQ(Report(), testing::ReadBytes(fresh / kReportFileName));
 }
 
 struct RefusalCase {
   const char* name;
-  std::vector<std::pair<std::string WindowTexts::*, const char*>> changes;
+  std::vector<std::pair<std::string OrderTexts::*, const char*>> changes;
   Field field;
   Problem problem;
   friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
@@ -153,106 +176,106 @@ struct RefusalCase {
 class CalculationRefusalTest : public CalculationTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(CalculationRefusalTest, RefusesBeforeTouchingTheReport) {
-  WindowTexts texts = DefaultTexts();
+  OrderTexts texts = DefaultTexts();
   for (const auto& [member, text] : GetParam().changes) texts.*member = text;
   PutEarlierReport();
-  const auto result = Run(texts);  // the strict opener fails the test if called
+  const auto result = Run(texts);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().field, GetParam().field);
   EXPECT_EQ(result.error().problem, GetParam().problem);
   ExpectUntouched();
-
-  const auto plan = PlanCalculation(texts);
-  ASSERT_FALSE(plan.has_value());
-  EXPECT_EQ(plan.error().field, GetParam().field);
-  EXPECT_EQ(plan.error().problem, GetParam().problem);
 }
 
-using W = WindowTexts;
+using W = OrderTexts;
 INSTANTIATE_TEST_SUITE_P(
     Cases, CalculationRefusalTest,
     ::testing::Values(
-        RefusalCase{"RunFromEmpty", {{&W::Text1, ""}}, Field::Text1, Problem::NotANumber},
-        RefusalCase{"RunFromGrouped", {{&W::Text1, "10 000"}}, Field::Text1, Problem::NotANumber},
-        RefusalCase{"RunFromAbove32Bits", {{&W::Text1, "2147483648"}}, Field::Text1, Problem::OutOfRange},
-        RefusalCase{"RunToNotANumber", {{&W::Text2, "abc"}}, Field::Text2, Problem::NotANumber},
-        RefusalCase{"StepEmpty", {{&W::Text3, ""}}, Field::Text3, Problem::NotANumber},
-        RefusalCase{"StepZero", {{&W::Text3, "0"}}, Field::Text3, Problem::StepZero},
-        RefusalCase{"StepRoundsToZero", {{&W::Text3, "0,4"}}, Field::Text3, Problem::StepZero},
-        RefusalCase{"StepZeroWithoutRows", {{&W::Text1, "20000"}, {&W::Text3, "0"}}, Field::Text3,
+        RefusalCase{"RunFromEmpty", {{&W::runFromText, ""}}, Field::RunFrom, Problem::NotANumber},
+        RefusalCase{"RunFromGrouped", {{&W::runFromText, "10 000"}}, Field::RunFrom, Problem::NotANumber},
+        RefusalCase{"RunFromAbove32Bits", {{&W::runFromText, "2147483648"}}, Field::RunFrom, Problem::OutOfRange},
+        RefusalCase{"RunToNotANumber", {{&W::runToText, "abc"}}, Field::RunTo, Problem::NotANumber},
+        RefusalCase{"StepEmpty", {{&W::stepText, ""}}, Field::RunStep, Problem::NotANumber},
+        RefusalCase{"StepZero", {{&W::stepText, "0"}}, Field::RunStep, Problem::StepZero},
+        RefusalCase{"StepRoundsToZero", {{&W::stepText, "0,4"}}, Field::RunStep, Problem::StepZero},
+        RefusalCase{"StepZeroWithoutRows", {{&W::runFromText, "20000"}, {&W::stepText, "0"}}, Field::RunStep,
                     Problem::StepZero},
-        RefusalCase{"PriceEmpty", {{&W::Text4, ""}}, Field::Text4, Problem::NotANumber},
-        RefusalCase{"PriceTwoPoints", {{&W::Text4, "26.7.1"}}, Field::Text4, Problem::NotANumber},
-        RefusalCase{"PriceNegative", {{&W::Text4, "-0,01"}}, Field::Text4, Problem::Negative},
-        RefusalCase{"DifferenceOverflow", {{&W::Text1, "-2147483648"}, {&W::Text2, "2147483647"}}, Field::Text2,
+        RefusalCase{"PriceEmpty", {{&W::pricePerKgText, ""}}, Field::PricePerKg, Problem::NotANumber},
+        RefusalCase{"PriceTwoPoints", {{&W::pricePerKgText, "26.7.1"}}, Field::PricePerKg, Problem::NotANumber},
+        RefusalCase{"PriceNegative", {{&W::pricePerKgText, "-0,01"}}, Field::PricePerKg, Problem::Negative},
+        RefusalCase{"DifferenceOverflow", {{&W::runFromText, "-2147483648"}, {&W::runToText, "2147483647"}}, Field::RunTo,
                     Problem::SequenceOverflow},
-        RefusalCase{"DifferenceOverflowFromFarBelowOne", {{&W::Text1, "-2147483648"}}, Field::Text1,
+        RefusalCase{"DifferenceOverflowFromFarBelowOne", {{&W::runFromText, "-2147483648"}}, Field::RunFrom,
                     Problem::RunBelowOne},
-        RefusalCase{"RunOfZero", {{&W::Text1, "0"}}, Field::Text1, Problem::RunBelowOne},
-        RefusalCase{"DescendingBelowOne", {{&W::Text1, "1000"}, {&W::Text2, "-1000"}, {&W::Text3, "-500"}},
-                    Field::Text2, Problem::RunBelowOne},
-        RefusalCase{"FirstRunAboveBands", {{&W::Text1, "40000001"}, {&W::Text2, "40000001"}}, Field::Text1,
+        RefusalCase{"RunOfZero", {{&W::runFromText, "0"}}, Field::RunFrom, Problem::RunBelowOne},
+        RefusalCase{"DescendingBelowOne", {{&W::runFromText, "1000"}, {&W::runToText, "-1000"}, {&W::stepText, "-500"}},
+                    Field::RunTo, Problem::RunBelowOne},
+        RefusalCase{"FirstRunAboveBands", {{&W::runFromText, "40000001"}, {&W::runToText, "40000001"}}, Field::RunFrom,
                     Problem::RunAboveBands},
-        RefusalCase{"LastRunAboveBands", {{&W::Text1, "39999000"}, {&W::Text2, "40001000"}}, Field::Text2,
+        RefusalCase{"LastRunAboveBands", {{&W::runFromText, "39999000"}, {&W::runToText, "40001000"}}, Field::RunTo,
                     Problem::RunAboveBands},
-        RefusalCase{"PagesNotInPriceList", {{&W::Text5, "4"}, {&W::Combo4, "36"}}, Field::Combo4,
+        RefusalCase{"PagesNotInPriceList", {{&W::rollsText, "4"}, {&W::pagesText, "36"}}, Field::Pages,
                     Problem::NotInPriceList},
-        RefusalCase{"LatinFormat", {{&W::Combo5, "A3"}}, Field::Combo5, Problem::NotInPriceList},
-        RefusalCase{"A3PagesForA2", {{&W::Combo5, "\u0410" "2"}, {&W::Combo4, "16*2"}}, Field::Combo4,
+        RefusalCase{"LatinFormat", {{&W::formatText, "A3"}}, Field::Format, Problem::NotInPriceList},
+        RefusalCase{"A3PagesForA2", {{&W::formatText, "\u0410" "2"}, {&W::pagesText, "16*2"}}, Field::Pages,
                     Problem::NotInPriceList},
-        RefusalCase{"RollsEmpty", {{&W::Text5, ""}}, Field::Text5, Problem::NotANumber},
-        RefusalCase{"CoefficientNotANumber", {{&W::Text6, "x"}}, Field::Text6, Problem::NotANumber},
-        RefusalCase{"RollWidthWithUnit", {{&W::Combo1, "840 mm"}}, Field::Combo1, Problem::NotANumber},
-        RefusalCase{"RollWidthZero", {{&W::Combo1, "0"}}, Field::Combo1, Problem::NotAboveZero},
-        RefusalCase{"RollWidthNegative", {{&W::Combo1, "-840"}}, Field::Combo1, Problem::NotAboveZero},
-        RefusalCase{"DensityEmpty", {{&W::Combo3, ""}}, Field::Combo3, Problem::NotANumber},
-        RefusalCase{"DensityZero", {{&W::Combo3, "0"}}, Field::Combo3, Problem::NotAboveZero},
-        RefusalCase{"DensityNegative", {{&W::Combo3, "-45,5"}}, Field::Combo3, Problem::NotAboveZero},
-        RefusalCase{"SheetsOverflow", {{&W::Text1, "40000000"}, {&W::Text2, "40000000"}, {&W::Text6, "100"}},
-                    Field::Text6, Problem::SheetsOverflow},
-        RefusalCase{"RollsNotOfTheImposition", {{&W::Text5, "2"}}, Field::Text5, Problem::StaleImposition},
-        RefusalCase{"CoefficientSameValueOtherText", {{&W::Text6, "1,0"}}, Field::Text6,
+        RefusalCase{"RollsEmpty", {{&W::rollsText, ""}}, Field::Rolls, Problem::NotANumber},
+        RefusalCase{"CoefficientNotANumber", {{&W::pageCoefficientText, "x"}}, Field::PageCoefficient, Problem::NotANumber},
+        RefusalCase{"RollWidthWithUnit", {{&W::rollWidthText, "840 mm"}}, Field::RollWidth, Problem::NotANumber},
+        RefusalCase{"RollWidthZero", {{&W::rollWidthText, "0"}}, Field::RollWidth, Problem::NotAboveZero},
+        RefusalCase{"RollWidthNegative", {{&W::rollWidthText, "-840"}}, Field::RollWidth, Problem::NotAboveZero},
+        RefusalCase{"DensityEmpty", {{&W::densityText, ""}}, Field::Density, Problem::NotANumber},
+        RefusalCase{"DensityZero", {{&W::densityText, "0"}}, Field::Density, Problem::NotAboveZero},
+        RefusalCase{"DensityNegative", {{&W::densityText, "-45,5"}}, Field::Density, Problem::NotAboveZero},
+        RefusalCase{"SheetsOverflow", {{&W::runFromText, "40000000"}, {&W::runToText, "40000000"}, {&W::pageCoefficientText, "100"}},
+                    Field::PageCoefficient, Problem::SheetsOverflow},
+        RefusalCase{"RollsNotOfTheImposition", {{&W::rollsText, "2"}}, Field::Rolls, Problem::StaleImposition},
+        RefusalCase{"CoefficientSameValueOtherText", {{&W::pageCoefficientText, "1,0"}}, Field::PageCoefficient,
                     Problem::StaleImposition},
-        RefusalCase{"BoxesOfThePreviousFormat", {{&W::Combo5, "\u0410" "2"}, {&W::Combo4, "16"}}, Field::Text5,
+        RefusalCase{"BoxesOfThePreviousFormat", {{&W::formatText, "\u0410" "2"}, {&W::pagesText, "16"}}, Field::Rolls,
                     Problem::StaleImposition},
-        RefusalCase{"PaperAmountOverflow", {{&W::Combo1, "999999999999999999999"}}, Field::Text4,
+        RefusalCase{"PriceJustBelowZero", {{&W::pricePerKgText, "-0,00001"}}, Field::PricePerKg, Problem::Negative},
+        RefusalCase{"PriceHalfAMoneyUnitBelowZero", {{&W::pricePerKgText, "-0,00005"}}, Field::PricePerKg,
+                    Problem::Negative},
+        RefusalCase{"PaperAmountOverflowFromRollWidth", {{&W::rollWidthText, "999999999999999999999"}},
+                    Field::RollWidth, Problem::OutOfRange},
+        RefusalCase{"PaperAmountOverflowFromDensity", {{&W::densityText, "99999999999999999999"}}, Field::Density,
+                    Problem::OutOfRange},
+        RefusalCase{"PaperAmountOverflowFromPrice", {{&W::pricePerKgText, "900000000000000"}}, Field::PricePerKg,
                     Problem::OutOfRange}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FieldCaptionTest, NamesEveryFieldByItsCaption) {
-  const std::vector<std::pair<Field, std::string>> captions = {
-      {Field::Text1, "Тираж от"},        {Field::Text2, "до"},          {Field::Text3, "Шаг расчета:"},
-      {Field::Text4, "Цена за кг:"},     {Field::Text5, "К-во ролей:"}, {Field::Text6, "Коэф. полос-ти:"},
-      {Field::Combo1, "Формат:"},        {Field::Combo2, "Произ-во:"},  {Field::Combo3, "Плотность:"},
-      {Field::Combo4, "К-во полос:"},    {Field::Combo5, "Изделие:"},   {Field::ReportFolder, ""}};
-  for (const auto& [field, caption] : captions) EXPECT_EQ(FieldCaption(field), caption);
+TEST_F(CalculationTest, FallsBackToTheNextFolder) {
+  testing::TempFolder second;
+  const std::string secondFolder = second / "per-user/app";  // created on demand
+  const std::string secondReport = secondFolder + "/" + kReportFileName;
+  const auto result = CheckAndWrite(DefaultTexts(), ReportFolders{{Unwritable("app"), secondFolder}}, entry_);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->path, secondReport);
+  EXPECT_EQ(testing::ReadBytes(secondReport), testing::DefaultReportFixture());
 }
 
-TEST_F(CalculationTest, FallsBackToTheNextFolder) {
-  QTemporaryDir second;
-  const std::string secondFolder = second.path().toStdString() + "/per-user/app";  // created on demand
-  const std::string secondReport = secondFolder + "/" + kReportFileName;
-  EXPECT_CALL(opener_, OpenReport(secondReport)).WillOnce(Return(true));
-  const auto result =
-      RunCalculation(DefaultTexts(), ReportFolders{{Unwritable("app"), secondFolder}}, entry_, opener_);
+TEST_F(CalculationTest, LaterFolderIsCreatedOnlyWhenUsed) {
+  testing::TempFolder second;
+  const std::string secondFolder = second / "per-user";
+  const auto result = CheckAndWrite(DefaultTexts(), ReportFolders{{Folder(), secondFolder}}, entry_);
   ASSERT_TRUE(result.has_value());
-  EXPECT_EQ(result->reportPath, secondReport);
-  EXPECT_EQ(testing::ReadBytes(secondReport), testing::DefaultReportFixture());
+  EXPECT_EQ(result->path, ReportPath());
+  EXPECT_FALSE(std::filesystem::exists(secondFolder));
 }
 
 TEST_F(CalculationTest, NoWritableFolderNamesEveryFolder) {
   const std::string first = Unwritable("one");
   const std::string second = Unwritable("two");
-  const auto result = RunCalculation(DefaultTexts(), ReportFolders{{first, second}}, entry_, opener_);
+  const auto result = CheckAndWrite(DefaultTexts(), ReportFolders{{first, second}}, entry_);
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().field, Field::ReportFolder);
+  EXPECT_EQ(result.error().field, std::nullopt);
   EXPECT_EQ(result.error().problem, Problem::CannotWrite);
   EXPECT_THAT(result.error().detail, HasSubstr(first));
   EXPECT_THAT(result.error().detail, HasSubstr(second));
   EXPECT_EQ(result.error().folders, (std::vector<std::string>{first, second}));
   EXPECT_FALSE(result.error().writeStarted);
 
-  const auto none = RunCalculation(DefaultTexts(), ReportFolders{}, entry_, opener_);
+  const auto none = CheckAndWrite(DefaultTexts(), ReportFolders{}, entry_);
   ASSERT_FALSE(none.has_value());
   EXPECT_EQ(none.error().problem, Problem::CannotWrite);
 }
@@ -260,9 +283,10 @@ TEST_F(CalculationTest, NoWritableFolderNamesEveryFolder) {
 TEST_F(CalculationTest, ReadOnlyFolderKeepsTheEarlierReport) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   PutEarlierReport();
-  ASSERT_TRUE(QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::ExeOwner));
+  namespace fs = std::filesystem;
+  fs::permissions(Folder(), fs::perms::owner_read | fs::perms::owner_exec);
   const auto result = Run(DefaultTexts());
-  QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  fs::permissions(Folder(), fs::perms::owner_all);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().problem, Problem::CannotWrite);
   ExpectUntouched();
@@ -271,21 +295,16 @@ TEST_F(CalculationTest, ReadOnlyFolderKeepsTheEarlierReport) {
 // A file size limit makes the writes fail part way, as a full disk does.
 TEST_F(CalculationTest, FailedWriteKeepsTheEarlierReport) {
   PutEarlierReport();
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = 200 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  WindowTexts texts = DefaultTexts();
-  texts.Text1 = "1000";
-  texts.Text3 = "1";  // 19 001 rows, about 4 MB
+  OrderTexts texts = DefaultTexts();
+  texts.runFromText = "1000";
+  texts.stepText = "1";  // 19 001 rows, about 4 MB
+  auto limit = std::make_unique<testsupport::FileSizeLimit>(200 * 1024);
+  ASSERT_TRUE(limit->active());
   const auto result = Run(texts);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  limit.reset();
 
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().field, Field::ReportFolder);
+  EXPECT_EQ(result.error().field, std::nullopt);
   EXPECT_EQ(result.error().problem, Problem::CannotWrite);
   EXPECT_THAT(result.error().detail, HasSubstr(ReportPath()));
   EXPECT_EQ(result.error().folders, (std::vector<std::string>{Folder()}));
@@ -295,9 +314,9 @@ TEST_F(CalculationTest, FailedWriteKeepsTheEarlierReport) {
 
 TEST_F(CalculationTest, CancelKeepsTheEarlierReport) {
   PutEarlierReport();
-  WindowTexts texts = DefaultTexts();
-  texts.Text1 = "1000";
-  texts.Text3 = "1";
+  OrderTexts texts = DefaultTexts();
+  texts.runFromText = "1000";
+  texts.stepText = "1";
   int calls = 0;
   const auto result = Run(texts, [&](std::int64_t, std::int64_t) { return ++calls < 2; });
   ASSERT_FALSE(result.has_value());
@@ -315,11 +334,10 @@ TEST_F(CalculationTest, CancelAtTheLastReportKeepsTheEarlierReport) {
 }
 
 TEST_F(CalculationTest, ProgressIsReportedEveryFewThousandRowsAndAtTheEnd) {
-  WindowTexts texts = DefaultTexts();
-  texts.Text1 = "10000";
-  texts.Text3 = "1";  // 10 001 rows
+  OrderTexts texts = DefaultTexts();
+  texts.runFromText = "10000";
+  texts.stepText = "1";  // 10 001 rows
   std::vector<std::pair<std::int64_t, std::int64_t>> calls;
-  EXPECT_CALL(opener_, OpenReport(_)).WillOnce(Return(true));
   const auto result = Run(texts, [&](std::int64_t done, std::int64_t total) {
     calls.emplace_back(done, total);
     return true;

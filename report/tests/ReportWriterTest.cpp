@@ -78,23 +78,58 @@ TEST(ReportWriterTest, RowHasSevenWritesAndGroupsMillionsOnce) {
             "</TR>\r\n");
 }
 
-TEST(ReportWriterTest, SummaryShowsWindowTextsAsTyped) {
+TEST(ReportWriterTest, SummaryConvertsOnlyThePriceToACommaAndKeepsPlainTextsAsTyped) {
   cost::OrderSpec order = DefaultOrder();
-  order.paperKindText = "<b>Газетная & Co</b>";
-  order.pagesText = "8<";
-  order.rollWidthText = "840&nbsp;";
   order.pricePerKgText = "35.6.1";  // only the first point becomes a comma
   order.densityText = "45.5";       // shown exactly as typed
   order.formatText = "\u0410" "3Ω";
+  order.paperKindText = "Газетная 'new'\t";  // apostrophe and tab are text
   const std::string document = Document(order);
   const std::string red = "<font color=\"#FF0000\">";
-  EXPECT_EQ(SummaryLine(document, "Качество бумаги: "), red + ToWindows1251("<b>Газетная & Co</b></font>"));
-  EXPECT_EQ(SummaryLine(document, "Количество полос: "), red + "8<</font>");
-  EXPECT_EQ(SummaryLine(document, "Формат роля: "), red + ToWindows1251("840&nbsp; мм</font>"));
   EXPECT_EQ(SummaryLine(document, "Цена бумаги за 1 кг: "), red + ToWindows1251("35,6.1 руб.</font>"));
   EXPECT_EQ(SummaryLine(document, "Плотность бумаги: "), red + ToWindows1251("45.5 г/кв. м</font></H1>"));
   EXPECT_EQ(SummaryLine(document, "Формат изделия: "), red + "\xC0" "3&#937;</font>");
+  EXPECT_EQ(SummaryLine(document, "Качество бумаги: "), red + ToWindows1251("Газетная 'new'\t</font>"));
 }
+
+// Every free text of the summary, with what closes its line.
+struct SummaryField {
+  const char* name;
+  std::string cost::OrderSpec::*text;
+  const char* caption;
+  const char* close;
+};
+
+class SummaryEscapingTest : public ::testing::TestWithParam<SummaryField> {};
+
+TEST_P(SummaryEscapingTest, MarkupQuotesAmpersandsAndControlsBecomeReferences) {
+  const SummaryField& field = GetParam();
+  cost::OrderSpec order = DefaultOrder();
+  // A script, an attribute break-out, an entity, NUL, a line break, DEL and
+  // the C1 control NEL, around Cyrillic text and a tab that stay as they are.
+  static constexpr char kTyped[] = "Газ<script>alert(\"x&amp;\")</script>\"><b x=1>\0\r\n\x7F\xC2\x85\tΩ";
+  order.*field.text = std::string(kTyped, sizeof kTyped - 1);
+  const std::string document = Document(order);
+  EXPECT_EQ(SummaryLine(document, field.caption),
+            "<font color=\"#FF0000\">" + ToWindows1251("Газ") +
+                "&lt;script&gt;alert(&quot;x&amp;amp;&quot;)&lt;/script&gt;&quot;&gt;&lt;b x=1&gt;"
+                "&#65533;&#65533;&#65533;&#65533;&#65533;\t&#937;" + ToWindows1251(field.close));
+  // Nothing typed reaches the page as a tag or a raw control byte.
+  EXPECT_EQ(document.find("<script"), std::string::npos);
+  EXPECT_EQ(document.find("<b "), std::string::npos);
+  EXPECT_EQ(document.find('\0'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FreeTexts, SummaryEscapingTest,
+    ::testing::Values(SummaryField{"format", &cost::OrderSpec::formatText, "Формат изделия: ", "</font>"},
+                      SummaryField{"pages", &cost::OrderSpec::pagesText, "Количество полос: ", "</font>"},
+                      SummaryField{"rollWidth", &cost::OrderSpec::rollWidthText, "Формат роля: ", " мм</font>"},
+                      SummaryField{"paperKind", &cost::OrderSpec::paperKindText, "Качество бумаги: ", "</font>"},
+                      SummaryField{"price", &cost::OrderSpec::pricePerKgText, "Цена бумаги за 1 кг: ", " руб.</font>"},
+                      SummaryField{"density", &cost::OrderSpec::densityText, "Плотность бумаги: ",
+                                   " г/кв. м</font></H1>"}),
+    [](const ::testing::TestParamInfo<SummaryField>& info) { return std::string(info.param.name); });
 
 TEST(ReportWriterTest, SummaryGroupsRunsAndStep) {
   cost::OrderSpec order = DefaultOrder();

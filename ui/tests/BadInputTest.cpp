@@ -15,6 +15,7 @@
 
 #include "cost/NumberText.h"
 #include "report/Windows1251.h"
+#include "testsupport/Files.h"
 #include "ui/Form1.h"
 #include "ui/PickCombo.h"
 #include "ui/RequestLetter.h"
@@ -24,6 +25,8 @@
 
 namespace ui {
 namespace {
+
+using testsupport::ReadAll;
 
 using namespace Qt::StringLiterals;
 
@@ -109,12 +112,23 @@ bool Accepted(const std::string& field, const std::string& text) {
   return field == "Combo2" || accepted.count(field + "/" + text) != 0;
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray Cp1251(const QString& text) { return QByteArray::fromStdString(report::ToWindows1251(text.toStdString())); }
+
+// Typed text as the sheet holds it: markup characters as references, every
+// control but tab as the replacement character's reference.
+QString AsSheetText(const QString& text) {
+  QString sheet;
+  for (QChar c : text) {
+    const char16_t code = c.unicode();
+    if (code == u'&') sheet += u"&amp;"_s;
+    else if (code == u'<') sheet += u"&lt;"_s;
+    else if (code == u'>') sheet += u"&gt;"_s;
+    else if (code == u'"') sheet += u"&quot;"_s;
+    else if ((code < 0x20 && code != u'\t') || (code >= 0x7F && code <= 0x9F)) sheet += u"&#65533;"_s;
+    else sheet += c;
+  }
+  return sheet;
+}
 
 class BadInputTest : public ::testing::TestWithParam<std::tuple<int, int>> {
  protected:
@@ -158,18 +172,20 @@ TEST_P(BadInputTest, CalculateGivesACorrectSheetOrARefusalNamingTheField) {
   emit form.XpB1->Click();
 
   const QByteArray sheet = ReadAll(desktop.ReportPath());
-  EXPECT_EQ(QDir(desktop.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"1.htm"_s});
+  // The sheet and the one name handed to the browser last, nothing else.
+  EXPECT_EQ(testing::ReportFolderEntries(desktop.folder.path()), (QStringList{u"1.htm"_s, u"<handed>"_s}));
   if (Accepted(field().name, bad().name)) {
     EXPECT_TRUE(desktop.notifier.messages.isEmpty()) << desktop.notifier.messages.join(u'\n').toStdString();
     ASSERT_EQ(desktop.opener.urls.size(), 1u);
-    EXPECT_EQ(desktop.opener.urls[0], QUrl::fromLocalFile(desktop.ReportPath()));
+    EXPECT_TRUE(testing::IsHandedSheet(desktop.opener.urls[0], desktop.ReportPath()));
     EXPECT_TRUE(sheet.endsWith(Cp1251(u"ОАО \"Ведрань\"\r\n"_s)));
     if (field().shownSuffix != nullptr) {
       QString shown = Held();
       if (std::string(field().name) == "Text4") {
         shown = QString::fromStdString(cost::ToDecimalComma(shown.toStdString()));  // the price as the sheet shows it
       }
-      EXPECT_TRUE(sheet.contains(Cp1251(u"\"#FF0000\">"_s + shown + QString::fromUtf8(field().shownSuffix))));
+      EXPECT_TRUE(
+          sheet.contains(Cp1251(u"\"#FF0000\">"_s + AsSheetText(shown) + QString::fromUtf8(field().shownSuffix))));
     }
   } else {
     ASSERT_EQ(desktop.notifier.messages.size(), 1);
@@ -182,6 +198,23 @@ TEST_P(BadInputTest, CalculateGivesACorrectSheetOrARefusalNamingTheField) {
     EXPECT_TRUE(desktop.opener.urls.empty());
     EXPECT_EQ(sheet, earlier);
   }
+}
+
+// A bad text as a run box's place in the letter shows it: the texts that
+// read as numbers by "# ##0", every other text as the box holds it.
+QString InRunBoxLine(const BadText& bad, const QString& held) {
+  const std::vector<std::pair<std::string, QString>> numbers = {
+      {"int_max", u"2147483 647"_s},
+      {"int_max_plus_1", u"2147483 648"_s},
+      {"int_min", u"-2147483 648"_s},
+      {"int_min_minus_1", u"-2147483 649"_s},
+      // A text box keeps the first 32 767 characters of the megabyte.
+      {"megabyte_digits", QString(32767 - 3, u'9') + u" 999"_s},
+  };
+  for (const auto& [name, text] : numbers) {
+    if (name == bad.name) return text;
+  }
+  return held;
 }
 
 class LetterBadInputTest : public BadInputTest {};
@@ -201,13 +234,25 @@ TEST_P(LetterBadInputTest, LetterStaysAMailtoWithSubjectAndBodyHoldingTheText) {
   EXPECT_EQ(items[0].second, QString::fromUtf8(kLetterSubject));
   EXPECT_EQ(items[1].first, u"Body"_s);
 
-  // The mail program gets the body as the window shows it, each line break a
-  // CR LF; text that is not valid UTF-16 arrives as Qt's UTF-8 makes it.
-  const LetterTexts texts{form.Text1->text(),         form.Text2->text(),         form.Text3->text(),
-                          form.Combo5->currentText(), form.Combo4->currentText(), form.Combo1->currentText(),
-                          form.Combo2->currentText(), form.Combo3->currentText()};
-  QString expected = QString::fromUtf8(BuildLetterBody(texts).toUtf8());
-  expected.replace(u"\r"_s, u"\r\n"_s);
+  // The start values (run-to 10000) with the one text as the window holds it
+  // (a list's edit field keeps only so much of it); a run box shows a number
+  // by "# ##0". The mail program gets each carriage return, typed ones too,
+  // as CR LF, and text that is not valid UTF-16 as Qt's UTF-8 makes it.
+  const std::string name = field().name;
+  const auto shown = [&](const char* box, const QString& start) {
+    return name == box ? (name.starts_with("Text") ? InRunBoxLine(bad(), Held()) : Held()) : start;
+  };
+  QString body = u"ПРОШУ РАССЧИТАТЬ ИЗДАНИЕ ПО СЛЕДУЮЩЕЙ СПЕЦИФИКАЦИИ:         \r"_s
+                 u"Тираж: от "_s + shown("Text1", u"10 000"_s) + u" до "_s + shown("Text2", u"10 000"_s) +
+                 u" экз.    \r"_s
+                 u"Шаг расчета: "_s + shown("Text3", u"1 000"_s) + u" экз.   \r"_s
+                 u"Формат изделия: "_s + shown("Combo5", u"А3"_s) + u"        \r"_s
+                 u"Количество полос: "_s + shown("Combo4", u"8"_s) + u"        \r"_s
+                 u"Формат роля: "_s + shown("Combo1", u"840"_s) + u" мм        \r"_s
+                 u"Качество бумаги: "_s + shown("Combo2", u"Газетная"_s) + u"        \r"_s
+                 u"Плотность бумаги: "_s + shown("Combo3", u"45,5"_s) + u" г/кв. м"_s;
+  body.replace(u"\r"_s, u"\r\n"_s);
+  const QString expected = QString::fromUtf8(body.toUtf8());
   EXPECT_TRUE(items[1].second == expected);  // no dump: the body may hold a megabyte
   EXPECT_TRUE(desktop.notifier.messages.isEmpty());
 }

@@ -8,15 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
+#include "testsupport/Files.h"
 #include "ui/Form1.h"
 #include "ui/tests/Fakes.h"
 #include "widgets/XpB.h"
@@ -24,12 +23,9 @@
 namespace ui {
 namespace {
 
-using namespace Qt::StringLiterals;
+using testsupport::ReadAll;
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using namespace Qt::StringLiterals;
 
 const QString kCannotWrite = u"Не удалось записать отчет «1.htm»"_s;
 
@@ -63,7 +59,11 @@ class FaultTest : public ::testing::Test {
 
   void ExpectEarlierSheetKept() {
     EXPECT_EQ(ReadAll(desktop.ReportPath()), earlier);
-    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"1.htm"_s});
+    // No temporary is left; the name handed to the browser for the earlier
+    // sheet may still be there until a save in this folder removes it.
+    QStringList entries = testing::ReportFolderEntries(Folder());
+    EXPECT_LE(entries.removeAll(u"<handed>"_s), 1) << entries.join(u' ').toStdString();
+    EXPECT_EQ(entries, QStringList{u"1.htm"_s});
   }
 
   // With the fault put right, the start values give the sheet again.
@@ -126,16 +126,9 @@ TEST_F(FaultTest, ADiskThatFillsDuringTheWriteIsReportedOnce) {
   WriteEarlierSheet();
   form->Text1->setText(u"1000"_s);
   form->Text3->setText(u"1"_s);  // 19 001 rows, about 4 MB
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  restore.push_back([saved, previousHandler] {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-  });
-  rlimit limited = saved;
-  limited.rlim_cur = 200 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  auto limit = std::make_shared<testsupport::FileSizeLimit>(200 * 1024);
+  ASSERT_TRUE(limit->active());
+  restore.push_back([held = std::move(limit)]() mutable { held.reset(); });
   Calculate();
   PutRight();
   ASSERT_EQ(desktop.notifier.messages.size(), 1);
@@ -169,7 +162,7 @@ TEST_F(FaultTest, AMissingFolderIsCreated) {
   Calculate();
   EXPECT_TRUE(desktop.notifier.messages.isEmpty()) << desktop.notifier.messages.join(u'\n').toStdString();
   ASSERT_EQ(desktop.opener.urls.size(), 1u);
-  EXPECT_EQ(desktop.opener.urls[0], QUrl::fromLocalFile(deeper + u"/1.htm"_s));
+  EXPECT_TRUE(testing::IsHandedSheet(desktop.opener.urls[0], deeper + u"/1.htm"_s));
   EXPECT_EQ(ReadAll(deeper + u"/1.htm"_s), earlier);
   EXPECT_EQ(ReadAll(desktop.ReportPath()), earlier);
 }
@@ -181,7 +174,7 @@ TEST_F(FaultTest, AFolderThatCannotBeCreatedGivesWayToTheNext) {
   Calculate();
   EXPECT_TRUE(desktop.notifier.messages.isEmpty()) << desktop.notifier.messages.join(u'\n').toStdString();
   ASSERT_EQ(desktop.opener.urls.size(), 1u);
-  EXPECT_EQ(desktop.opener.urls[0], QUrl::fromLocalFile(next.filePath(u"1.htm"_s)));
+  EXPECT_TRUE(testing::IsHandedSheet(desktop.opener.urls[0], next.filePath(u"1.htm"_s)));
   EXPECT_EQ(ReadAll(next.filePath(u"1.htm"_s)), earlier);
   ExpectEarlierSheetKept();
 }

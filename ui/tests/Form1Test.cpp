@@ -246,5 +246,23 @@ TEST_F(Form1Test, PriceKeepsItsPointWhileTheFocusStays) {
   EXPECT_EQ(form.Text4->text(), "7.5");
 }
 
+// Another window taking the activation is no move of the focus on this one.
+TEST_F(Form1Test, PriceKeepsItsPointWhenTheWindowIsDeactivated) {
+  testing::ShowActive(form);
+  form.Text4->setFocus();
+  form.Text4->setText("12.5");
+  QWidget other;
+  testing::ShowActive(other);
+  ASSERT_FALSE(form.isActiveWindow());
+  ASSERT_NE(QApplication::focusWidget(), form.Text4);  // the box has seen its focus go
+  EXPECT_EQ(form.Text4->text(), "12.5");
+
+  testing::ShowActive(form);  // back, with the focus in the price box again
+  ASSERT_EQ(QApplication::focusWidget(), form.Text4);
+  EXPECT_EQ(form.Text4->text(), "12.5");
+  form.Text3->setFocus();
+  EXPECT_EQ(form.Text4->text(), "12,5");
+}
+
 }  // namespace
 }  // namespace ui

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "ui/ButtonSets.h"
 #include "ui/Form1.h"
@@ -32,7 +33,28 @@ class LayoutTest : public ::testing::Test {
   Form1 form{desktop.services};
 };
 
-TEST_F(LayoutTest, EveryChildControlStandsAtItsTablePlaceInPixels) {
+// The window's child controls where the make-up puts them, in pixels
+// (twips / 15), copied out by hand.
+struct Place {
+  const char* name;
+  QRect pixels;
+};
+const Place kPlaces[] = {
+    {"Text1", {63, 6, 73, 19}},     {"Text2", {159, 6, 73, 19}},    {"Text3", {348, 6, 70, 19}},
+    {"XpB1", {561, 3, 73, 25}},     {"Combo5", {63, 33, 66, 21}},   {"Combo4", {240, 33, 57, 21}},
+    {"Text5", {396, 33, 58, 22}},   {"Text6", {558, 33, 55, 22}},   {"Combo2", {63, 63, 99, 21}},
+    {"Combo3", {240, 63, 57, 21}},  {"Combo1", {396, 63, 60, 21}},  {"Text4", {558, 63, 55, 19}},
+    {"XpB2", {453, 546, 70, 22}},   {"XpB3", {528, 546, 70, 22}},
+};
+
+QRect PlaceOf(std::string_view name) {
+  for (const Place& place : kPlaces) {
+    if (place.name == name) return place.pixels;
+  }
+  return {};
+}
+
+TEST_F(LayoutTest, EveryChildControlStandsAtItsPlaceInPixels) {
   int children = 0;
   for (const ControlEntry& entry : WindowControls()) {
     if (entry.kind == Kind::Label || entry.kind == Kind::Line) {
@@ -43,9 +65,10 @@ TEST_F(LayoutTest, EveryChildControlStandsAtItsTablePlaceInPixels) {
     QWidget* widget = form.Control(entry.name);
     ASSERT_NE(widget, nullptr) << entry.name;
     EXPECT_EQ(widget->parentWidget(), &form);
-    EXPECT_EQ(widget->geometry(), QRect(entry.left / 15, entry.top / 15, entry.width / 15, entry.height / 15)) << entry.name;
+    EXPECT_EQ(widget->geometry(), PlaceOf(entry.name)) << entry.name;
   }
   EXPECT_EQ(children, 14);  // six boxes, five lists, three buttons
+  EXPECT_EQ(std::size(kPlaces), 14u);
   EXPECT_EQ(form.size(), QSize(652, 574));
   // A few places read off the layout tables directly.
   EXPECT_EQ(form.Text1->geometry(), QRect(63, 6, 73, 19));
@@ -120,7 +143,7 @@ TEST_F(LayoutTest, ButtonsAreLoadedFromTheirStoredSets) {
   EXPECT_EQ(form.XpB1->Caption(), "Рассчитать");
   EXPECT_EQ(form.XpB2->Caption(), "Письмо");
   EXPECT_EQ(form.XpB3->Caption(), "Сайт");
-  for (XpB* button : {form.XpB1, form.XpB2, form.XpB3}) EXPECT_EQ(button->ButtonStyle(), 3);
+  for (xpb::XpB* button : {form.XpB1, form.XpB2, form.XpB3}) EXPECT_EQ(button->ButtonStyle(), 3);
   EXPECT_TRUE(form.XpB1->XPDefaultColors());
   EXPECT_TRUE(form.XpB1->ShowFocusRect());
   EXPECT_EQ(form.XpB2->XPColor_Hover(), 255);

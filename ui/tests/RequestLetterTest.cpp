@@ -49,7 +49,12 @@ TEST_P(RunTextTest, NumbersGoThroughThePatternOtherTextsUnchanged) {
 INSTANTIATE_TEST_SUITE_P(Texts, RunTextTest,
                          ::testing::Values(RunTextCase{"1500000", "1500 000"}, RunTextCase{"500", " 500"},
                                            RunTextCase{"", ""}, RunTextCase{"десять", "десять"},
-                                           RunTextCase{"10.000", "10.000"}, RunTextCase{"1 000", "1 000"}));
+                                           RunTextCase{"10.000", "10.000"}, RunTextCase{"1 000", "1 000"},
+                                           // Halves go to the even neighbour, everything else to the nearest.
+                                           RunTextCase{"2500,5", "2 500"}, RunTextCase{"2501,5", "2 502"},
+                                           RunTextCase{"2,5", " 2"}, RunTextCase{"3,5", " 4"},
+                                           RunTextCase{"2500,51", "2 501"}, RunTextCase{"-2,5", " -2"},
+                                           RunTextCase{"0,5", " 0"}, RunTextCase{"-0,5", " 0"}));
 
 TEST(LetterBody, ListTextsGoInAsTyped) {
   LetterTexts texts = StartValues();

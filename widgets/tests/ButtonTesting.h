@@ -9,6 +9,7 @@
 #include "widgets/XpB.h"
 
 #include <QFont>
+#include <QLineEdit>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -16,12 +17,17 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace xpbtest {
 
 using xpb::Color;
+using xpb::PropertyBag;
+using xpb::XpB;
 using xpb::Rgb;
 
 inline constexpr Color kFace = Rgb(212, 208, 200);
@@ -86,8 +92,9 @@ inline bool AwayFromCaption(const XpB& b, int x, int y) {
 }
 
 // A shown, active window with one button at kOrigin; the window's free area
-// around the button stands for "elsewhere". Another focusable widget holds
-// the focus at first, so the button starts unfocused.
+// around the button stands for "elsewhere", where nothing takes the
+// pointer. A text box above the button takes presses. Another focusable
+// widget holds the focus at first, so the button starts unfocused.
 class Host {
  public:
   static constexpr QPoint kOrigin{20, 20};
@@ -102,6 +109,8 @@ class Host {
     button_->setFont(font);
     button_->ReadProperties(bag);
     button_->setGeometry(QRect(kOrigin, size));
+    textBox_ = new QLineEdit(QStringLiteral("26,7 26,7 26,7"), &window_);
+    textBox_->setGeometry(QRect(kTextBoxAt, QSize(90, 18)));
     auto* other = new QWidget(&window_);
     other->setFocusPolicy(Qt::StrongFocus);
     other->setGeometry(0, 110, 10, 10);
@@ -115,25 +124,83 @@ class Host {
   }
 
   XpB& button() { return *button_; }
+  QLineEdit& textBox() { return *textBox_; }
   QWidget& window() { return window_; }
   QWindow* handle() { return window_.windowHandle(); }
   const QImage& face() { return button_->FaceImage(); }
 
   // Pointer input through the window, positions in button pixels.
-  void MoveTo(QPoint p) { QTest::mouseMove(handle(), kOrigin + p); }
-  void MoveAway() { QTest::mouseMove(handle(), QPoint(150, 100)); }
-  void Press(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
-    QTest::mousePress(handle(), b, {}, kOrigin + p);
+  static constexpr QPoint kAway{150, 100};  // the window's background
+  static constexpr QPoint kTextBoxAt{100, 0};
+  // Pointer input that starts in the text box, in window pixels.
+  void PressInTextBox() { QTest::mousePress(handle(), Qt::LeftButton, {}, kTextBoxAt + QPoint(10, 9)); }
+  void ReleaseInTextBox() { QTest::mouseRelease(handle(), Qt::LeftButton, {}, kTextBoxAt + QPoint(10, 9)); }
+  void MoveTo(QPoint p, Qt::KeyboardModifiers m = {}) {
+    QTest::mouseEvent(QTest::MouseMove, handle(), Qt::NoButton, m, kOrigin + p);
   }
-  void Release(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
-    QTest::mouseRelease(handle(), b, {}, kOrigin + p);
+  void MoveAway(Qt::KeyboardModifiers m = {}) {
+    QTest::mouseEvent(QTest::MouseMove, handle(), Qt::NoButton, m, kAway);
   }
-  void PressAway() { QTest::mousePress(handle(), Qt::LeftButton, {}, QPoint(150, 100)); }
-  void ReleaseAway() { QTest::mouseRelease(handle(), Qt::LeftButton, {}, QPoint(150, 100)); }
+  void Press(QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
+    QTest::mousePress(handle(), b, m, kOrigin + p);
+  }
+  void Release(QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
+    QTest::mouseRelease(handle(), b, m, kOrigin + p);
+  }
+  void PressAway(Qt::MouseButton b = Qt::LeftButton) { QTest::mousePress(handle(), b, {}, kAway); }
+  void ReleaseAway(Qt::MouseButton b = Qt::LeftButton) { QTest::mouseRelease(handle(), b, {}, kAway); }
 
  private:
   QWidget window_;
   XpB* button_ = nullptr;
+  QLineEdit* textBox_ = nullptr;
 };
+
+// Records each event of a button with the flags and the number of redraws
+// at the moment it is raised: "Name(args) P.. M.. r..".
+class Recorder {
+ public:
+  explicit Recorder(XpB& b) : b_(b), base_(b.RedrawCount()) {
+    QObject::connect(&b, &XpB::Click, [this] { Add("Click"); });
+    QObject::connect(&b, &XpB::KeyDown, [this](short k, short s) { Add("KeyDown", {k, s}); });
+    QObject::connect(&b, &XpB::KeyUp, [this](short k, short s) { Add("KeyUp", {k, s}); });
+    QObject::connect(&b, &XpB::MouseDown,
+                     [this](short bt, short s, float x, float y) { Add("MouseDown", {bt, s, int(x), int(y)}); });
+    QObject::connect(&b, &XpB::MouseMove,
+                     [this](short bt, short s, float, float) { Add("MouseMove", {bt, s}); });
+    QObject::connect(&b, &XpB::MouseUp,
+                     [this](short bt, short s, float x, float y) { Add("MouseUp", {bt, s, int(x), int(y)}); });
+    QObject::connect(&b, &XpB::MouseIn, [this](short s) { Add("MouseIn", {s}); });
+    QObject::connect(&b, &XpB::MouseOut, [this](short s) { Add("MouseOut", {s}); });
+  }
+
+  std::vector<std::string> Take() {
+    auto out = std::move(log_);
+    log_.clear();
+    return out;
+  }
+  int Redraws() const { return b_.RedrawCount() - base_; }
+
+ private:
+  void Add(const char* name, std::initializer_list<int> args = {}) {
+    std::string s = name;
+    s += "(";
+    bool first = true;
+    for (int a : args) {
+      if (!first) s += ",";
+      s += std::to_string(a);
+      first = false;
+    }
+    s += ") P" + std::to_string(b_.Pressed()) + " M" + std::to_string(b_.MouseInside()) + " r" +
+         std::to_string(Redraws());
+    log_.push_back(s);
+  }
+
+  XpB& b_;
+  int base_;
+  std::vector<std::string> log_;
+};
+
+using Log = std::vector<std::string>;
 
 }  // namespace xpbtest

@@ -7,57 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace xpbtest {
 namespace {
-
-class Recorder {
- public:
-  explicit Recorder(XpB& b) : b_(b), base_(b.RedrawCount()) {
-    QObject::connect(&b, &XpB::Click, [this] { Add("Click"); });
-    QObject::connect(&b, &XpB::KeyDown, [this](short k, short s) { Add("KeyDown", {k, s}); });
-    QObject::connect(&b, &XpB::KeyUp, [this](short k, short s) { Add("KeyUp", {k, s}); });
-    QObject::connect(&b, &XpB::MouseDown,
-                     [this](short bt, short s, float x, float y) { Add("MouseDown", {bt, s, int(x), int(y)}); });
-    QObject::connect(&b, &XpB::MouseMove,
-                     [this](short bt, short s, float, float) { Add("MouseMove", {bt, s}); });
-    QObject::connect(&b, &XpB::MouseUp,
-                     [this](short bt, short s, float x, float y) { Add("MouseUp", {bt, s, int(x), int(y)}); });
-    QObject::connect(&b, &XpB::MouseIn, [this](short s) { Add("MouseIn", {s}); });
-    QObject::connect(&b, &XpB::MouseOut, [this](short s) { Add("MouseOut", {s}); });
-  }
-
-  // "Name(args) P.. M.. r.." with Pressed, MouseInside and redraws so far.
-  std::vector<std::string> Take() {
-    auto out = std::move(log_);
-    log_.clear();
-    return out;
-  }
-  int Redraws() const { return b_.RedrawCount() - base_; }
-
- private:
-  void Add(const char* name, std::initializer_list<int> args = {}) {
-    std::string s = name;
-    s += "(";
-    bool first = true;
-    for (int a : args) {
-      if (!first) s += ",";
-      s += std::to_string(a);
-      first = false;
-    }
-    s += ") P" + std::to_string(b_.Pressed()) + " M" + std::to_string(b_.MouseInside()) + " r" +
-         std::to_string(Redraws());
-    log_.push_back(s);
-  }
-
-  XpB& b_;
-  int base_;
-  std::vector<std::string> log_;
-};
-
-using Log = std::vector<std::string>;
 
 class Input : public ClassicColors {
  protected:
@@ -228,6 +183,139 @@ TEST_F(Input, NoPointerGrabIsLeftBehind) {
   host_->Release({10, 10});
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
+
+// Whole input sequences on XpB1 (73 x 25, pointer away, focus elsewhere),
+// with the log each must give. Pointer positions are in button pixels.
+struct OrderCase {
+  const char* name;
+  std::function<void(Host&)> setup;
+  std::function<void(Host&)> actions;
+  Log expected;
+  friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EventOrder : public ClassicColors, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(EventOrder, EventsComeInTheOrderOfTheSteps) {
+  const OrderCase& c = GetParam();
+  Host host(StoredSet(1));
+  host.MoveAway();
+  if (c.setup) c.setup(host);
+  Recorder rec(host.button());
+  c.actions(host);
+  EXPECT_EQ(rec.Take(), c.expected);
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+const QPoint kAt{10, 10};
+constexpr auto kShift = Qt::ShiftModifier;
+constexpr auto kCtrl = Qt::ControlModifier;
+
+void Click(Host& h, Qt::MouseButton b, Qt::KeyboardModifiers m = {}) {
+  h.MoveTo(kAt, m);
+  h.Press(kAt, b, m);
+  h.Release(kAt, b, m);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, EventOrder,
+    ::testing::Values(
+        // Entry redraws after MouseIn; the press takes the focus first
+        // (MouseInside 0, redraw), then draws pressed; the release redraws,
+        // clicks, then raises MouseUp.
+        OrderCase{"LeftClick", nullptr, [](Host& h) { Click(h, Qt::LeftButton); },
+                  {"MouseIn(0) P0 M1 r0", "MouseMove(0,0) P0 M1 r1", "MouseDown(1,0,10,10) P1 M0 r3",
+                   "Click() P0 M0 r4", "MouseUp(1,0,10,10) P0 M0 r4"}},
+        OrderCase{"CtrlLeftClick", nullptr, [](Host& h) { Click(h, Qt::LeftButton, kCtrl); },
+                  {"MouseIn(2) P0 M1 r0", "MouseMove(0,2) P0 M1 r1", "MouseDown(1,2,10,10) P1 M0 r3",
+                   "Click() P0 M0 r4", "MouseUp(1,2,10,10) P0 M0 r4"}},
+        // Other buttons: no pressed look, no Click, the release clears the
+        // flags without a redraw.
+        OrderCase{"RightClick", nullptr, [](Host& h) { Click(h, Qt::RightButton); },
+                  {"MouseIn(0) P0 M1 r0", "MouseMove(0,0) P0 M1 r1", "MouseDown(2,0,10,10) P0 M0 r2",
+                   "MouseUp(2,0,10,10) P0 M0 r2"}},
+        OrderCase{"ShiftMiddleClick", nullptr, [](Host& h) { Click(h, Qt::MiddleButton, kShift); },
+                  {"MouseIn(1) P0 M1 r0", "MouseMove(0,1) P0 M1 r1", "MouseDown(4,1,10,10) P0 M0 r2",
+                   "MouseUp(4,1,10,10) P0 M0 r2"}},
+        OrderCase{"InAndOutWithShift", nullptr,
+                  [](Host& h) {
+                    h.MoveTo(kAt, kShift);
+                    h.MoveTo({12, 10}, kShift);
+                    h.MoveAway(kShift);
+                    h.MoveAway(kShift);
+                  },
+                  {"MouseIn(1) P0 M1 r0", "MouseMove(0,1) P0 M1 r1", "MouseMove(0,1) P0 M1 r1",
+                   "MouseOut(1) P0 M0 r1", "MouseMove(0,1) P0 M0 r2"}},
+        OrderCase{"LeftHeldOutAndBack", nullptr,
+                  [](Host& h) {
+                    h.MoveTo(kAt);
+                    h.Press(kAt);
+                    h.MoveTo({11, 10});
+                    h.MoveTo({-10, 10});
+                    h.MoveTo({-12, 10});
+                    h.MoveTo(kAt);
+                    h.Release(kAt);
+                  },
+                  {"MouseIn(0) P0 M1 r0", "MouseMove(0,0) P0 M1 r1", "MouseDown(1,0,10,10) P1 M0 r3",
+                   "MouseIn(0) P1 M1 r3", "MouseMove(1,0) P1 M1 r4", "MouseOut(0) P0 M0 r4",
+                   "MouseMove(1,0) P0 M0 r5", "MouseIn(0) P1 M1 r5", "MouseMove(1,0) P1 M1 r6",
+                   "Click() P0 M0 r7", "MouseUp(1,0,10,10) P0 M0 r7"}},
+        // Entered with the right button held: Pressed takes the mask.
+        OrderCase{"RightHeldEntry", nullptr,
+                  [](Host& h) {
+                    h.PressAway(Qt::RightButton);
+                    h.MoveTo(kAt);
+                    h.Release(kAt, Qt::RightButton);
+                  },
+                  {"MouseIn(0) P2 M1 r0", "MouseMove(2,0) P2 M1 r1", "MouseUp(2,0,10,10) P0 M0 r1"}},
+        // A press on the window's background, released over the button.
+        OrderCase{"LeftFromBackground", nullptr,
+                  [](Host& h) {
+                    h.PressAway();
+                    h.MoveTo(kAt);
+                    h.Release(kAt);
+                  },
+                  {"MouseIn(0) P1 M1 r0", "MouseMove(1,0) P1 M1 r1", "Click() P0 M0 r2",
+                   "MouseUp(1,0,10,10) P0 M0 r2"}},
+        // A press that a control takes (a text box selecting text) keeps its
+        // moves and its release: the button sees neither.
+        OrderCase{"FromTextBox", nullptr,
+                  [](Host& h) {
+                    h.PressInTextBox();
+                    h.MoveTo(kAt);
+                    h.MoveTo({12, 10});
+                    h.Release({12, 10});
+                  },
+                  {}},
+        OrderCase{"FromTextBoxAndBack", nullptr,
+                  [](Host& h) {
+                    h.PressInTextBox();
+                    h.MoveTo(kAt);
+                    h.ReleaseInTextBox();
+                    h.MoveTo(kAt);
+                  },
+                  {"MouseIn(0) P0 M1 r0", "MouseMove(0,0) P0 M1 r1"}},
+        OrderCase{"ShiftSpace", [](Host& h) { h.button().setFocus(); },
+                  [](Host& h) {
+                    QTest::keyPress(&h.button(), Qt::Key_Space, kShift);
+                    QTest::keyRelease(&h.button(), Qt::Key_Space, kShift);
+                  },
+                  {"KeyDown(16,1) P0 M0 r0", "KeyDown(32,1) P1 M1 r1", "Click() P0 M0 r3",
+                   "MouseUp(1,1,0,0) P0 M0 r3", "KeyUp(32,1) P0 M0 r3", "KeyUp(16,0) P0 M0 r3"}},
+        OrderCase{"CtrlLetter", [](Host& h) { h.button().setFocus(); },
+                  [](Host& h) { QTest::keyClick(&h.button(), Qt::Key_W, kCtrl); },
+                  {"KeyDown(17,2) P0 M0 r0", "KeyDown(87,2) P0 M0 r0", "KeyUp(87,2) P0 M0 r0",
+                   "KeyUp(17,0) P0 M0 r0"}},
+        OrderCase{"DisabledSeesNothing", [](Host& h) { h.button().SetEnabledCtrl(false); },
+                  [](Host& h) {
+                    Click(h, Qt::LeftButton);
+                    h.PressAway();
+                    h.MoveTo(kAt);
+                    h.Release(kAt);
+                    QTest::keyClick(&h.button(), Qt::Key_Space);
+                  },
+                  {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace xpbtest

@@ -86,57 +86,111 @@ TEST_F(Layout, OverWideWordIsWiderThanTheContentAndCentredOnIt) {
   EXPECT_LE(std::abs((r.left + r.right) - (content.left + content.right)), 1);
 }
 
-// Picture placement with a caption; pw, ph 16 x 12, gap 4.
-class PicturePlacement : public ClassicColors,
-                         public ::testing::WithParamInterface<int> {};
+// Picture placement with a caption, gap 4. The caption's measured size
+// (tw x th, the machine's font) is the one input taken from the button: the
+// face is sized so that the free space around the pair is a chosen number of
+// pixels (dw across, dh down), and the picture is as wide (above, below) or
+// as high (left, right) as the caption, so that both are centred on the same
+// free space. Expected edges: a literal plus whole captions where the other
+// box comes first.
+struct Edge {
+  int pixels;
+  int captionWidths = 0;
+  int captionHeights = 0;
+};
+struct PlacementCase {
+  int position;
+  int dw, dh;
+  Edge pictureLeft, pictureTop, captionLeft, captionTop;
+};
+
+class PicturePlacement : public ClassicColors, public ::testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(PicturePlacement, PictureAndCaptionShareTheContentCentre) {
-  const int position = GetParam();
+  const PlacementCase& c = GetParam();
   Host host(Captioned("Go"), {120, 80});
   XpB& b = host.button();
   const int tw = b.CaptionRect().Width();
   const int th = b.CaptionRect().Height();
-  b.SetPicturePosition(position);
-  b.SetPicture(Icon(16, 12));
-  ASSERT_EQ(b.PictureWidth(), 16);
-  ASSERT_EQ(b.PictureHeight(), 12);
-  const Rect p = b.PictureRect();
-  const Rect t = b.CaptionRect();
-  const Rect c = b.ContentRect();  // (4, 4, 116, 76): centre 60, 40
-  EXPECT_EQ(p.Width(), 16);
-  EXPECT_EQ(p.Height(), 12);
-  EXPECT_EQ(t.Width(), tw);
-  EXPECT_EQ(t.Height(), th);
-  const auto centred = [](int low, int high, int size) {
-    return xpb::RoundHalfEven((high - low - size) * 0.5 + low);
-  };
-  switch (position) {
-    case 0:
-      EXPECT_EQ(p.top, centred(c.top, c.bottom, 12 + 4 + th));
-      EXPECT_EQ(t.top, p.bottom + 4);
-      EXPECT_EQ(p.left, 52);
-      EXPECT_EQ(t.left, centred(c.left, c.right, tw));
-      break;
-    case 1:
-      EXPECT_EQ(p.left, centred(c.left, c.right, 16 + 4 + tw));
-      EXPECT_EQ(t.left, p.right + 4);
-      EXPECT_EQ(p.top, 34);
-      EXPECT_EQ(t.top, centred(c.top, c.bottom, th));
-      break;
-    case 2:
-      EXPECT_EQ(t.left, centred(c.left, c.right, 16 + 4 + tw));
-      EXPECT_EQ(p.left, t.right + 4);
-      EXPECT_EQ(p.top, 34);
-      break;
-    case 3:
-      EXPECT_EQ(t.top, centred(c.top, c.bottom, 12 + 4 + th));
-      EXPECT_EQ(p.top, t.bottom + 4);
-      EXPECT_EQ(p.left, 52);
-      break;
-  }
+  const bool stacked = c.position == 0 || c.position == 3;
+  const int pw = stacked ? tw : 16;
+  const int ph = stacked ? 12 : th;
+  b.SetPicturePosition(c.position);
+  b.SetPicture(Icon(pw, ph));
+  b.resize(8 + c.dw + (stacked ? tw : pw + 4 + tw), 8 + c.dh + (stacked ? ph + 4 + th : th));
+  ASSERT_EQ(b.PictureWidth(), pw);
+  ASSERT_EQ(b.PictureHeight(), ph);
+  const auto at = [&](Edge e) { return e.pixels + e.captionWidths * tw + e.captionHeights * th; };
+  EXPECT_EQ(b.PictureRect(), (Rect{at(c.pictureLeft), at(c.pictureTop), at(c.pictureLeft) + pw,
+                                   at(c.pictureTop) + ph}));
+  EXPECT_EQ(b.CaptionRect(), (Rect{at(c.captionLeft), at(c.captionTop), at(c.captionLeft) + tw,
+                                   at(c.captionTop) + th}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, PicturePlacement, ::testing::Values(0, 1, 2, 3));
+// Free space 5 puts the box at 4 + 2.5, rounded to 6; 7 at 7.5, rounded to
+// 8; 6 at 7; 0 at 4.
+INSTANTIATE_TEST_SUITE_P(
+    Positions, PicturePlacement,
+    ::testing::Values(
+        // above: picture, gap, caption
+        PlacementCase{0, 5, 7, {6}, {8}, {6}, {8 + 12 + 4}},
+        PlacementCase{0, 6, 0, {7}, {4}, {7}, {4 + 12 + 4}},
+        // left: picture, gap, caption side by side
+        PlacementCase{1, 7, 5, {8}, {6}, {8 + 16 + 4}, {6}},
+        PlacementCase{1, 0, 6, {4}, {7}, {4 + 16 + 4}, {7}},
+        // right: caption, gap, picture
+        PlacementCase{2, 5, 5, {6 + 4, 1}, {6}, {6}, {6}},
+        PlacementCase{2, 7, 7, {8 + 4, 1}, {8}, {8}, {8}},
+        // below: caption, gap, picture
+        PlacementCase{3, 7, 5, {8}, {6 + 4, 0, 1}, {8}, {6}},
+        PlacementCase{3, 0, 6, {4}, {7 + 4, 0, 1}, {4}, {7}}));
+
+// Qt sends a hidden widget no resize events until it is shown; the face
+// follows the size all the same.
+struct HiddenCase {
+  const char* name;
+  bool loaded;  // from XpB1's stored set, else never stored
+  bool shownBefore;
+  QSize requested;
+  QSize face;
+  friend void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HiddenResize : public ClassicColors, public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(HiddenResize, LaysOutAndComposesWhetherShownOrNot) {
+  const HiddenCase& c = GetParam();
+  QWidget window;
+  XpB* b = new XpB("XpB1", &window);
+  if (c.loaded) b->ReadProperties(StoredSet(1));
+  if (c.shownBefore) {
+    window.show();
+    b->hide();
+  }
+  b->resize(c.requested);
+  EXPECT_EQ(b->FaceWidth(), c.face.width());
+  EXPECT_EQ(b->size(), c.face);  // the minimum holds once the face is laid out
+  EXPECT_EQ(b->FaceHeight(), c.face.height());
+  EXPECT_EQ(b->FaceImage().size(), c.face);
+  EXPECT_EQ(b->FocusRect(), (Rect{4, 4, c.face.width() - 4, c.face.height() - 4}));
+  EXPECT_EQ(b->ContentRect(), (Rect{4, 4, c.face.width() - 4, c.face.height() - 4}));
+  // A bitmap set now is drawn, so its top-left colour becomes the mask.
+  QImage bitmap(6, 6, QImage::Format_RGB32);
+  bitmap.fill(QColor(10, 20, 30));
+  b->SetPicture(xpb::MakeBitmapPicture(bitmap));
+  EXPECT_EQ(b->MaskColor(), static_cast<qint32>(Rgb(10, 20, 30)));
+  PropertyBag stored;
+  b->WriteProperties(stored);
+  EXPECT_EQ(stored.ReadInteger("MaskColor", 0), static_cast<qint32>(Rgb(10, 20, 30)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, HiddenResize,
+    ::testing::Values(HiddenCase{"NeverStored", false, false, {73, 25}, {73, 25}},
+                      HiddenCase{"Stored", true, false, {73, 25}, {73, 25}},
+                      HiddenCase{"BelowTheMinimum", false, false, {5, 4}, {10, 10}},
+                      HiddenCase{"HiddenAfterShowing", true, true, {80, 30}, {80, 30}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Layout, UnknownPositionKeepsThePreviousPictureBox) {
   Host host(Captioned("Go"), {120, 80});

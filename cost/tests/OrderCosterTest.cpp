@@ -1,0 +1,235 @@
+#include "cost/OrderCoster.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cost/Imposition.h"
+#include "cost/NumberText.h"
+#include "cost/PaperAllowance.h"
+
+namespace cost {
+namespace {
+
+OrderSpec Order(std::string_view format, std::string_view pages) {
+  OrderSpec order;
+  order.formatText = std::string(format);
+  order.pagesText = std::string(pages);
+  order.rolls = 1;
+  order.pageCoefficient = 1.0;
+  return order;
+}
+
+constexpr PaperFactors kDefaultPaper{840.0, 45.5, 26.7};
+
+// What the two ways of costing a row can differ in: the row, the error, and
+// what the program's price entry holds afterwards.
+void ExpectSameRow(const Result<CostRow, CostError>& plain, const PriceListEntry& plainEntry,
+                   const Result<CostRow, CostError>& fast, const PriceListEntry& fastEntry, const std::string& what) {
+  ASSERT_EQ(plain.has_value(), fast.has_value()) << what;
+  if (plain) {
+    EXPECT_EQ(plain->run, fast->run) << what;
+    EXPECT_EQ(plain->printingCost.raw(), fast->printingCost.raw()) << what;
+    EXPECT_EQ(plain->paperCost.raw(), fast->paperCost.raw()) << what;
+    EXPECT_EQ(plain->orderCost.raw(), fast->orderCost.raw()) << what;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(plain->pricePerCopy), std::bit_cast<std::uint64_t>(fast->pricePerCopy))
+        << what << ": " << plain->pricePerCopy << " against " << fast->pricePerCopy;
+  } else {
+    EXPECT_EQ(plain.error(), fast.error()) << what;
+  }
+  EXPECT_EQ(plainEntry.makeReadyCost(), fastEntry.makeReadyCost()) << what;
+  EXPECT_EQ(plainEntry.ratePerThousand(), fastEntry.ratePerThousand()) << what;
+}
+
+// Random orders of every format and page count, costed both ways from the
+// same price entry. Half of the orders have their price or density nudged
+// so that the first row's paper cost lies within a few units in the last
+// place of a kopeck half, where the rounding rules part.
+TEST(OrderCoster, AgreesWithComputeCostRowOnRandomOrders) {
+  std::mt19937_64 random(20261222);
+  const auto uniform = [&random](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+  };
+  const std::string formats[] = {std::string(kFormatA3), std::string(kFormatA2), "A3"};
+  constexpr double kRollWidths[] = {700.0, 800.0, 840.0};
+  int nearHalves = 0;
+  for (int order = 0; order < 3000; ++order) {
+    const std::string& format = formats[uniform(0, 9) == 0 ? 2 : uniform(0, 1)];
+    const auto lists = PageCountLists(formats[uniform(0, 1)]);
+    OrderSpec spec = Order(format, uniform(0, 19) == 0 ? std::string_view("36") : lists[uniform(0, lists.size() - 1)]);
+    if (const auto imposition = LookupImposition(spec.formatText, spec.pagesText); imposition && uniform(0, 4) != 0) {
+      spec.rolls = *ReadWholeNumber(imposition->rolls);
+      spec.pageCoefficient = *ReadReal(imposition->pageCoefficient);
+    } else {
+      spec.rolls = static_cast<std::int32_t>(uniform(0, 5));
+      spec.pageCoefficient = static_cast<double>(uniform(1, 16)) / 2.0;
+    }
+    PaperFactors paper{kRollWidths[uniform(0, 2)], static_cast<double>(uniform(200, 1500)) / 10.0,
+                       static_cast<double>(uniform(0, 20000)) / 100.0};
+
+    const std::int32_t first = static_cast<std::int32_t>(uniform(0, 3) == 0 ? uniform(-5, 6000) : uniform(1, 40000000));
+    const std::int64_t stepSize = std::vector<std::int64_t>{1, 7, 1000, 4999, 250000, 3000000}[uniform(0, 5)];
+    const std::int32_t step = static_cast<std::int32_t>(uniform(0, 1) == 0 ? stepSize : -stepSize);
+
+    if (uniform(0, 1) == 0) {
+      PriceListEntry scratch;
+      const auto row = ComputeCostRow(spec, paper, first, scratch);
+      const auto sheets = SheetsForRun(spec.pageCoefficient, first);
+      const auto allowance = sheets ? PaperAllowance(*sheets, spec.rolls) : std::nullopt;
+      if (row && allowance && paper.pricePerKg > 0.0) {
+        const double weight = (((paper.rollWidthMm / 1000.0) * kCutOffLength) * *sheets / 1000.0) * paper.densityGsm;
+        const double amount = (weight * *allowance) * paper.pricePerKg;
+        const double half = (std::floor(amount * 100.0) + 0.5) / 100.0;
+        double& nudged = uniform(0, 1) == 0 ? paper.pricePerKg : paper.densityGsm;
+        nudged *= half / amount;
+        for (std::int64_t ulps = uniform(-3, 3); ulps != 0; ulps += ulps > 0 ? -1 : 1) {
+          nudged = std::nextafter(nudged, ulps > 0 ? 1e300 : -1e300);
+        }
+        ++nearHalves;
+      }
+    }
+
+    PriceListEntry plainEntry;
+    LookupPrintPrice(plainEntry, formats[uniform(0, 1)], lists[uniform(0, lists.size() - 1)],
+                     static_cast<std::int32_t>(uniform(1, 40000000)));
+    PriceListEntry fastEntry = plainEntry;
+    OrderCoster coster(spec, paper, fastEntry);
+    std::int64_t run = first;
+    for (int i = 0; i < 60 && run >= std::numeric_limits<std::int32_t>::min() &&
+                    run <= std::numeric_limits<std::int32_t>::max();
+         ++i, run += step) {
+      const auto r = static_cast<std::int32_t>(run);
+      const auto plain = ComputeCostRow(spec, paper, r, plainEntry);
+      const auto fast = coster.Cost(r);
+      ExpectSameRow(plain, plainEntry, fast, fastEntry,
+                    "order " + std::to_string(order) + " " + spec.formatText + " " + spec.pagesText + " run " +
+                        std::to_string(r));
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+  EXPECT_GT(nearHalves, 1000);
+}
+
+// Every sheet count up to the last slotted band and around the table's end,
+// for every roll count: the allowance found by position is the one the
+// table's scan finds. The price is high so that a factor a thousandth off
+// shows in the kopecks.
+TEST(OrderCoster, FindsTheAllowanceOfEverySheetCount) {
+  OrderSpec spec = Order(kFormatA3, "8");
+  const PaperFactors paper{840.0, 45.5, 1e6};
+  std::vector<std::int32_t> runs;
+  for (std::int32_t sheets = -2; sheets <= 400002; ++sheets) runs.push_back(sheets);
+  for (std::int32_t sheets : {1000000, 39999999, 400000000, 400000001, std::numeric_limits<std::int32_t>::max()}) {
+    runs.push_back(sheets);
+  }
+  for (std::int32_t rolls = 0; rolls <= 5; ++rolls) {
+    spec.rolls = rolls;
+    PriceListEntry plainEntry;
+    PriceListEntry fastEntry;
+    OrderCoster coster(spec, paper, fastEntry);
+    for (const std::int32_t run : runs) {
+      const auto plain = ComputeCostRow(spec, paper, run, plainEntry);
+      const auto fast = coster.Cost(run);
+      ASSERT_EQ(plain.has_value(), fast.has_value()) << rolls << " rolls, " << run << " sheets";
+      if (plain) {
+        ASSERT_EQ(plain->paperCost, fast->paperCost) << rolls << " rolls, " << run << " sheets";
+      }
+    }
+  }
+}
+
+TEST(OrderCoster, CostsTheDefaultOrderLikeTheSheet) {
+  OrderSpec spec = Order(kFormatA3, "8");
+  PriceListEntry entry;
+  OrderCoster coster(spec, kDefaultPaper, entry);
+  const auto first = coster.Cost(10000);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->printingCost, Money::FromRaw(144700000));
+  EXPECT_EQ(first->paperCost, Money::FromRaw(70485200));
+  EXPECT_EQ(first->orderCost, Money::FromRaw(215185200));
+  EXPECT_DOUBLE_EQ(first->pricePerCopy, 2.151852);
+  const auto last = coster.Cost(20000);
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->orderCost, Money::FromRaw(307738400));
+}
+
+// The entry as the last costed row leaves it: the lookups of every row, in
+// order, with misses and runs above the bands changing what they change.
+TEST(OrderCoster, LeavesThePriceEntryAsTheRowsLookupsWould) {
+  PriceListEntry entry;
+  LookupPrintPrice(entry, kFormatA3, "8", 5000);  // 11520 and 300
+  const OrderSpec above = Order(kFormatA3, "32");
+  {
+    OrderCoster coster(above, kDefaultPaper, entry);
+    ASSERT_TRUE(coster.Cost(40000001).has_value());
+  }
+  EXPECT_EQ(entry.makeReadyCost(), Money::FromWhole(25680));
+  EXPECT_EQ(entry.ratePerThousand(), Money::FromWhole(300));
+
+  const OrderSpec a2 = Order(kFormatA2, "8");  // the line of А3 "16"
+  {
+    OrderCoster coster(a2, kDefaultPaper, entry);
+    for (std::int32_t run : {199999, 200000, 200001, 200002, 40000000}) ASSERT_TRUE(coster.Cost(run).has_value());
+    EXPECT_EQ(entry.ratePerThousand(), Money::FromWhole(560));
+    ASSERT_TRUE(coster.Cost(200000).has_value());
+    EXPECT_EQ(entry.ratePerThousand(), Money::FromWhole(565));
+  }
+  EXPECT_EQ(entry.makeReadyCost(), Money::FromWhole(13440));
+
+  // A miss prices with what is there and changes nothing.
+  LookupPrintPrice(entry, kFormatA3, "8", 150000);  // 11520 and 285
+  const OrderSpec latin = Order("A3", "8");
+  OrderCoster coster(latin, kDefaultPaper, entry);
+  const auto row = coster.Cost(10001);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ(row->printingCost, Money::FromRaw(143702900));  // 14370.285 rounds up
+  EXPECT_EQ(entry.makeReadyCost(), Money::FromWhole(11520));
+  EXPECT_EQ(entry.ratePerThousand(), Money::FromWhole(285));
+}
+
+TEST(OrderCoster, ErrorsComeWhereComputeCostRowStops) {
+  OrderSpec spec = Order(kFormatA3, "8");
+  PriceListEntry entry;
+  {
+    // Too many sheets: the row stops before its lookup.
+    spec.pageCoefficient = 8.0;
+    OrderCoster coster(spec, kDefaultPaper, entry);
+    EXPECT_EQ(coster.Cost(300000000).error(), (CostError{OrderField::PageCoefficient, CostProblem::SheetsOverflow}));
+    EXPECT_EQ(entry.makeReadyCost(), Money());
+    EXPECT_EQ(entry.ratePerThousand(), Money());
+  }
+  spec.pageCoefficient = 1.0;
+  {
+    // A run of 0 has no price per copy, but its lookup has been made.
+    OrderCoster coster(spec, kDefaultPaper, entry);
+    EXPECT_EQ(coster.Cost(0).error(), (CostError{OrderField::RunFrom, CostProblem::ZeroRun}));
+    EXPECT_EQ(entry.makeReadyCost(), Money::FromWhole(11520));
+    EXPECT_EQ(entry.ratePerThousand(), Money::FromWhole(300));
+  }
+  const PaperFactors huge{840.0, 45.5, 1e300};
+  OrderCoster coster(spec, huge, entry);
+  EXPECT_EQ(coster.Cost(10000).error(), (CostError{OrderField::PricePerKg, CostProblem::AmountOverflow}));
+  // About 9.0e16 and 9.5e16 kopecks, on either side of the largest Money.
+  for (const double price : {3.4e12, 3.6e12}) {
+    const PaperFactors large{840.0, 45.5, price};
+    OrderCoster fast(spec, large, entry);
+    const auto plain = ComputeCostRow(spec, large, 10000, entry);
+    const auto row = fast.Cost(10000);
+    ASSERT_EQ(row.has_value(), plain.has_value()) << price;
+    if (plain) {
+      EXPECT_EQ(row->paperCost, plain->paperCost);
+    } else {
+      EXPECT_EQ(row.error(), plain.error());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cost

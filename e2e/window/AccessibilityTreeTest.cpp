@@ -1,0 +1,322 @@
+// The calculator as a screen reader meets it: its real window on a private X
+// display, a private session bus with at-spi2-core's accessibility bus and
+// registry, and the tree read through that bus by python3-pyatspi, the
+// library screen readers such as Orca are built on. Each test starts all of
+// it afresh and stops it again.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+#include "e2e/window/AccessibilityBus.h"
+#include "e2e/window/DesktopSession.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using e2e::FailStep;
+using e2e::Scaled;
+
+const QString kPython = u"/usr/bin/python3"_s;  // Debian's, where python3-pyatspi lives
+const QString kApplication = u"newspaper-cost"_s;
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The tree as a list, depth first; each node keeps its children.
+void Flatten(const QJsonArray& nodes, std::vector<QJsonObject>& out) {
+  for (const QJsonValue& value : nodes) {
+    const QJsonObject node = value.toObject();
+    out.push_back(node);
+    Flatten(node.value("children"_L1).toArray(), out);
+  }
+}
+
+QStringList Strings(const QJsonValue& array) {
+  QStringList strings;
+  for (const QJsonValue& value : array.toArray()) strings << value.toString();
+  return strings;
+}
+
+class AccessibleWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& [tool, package] : {std::pair{"Xvfb", "xvfb"}, std::pair{"xdotool", "xdotool"}}) {
+      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+        GTEST_SKIP() << tool << " is not installed (Debian package " << package << ")";
+    }
+    if (const QString missing = e2e::AccessibilityBus::MissingTools(); !missing.isEmpty())
+      GTEST_SKIP() << "the accessibility bus needs the Debian packages " << missing.toStdString();
+    if (!QFile::exists(kPython) ||
+        e2e::RunTool(u"look for pyatspi"_s, kPython, {u"-c"_s, u"import pyatspi"_s},
+                     QProcessEnvironment::systemEnvironment(), Scaled(30s))
+                .exitCode != 0)
+      GTEST_SKIP() << "the tree is read with python3-pyatspi, which is not installed";
+
+    ASSERT_TRUE(temp_.isValid());
+    root_ = temp_.path();
+    for (const char* dir : {"app", "home", "runtime", "bus", "opener", "opener-log"})
+      ASSERT_TRUE(QDir(root_).mkpath(QString::fromLatin1(dir)));
+    ::chmod(QFile::encodeName(root_ + u"/runtime"_s).constData(), 0700);
+    ::chmod(QFile::encodeName(root_ + u"/bus"_s).constData(), 0700);
+    WriteOpenerStandIn();
+
+    display_ = std::make_unique<e2e::VirtualDisplay>();
+    desktop_ = std::make_unique<e2e::Desktop>(display_->name());
+    bus_ = std::make_unique<e2e::AccessibilityBus>(display_->name(), root_ + u"/bus"_s);
+    StartProgram();
+  }
+
+  void TearDown() override {
+    if (program_.state() != QProcess::NotRunning) {
+      program_.terminate();
+      if (!program_.waitForFinished(int(Scaled(5s).count()))) program_.kill();
+      program_.waitForFinished(2000);
+    }
+    bus_.reset();
+    desktop_.reset();
+    display_.reset();
+    if (HasFailure())
+      std::cout << "--- program output\n" << ReadAll(root_ + u"/program.log"_s).toStdString() << "---\n";
+  }
+
+  // The desktop's opener as Qt finds it, the first xdg-open on PATH: it
+  // writes each call's first argument on a line.
+  void WriteOpenerStandIn() {
+    QFile script(root_ + u"/opener/xdg-open"_s);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(OpenerLog()) + "'\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+  QString OpenerLog() const { return root_ + u"/opener-log/calls.log"_s; }
+
+  QProcessEnvironment Environment() const {
+    QProcessEnvironment env = bus_->environment(desktop_->environment());
+    for (const char* name : {"BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "WAYLAND_DISPLAY",
+                             "QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
+      env.remove(QString::fromLatin1(name));
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"QT_NO_XDG_DESKTOP_PORTAL"_s, u"1"_s);
+    env.insert(u"HOME"_s, root_ + u"/home"_s);
+    env.insert(u"XDG_CONFIG_HOME"_s, root_ + u"/home/.config"_s);
+    env.insert(u"XDG_DATA_HOME"_s, root_ + u"/home/.local/share"_s);
+    env.insert(u"XDG_CACHE_HOME"_s, root_ + u"/home/.cache"_s);
+    env.insert(u"XDG_RUNTIME_DIR"_s, root_ + u"/runtime"_s);
+    env.insert(u"PATH"_s, root_ + u"/opener:"_s + env.value(u"PATH"_s));
+    if (env.contains(u"ASAN_OPTIONS"_s))  // see WindowDriveTest: libxkbcommon-x11 and strict string checks
+      env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":strict_string_checks=0"_s);
+    return env;
+  }
+
+  // A copy of the program in the temporary folder, so that its report is
+  // written there.
+  void StartProgram() {
+    const QString copy = root_ + u"/app/"_s + kApplication;
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(NEWSPAPER_PROGRAM), copy));
+    program_.setProcessEnvironment(Environment());
+    program_.setStandardOutputFile(root_ + u"/program.log"_s);
+    program_.setProcessChannelMode(QProcess::MergedChannels);
+    program_.start(copy, {});
+    if (!program_.waitForStarted(int(Scaled(10s).count()))) FailStep(u"start the program"_s, program_.errorString());
+    QStringList found;
+    e2e::WaitUntil(Scaled(30s), [&] {
+      program_.waitForFinished(0);
+      found = desktop_->VisibleWindowsNamed(u"^Расчет стоимости"_s);
+      return !found.isEmpty() || program_.state() != QProcess::Running;
+    });
+    if (found.size() != 1) FailStep(u"find the main window"_s, QString::number(found.size()) + u" windows"_s);
+    window_ = found.first();
+  }
+
+  QStringList ReaderArgs(const QStringList& command) const {
+    return QStringList{QString::fromUtf8(E2E_ATSPI_READER), kApplication,
+                       QString::number(Scaled(20s).count() / 1000)} +
+           command;
+  }
+
+  e2e::ToolResult Reader(const QString& step, const QStringList& command) {
+    const e2e::ToolResult result = e2e::RunTool(step, kPython, ReaderArgs(command), Environment(), Scaled(60s));
+    if (result.exitCode != 0) FailStep(step, QString::fromUtf8(result.err));
+    return result;
+  }
+
+  // Every object of the window, depth first.
+  std::vector<QJsonObject> Tree() {
+    const e2e::ToolResult result = Reader(u"read the tree"_s, {u"dump"_s});
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(result.out, &error);
+    if (!document.isArray()) FailStep(u"read the tree"_s, error.errorString());
+    std::vector<QJsonObject> nodes;
+    Flatten(document.array(), nodes);
+    return nodes;
+  }
+
+  static const QJsonObject* Find(const std::vector<QJsonObject>& tree, const QString& role, const QString& name) {
+    for (const QJsonObject& node : tree) {
+      if (node.value("role"_L1).toString() == role && node.value("name"_L1).toString() == name) return &node;
+    }
+    return nullptr;
+  }
+
+  QTemporaryDir temp_;
+  QString root_;
+  std::unique_ptr<e2e::VirtualDisplay> display_;
+  std::unique_ptr<e2e::Desktop> desktop_;
+  std::unique_ptr<e2e::AccessibilityBus> bus_;
+  QProcess program_;
+  QString window_;
+};
+
+// What a screen reader hears of a box or list: name, role, its value, its
+// description, and whether it is read-only.
+struct Heard {
+  const char* role;
+  const char* name;
+  const char* value;  // the text of the box, or of the list's edit box
+  const char* description;
+  bool readOnly;
+};
+
+constexpr Heard kInputs[] = {
+    {"text", "Тираж от", "10000", "", false},
+    {"text", "до", "20000", "экз.", false},
+    {"text", "Шаг расчета", "1000", "", false},
+    {"combo box", "Изделие", "А3", "", false},
+    {"combo box", "К-во полос", "8", "", false},
+    {"text", "К-во ролей", "1", "", true},
+    {"text", "Коэф. полос-ти", "1", "", true},
+    {"combo box", "Произ-во", "Газетная", "", false},
+    {"combo box", "Плотность", "45,5", "г/кв.м", false},
+    {"combo box", "Формат", "840", "мм", false},
+    {"text", "Цена за кг", "26,7", "руб.", false},
+};
+
+TEST_F(AccessibleWindow, BoxesAndListsAreNamedByTheirCaptionsAndKeepTheirValues) {
+  const std::vector<QJsonObject> tree = Tree();
+  ASSERT_NE(Find(tree, u"frame"_s, u"Расчет стоимости печати газет на Uniset-70 (По прайсу 2008 года)"_s), nullptr);
+  for (const Heard& heard : kInputs) {
+    SCOPED_TRACE(heard.name);
+    const QJsonObject* node = Find(tree, QString::fromUtf8(heard.role), QString::fromUtf8(heard.name));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->value("description"_L1).toString(), QString::fromUtf8(heard.description));
+    const QStringList states = Strings(node->value("states"_L1));
+    EXPECT_EQ(states.contains(u"read only"_s), heard.readOnly) << states.join(u", "_s).toStdString();
+    EXPECT_EQ(states.contains(u"enabled"_s), !heard.readOnly) << states.join(u", "_s).toStdString();
+    QString value = node->value("text"_L1).toString();
+    if (QString::fromUtf8(heard.role) == u"combo box"_s) {
+      // The list's value is the text of its edit box, a child with the same name.
+      const QJsonArray children = node->value("children"_L1).toArray();
+      ASSERT_EQ(children.size(), 2);
+      EXPECT_EQ(children[0].toObject().value("role"_L1).toString(), u"list"_s);
+      const QJsonObject edit = children[1].toObject();
+      EXPECT_EQ(edit.value("role"_L1).toString(), u"text"_s);
+      EXPECT_EQ(edit.value("name"_L1).toString(), QString::fromUtf8(heard.name));
+      EXPECT_TRUE(Strings(node->value("actions"_L1)).contains(u"ShowMenu"_s));
+      value = edit.value("text"_L1).toString();
+    }
+    EXPECT_EQ(value, QString::fromUtf8(heard.value));
+  }
+}
+
+TEST_F(AccessibleWindow, TheNoticesTheTrimSizeAndTheFooterAreTexts) {
+  const std::vector<QJsonObject> tree = Tree();
+  QStringList labels;
+  for (const QJsonObject& node : tree) {
+    if (node.value("role"_L1).toString() == u"label"_s) {
+      labels << node.value("name"_L1).toString();
+      EXPECT_EQ(node.value("text"_L1).toString(), labels.last());
+    }
+  }
+  ASSERT_EQ(labels.size(), 8) << labels.join(u"\n"_s).toStdString();
+  EXPECT_EQ(labels[0], u"ВНИМАНИЕ!"_s);
+  EXPECT_EQ(labels[1], u"Наличие бумаги на складах типографии спросите у ведущего заказ менеджера"_s);
+  EXPECT_EQ(labels[2], u"Доступ на FTP-сервер типографии осуществляется после подписания договора."_s);
+  EXPECT_TRUE(labels[3].startsWith(u"Сдача файлов в работу осуществляется"_s));
+  EXPECT_TRUE(labels[4].startsWith(u"При осуществлении допуска файлов"_s));
+  EXPECT_TRUE(labels[5].startsWith(u"Типография имеет право отказать"_s));
+  EXPECT_EQ(labels[6], u"Обрезной формат: 269 × 400 мм"_s);
+  EXPECT_TRUE(labels[7].startsWith(u"ОАО «Ведрань»   Тел.: "_s));
+}
+
+TEST_F(AccessibleWindow, ThePressActionOfEachButtonRunsItsCommand) {
+  const std::vector<QJsonObject> tree = Tree();
+  for (const char* name : {"Рассчитать", "Письмо", "Сайт"}) {
+    const QJsonObject* button = Find(tree, u"push button"_s, QString::fromUtf8(name));
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_TRUE(Strings(button->value("actions"_L1)).contains(u"Press"_s)) << name;
+    EXPECT_TRUE(Strings(button->value("states"_L1)).contains(u"focusable"_s)) << name;
+  }
+  for (const char* name : {"Сайт", "Письмо", "Рассчитать"}) Reader(u"press "_s + QString::fromUtf8(name), {u"press"_s, QString::fromUtf8(name)});
+  QStringList opened;
+  e2e::WaitUntil(Scaled(20s), [&] {
+    opened = QString::fromUtf8(ReadAll(OpenerLog())).split(u'\n', Qt::SkipEmptyParts);
+    return opened.size() >= 3;
+  });
+  ASSERT_EQ(opened.size(), 3) << opened.join(u"\n"_s).toStdString();
+  EXPECT_EQ(opened[0], u"https://vedran-print.example"_s);
+  EXPECT_TRUE(opened[1].startsWith(u"mailto:zakaz@vedran-print.example?Subject="_s)) << opened[1].toStdString();
+  // The browser gets the sheet under a name of the calculation's own beside
+  // "1.htm".
+  const QString handed = QUrl(opened[2]).toLocalFile();
+  EXPECT_TRUE(QRegularExpression(u"^"_s + QRegularExpression::escape(root_) + u"/app/\\.1\\.htm\\.[A-Za-z0-9]{12}\\.htm$"_s)
+                  .match(handed)
+                  .hasMatch())
+      << opened[2].toStdString();
+  EXPECT_TRUE(QFile::exists(root_ + u"/app/1.htm"_s));
+  EXPECT_EQ(ReadAll(handed), ReadAll(root_ + u"/app/1.htm"_s));
+}
+
+TEST_F(AccessibleWindow, AFormatPickedWithTheKeyboardAnnouncesTheNewTrimSize) {
+  QProcess watcher;
+  watcher.setProcessEnvironment(Environment());
+  watcher.start(kPython, ReaderArgs({u"watch-name"_s}));
+  ASSERT_TRUE(watcher.waitForStarted(int(Scaled(10s).count())));
+  QByteArray out;
+  const bool ready = e2e::WaitUntil(Scaled(30s), [&] {
+    watcher.waitForReadyRead(50);
+    out += watcher.readAllStandardOutput();
+    return out.contains("ready\n") || watcher.state() != QProcess::Running;
+  });
+  ASSERT_TRUE(ready && out.contains("ready\n")) << watcher.readAllStandardError().toStdString();
+
+  // From the run box, where the focus starts, to the format list; Down picks "А2".
+  desktop_->Focus(u"focus the window"_s, window_);
+  desktop_->Key(u"go to the format list and pick the next format"_s, {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Down"_s});
+  ASSERT_TRUE(watcher.waitForFinished(int(Scaled(30s).count())));
+  out += watcher.readAllStandardOutput();
+  ASSERT_EQ(watcher.exitCode(), 0) << watcher.readAllStandardError().toStdString();
+  const QJsonObject announced = QJsonDocument::fromJson(out.mid(out.indexOf("ready\n") + 6)).object();
+  EXPECT_EQ(announced.value("role"_L1).toString(), u"label"_s);
+  EXPECT_EQ(announced.value("name"_L1).toString(), u"Обрезной формат: 400 × 558 мм"_s);
+
+  const std::vector<QJsonObject> tree = Tree();
+  const QJsonObject* format = Find(tree, u"combo box"_s, u"Изделие"_s);
+  ASSERT_NE(format, nullptr);
+  EXPECT_EQ(format->value("children"_L1).toArray()[1].toObject().value("text"_L1).toString(), u"А2"_s);
+  EXPECT_NE(Find(tree, u"label"_s, u"Обрезной формат: 400 × 558 мм"_s), nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,176 @@
+// The rows of an order costed and put both ways: ComputeCostRow with
+// WriteCostRow, and OrderCoster with PutCostRow (cost/OrderCoster.h,
+// report/RowFormatter.h).
+//
+// Input: format, page count, rolls, page coefficient, the three paper
+// factors, the first run, the step, the number of rows and a lookup that
+// fills the price entry beforehand. Both ways must give the same rows, errors,
+// price entries and bytes; each printed cell must show, by digit arithmetic of
+// our own, the printing cost by the price list, the paper cost of the formula
+// rounded on its 15 digits, and the row's values rounded half away from zero.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cost/CostModel.h"
+#include "cost/Imposition.h"
+#include "cost/NumberText.h"
+#include "cost/OrderCoster.h"
+#include "cost/PaperAllowance.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/NumberOracle.h"
+#include "report/ReportWriter.h"
+#include "report/RowFormatter.h"
+
+namespace {
+
+using fuzz::Int128;
+using fuzz::NumberParts;
+
+const std::string kFormats[] = {std::string(cost::kFormatA3), std::string(cost::kFormatA2), "A3"};
+
+// Every page-count text of both lists, and one of neither.
+std::vector<std::string> AllPageCounts() {
+  std::vector<std::string> pages;
+  for (const std::string& format : kFormats) {
+    for (std::string_view p : cost::PageCountLists(format)) pages.emplace_back(p);
+  }
+  pages.emplace_back("36");
+  return pages;
+}
+
+// A factor as the program meets it (a few decimals), or any finite double.
+double Factor(fuzz::InputReader& in) {
+  const std::uint8_t kind = in.Byte();
+  const auto bits = in.Integer<std::uint64_t>();
+  if (kind & 0x80) {
+    const double value = std::bit_cast<double>(bits);
+    return std::isfinite(value) ? value : 1.0;
+  }
+  return static_cast<double>(bits % 100000000) / 1000.0;
+}
+
+// "# ##0" (Decimals 0), "# ##0.00" (Grouped, 2) or "0.00" of rounded parts.
+std::string PatternText(const NumberParts& rounded, bool grouped) {
+  const std::string sign = rounded.negative ? "-" : "";
+  std::string text;
+  if (!grouped) {
+    text = sign + rounded.whole;
+  } else if (rounded.whole.size() <= 3) {
+    text = " " + sign + rounded.whole;
+  } else {
+    text = sign + rounded.whole.substr(0, rounded.whole.size() - 3) + " " +
+           rounded.whole.substr(rounded.whole.size() - 3);
+  }
+  return rounded.fraction.empty() ? text : text + "," + rounded.fraction;
+}
+
+std::string OracleRow(const cost::CostRow& row) {
+  const auto money = [](cost::Money m) {
+    return PatternText(fuzz::RoundedParts(fuzz::PartsOfScaled(m.raw(), 4), 2, fuzz::Tie::AwayFromZero), true);
+  };
+  std::string price;
+  if (std::isfinite(row.pricePerCopy)) {
+    price = PatternText(fuzz::RoundedParts(fuzz::PartsOfDouble15(row.pricePerCopy), 2, fuzz::Tie::AwayFromZero),
+                        false);
+  }
+  std::string text = "<TR>\r\n";
+  for (const std::string& cell : {PatternText(fuzz::PartsOfScaled(row.run, 0), true), money(row.printingCost),
+                                  money(row.paperCost), money(row.orderCost), price}) {
+    text += "    <TD vAlign=top align=middle>" + cell + "</TD>\r\n";
+  }
+  return text + "</TR>\r\n";
+}
+
+// Rounded half away from zero to whole kopecks, in 1/10000 rouble.
+Int128 KopecksHalfAway(const NumberParts& parts) {
+  return *fuzz::RoundedScaled(parts, 2, fuzz::Tie::AwayFromZero) * 100;
+}
+
+void CheckFigures(const cost::OrderSpec& spec, const cost::PaperFactors& paper, const cost::CostRow& row,
+                  const cost::PriceListEntry& entry, const std::string& what) {
+  // makeReadyCost + rate × run / 1000, exact, rounded to kopecks.
+  const Int128 printing = Int128{entry.makeReadyCost().raw()} +
+                          Int128{entry.ratePerThousand().raw()} * row.run / 1000;
+  FUZZ_CHECK(row.printingCost.raw() == KopecksHalfAway(fuzz::PartsOfScaled(printing, 4)),
+             what + ": printing cost " + std::to_string(row.printingCost.raw()));
+  const double sheets = std::nearbyint(spec.pageCoefficient * row.run);
+  const auto allowance = cost::PaperAllowance(static_cast<std::int32_t>(sheets), spec.rolls);
+  Int128 paperRaw = 0;
+  if (allowance) {
+    const double weight =
+        (((paper.rollWidthMm / 1000.0) * cost::kCutOffLength) * sheets / 1000.0) * paper.densityGsm;
+    paperRaw = KopecksHalfAway(fuzz::PartsOfDouble15((weight * *allowance) * paper.pricePerKg));
+  }
+  FUZZ_CHECK(row.paperCost.raw() == paperRaw, what + ": paper cost " + std::to_string(row.paperCost.raw()));
+  FUZZ_CHECK(row.orderCost.raw() == row.printingCost.raw() + row.paperCost.raw(), what + ": order cost");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::vector<std::string> pages = AllPageCounts();
+  fuzz::InputReader in(data, size);
+  cost::OrderSpec spec;
+  spec.formatText = kFormats[in.Byte() % 3];
+  spec.pagesText = pages[in.Byte() % pages.size()];
+  const std::uint8_t layout = in.Byte();
+  const auto imposition = cost::LookupImposition(spec.formatText, spec.pagesText);
+  if (imposition && (layout & 0x80) == 0) {
+    spec.rolls = *cost::ReadWholeNumber(imposition->rolls);
+    spec.pageCoefficient = *cost::ReadReal(imposition->pageCoefficient);
+  } else {
+    spec.rolls = layout % 6;
+    spec.pageCoefficient = static_cast<double>(in.Byte() % 20) / 2.0;
+  }
+  cost::PaperFactors paper;
+  paper.rollWidthMm = Factor(in);
+  paper.densityGsm = Factor(in);
+  paper.pricePerKg = Factor(in);
+  const auto first = in.Integer<std::int32_t>();
+  const auto step = static_cast<std::int32_t>(in.Integer<std::int32_t>() >> (in.Byte() % 32));
+  const int count = 1 + in.Byte() % 64;
+
+  cost::PriceListEntry plainEntry;
+  cost::LookupPrintPrice(plainEntry, kFormats[in.Byte() % 2], pages[in.Byte() % pages.size()],
+                         in.Integer<std::int32_t>());
+  cost::PriceListEntry fastEntry = plainEntry;
+  cost::OrderCoster coster(spec, paper, fastEntry);
+  const std::unique_ptr<char[]> buffer(new char[report::kMaxRowText]);
+
+  std::int64_t run = first;
+  for (int i = 0; i < count && run >= INT32_MIN && run <= INT32_MAX; ++i, run += step) {
+    const auto r = static_cast<std::int32_t>(run);
+    const std::string what = spec.formatText + " " + spec.pagesText + " run " + std::to_string(r);
+    const auto plain = cost::ComputeCostRow(spec, paper, r, plainEntry);
+    const auto fast = coster.Cost(r);
+    FUZZ_CHECK(plain.has_value() == fast.has_value(), what + ": one way failed");
+    FUZZ_CHECK(plainEntry.makeReadyCost() == fastEntry.makeReadyCost() &&
+                   plainEntry.ratePerThousand() == fastEntry.ratePerThousand(),
+               what + ": the price entries differ");
+    if (!plain) {
+      FUZZ_CHECK(plain.error() == fast.error(), what + ": the errors differ");
+      break;  // the command stops here
+    }
+    FUZZ_CHECK(plain->printingCost == fast->printingCost && plain->paperCost == fast->paperCost &&
+                   plain->orderCost == fast->orderCost &&
+                   std::bit_cast<std::uint64_t>(plain->pricePerCopy) ==
+                       std::bit_cast<std::uint64_t>(fast->pricePerCopy),
+               what + ": the rows differ");
+    CheckFigures(spec, paper, *plain, plainEntry, what);
+
+    std::string written;
+    report::WriteCostRow(written, *plain);
+    const std::string put(buffer.get(), static_cast<std::size_t>(report::PutCostRow(buffer.get(), *fast) - buffer.get()));
+    FUZZ_CHECK(put == written, what + ": PutCostRow gave " + fuzz::Quoted(put) + ", WriteCostRow " +
+                                   fuzz::Quoted(written));
+    const std::string expected = OracleRow(*plain);
+    FUZZ_CHECK(put == expected, what + ": " + fuzz::Quoted(put) + ", expected " + fuzz::Quoted(expected));
+  }
+  return 0;
+}

@@ -1,0 +1,178 @@
+#include "report/CheckedOrder.h"
+
+#include <array>
+#include <utility>
+
+#include "cost/Imposition.h"
+#include "cost/NumberText.h"
+#include "report/ReportWriter.h"
+
+namespace report {
+namespace {
+
+CalcError Refuse(Field field, Problem problem, std::string detail = {}) {
+  return CalcError{field, problem, std::move(detail), {}, false};
+}
+
+struct CostProblemEntry {
+  cost::CostProblem cost;
+  Problem problem;
+};
+
+constexpr std::array kCostProblems = {
+    CostProblemEntry{cost::CostProblem::NotANumber, Problem::NotANumber},
+    CostProblemEntry{cost::CostProblem::OutOfRange, Problem::OutOfRange},
+    CostProblemEntry{cost::CostProblem::StepZero, Problem::StepZero},
+    CostProblemEntry{cost::CostProblem::DifferenceOverflow, Problem::SequenceOverflow},
+    CostProblemEntry{cost::CostProblem::RunOverflow, Problem::SequenceOverflow},
+    CostProblemEntry{cost::CostProblem::SheetsOverflow, Problem::SheetsOverflow},
+    CostProblemEntry{cost::CostProblem::ZeroRun, Problem::RunBelowOne},
+    CostProblemEntry{cost::CostProblem::AmountOverflow, Problem::OutOfRange},
+};
+
+}  // namespace
+
+CalcError FromCostError(const cost::CostError& error, std::string detail) {
+  Problem problem = Problem::OutOfRange;
+  for (const CostProblemEntry& entry : kCostProblems) {
+    if (entry.cost == error.problem) problem = entry.problem;
+  }
+  return Refuse(error.field, problem, std::move(detail));
+}
+
+namespace {
+
+// A refusal of a text names the text.
+cost::Result<std::int32_t, CalcError> ReadWhole(const std::string& text, Field field) {
+  auto value = cost::ReadWholeField(text, field);
+  if (!value) return cost::Fail(FromCostError(value.error(), text));
+  return *value;
+}
+
+// A run the price list has no price for: below 1 copy (no price per copy) or
+// above its last run band.
+std::optional<Problem> UnpricedRun(std::int32_t run) {
+  if (run < 1) return Problem::RunBelowOne;
+  if (!cost::FindRunBand(run)) return Problem::RunAboveBands;
+  return std::nullopt;
+}
+
+// The head, summary, table head and end: the part of the report that does not
+// grow with the rows.
+std::int64_t FixedBytes(const cost::OrderSpec& spec) {
+  std::string fixed;
+  WriteReportHead(fixed);
+  WriteInputSummary(fixed, spec);
+  WriteTableHead(fixed);
+  WriteReportEnd(fixed);
+  return static_cast<std::int64_t>(fixed.size());
+}
+
+}  // namespace
+
+cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts) {
+  auto runFrom = ReadWhole(texts.runFromText, Field::RunFrom);
+  if (!runFrom) return cost::Fail(runFrom.error());
+  auto runTo = ReadWhole(texts.runToText, Field::RunTo);
+  if (!runTo) return cost::Fail(runTo.error());
+  auto runStep = ReadWhole(texts.stepText, Field::RunStep);
+  if (!runStep) return cost::Fail(runStep.error());
+
+  const auto price = cost::ReadPricePerKg(texts.pricePerKgText);
+  if (!price) return cost::Fail(FromCostError(price.error(), texts.pricePerKgText));
+
+  auto runs = cost::RunSequence::Create(*runFrom, *runTo, *runStep);
+  if (!runs) {
+    // runTo - runFrom leaves the 32-bit range only for ends far apart on either
+    // side of 0. With a run-to the price list can cost, the run-from is the one
+    // far below 1 copy.
+    if (runs.error().problem == cost::CostProblem::DifferenceOverflow && !UnpricedRun(*runTo)) {
+      return cost::Fail(Refuse(Field::RunFrom, Problem::RunBelowOne, std::to_string(*runFrom)));
+    }
+    return cost::Fail(FromCostError(runs.error(), {}));
+  }
+
+  CheckedOrder order{cost::OrderSpec{}, *runs, cost::PaperFactors{}, SizePlan{}};
+  cost::OrderSpec& spec = order.spec;
+  spec.runFrom = *runFrom;
+  spec.runTo = *runTo;
+  spec.runStep = *runStep;
+  spec.formatText = texts.formatText;
+  spec.pagesText = texts.pagesText;
+  spec.rollWidthText = texts.rollWidthText;
+  spec.paperKindText = texts.paperKindText;
+  spec.densityText = texts.densityText;
+  spec.pricePerKgText = texts.pricePerKgText;
+  const std::int64_t rows = order.runs.size();
+  order.plan = SizePlan{rows, FixedBytes(spec)};
+  if (rows == 0) return order;
+
+  // The sequence is monotonic: its ends bound every run.
+  const std::int32_t firstRun = order.runs[0];
+  const std::int32_t lastRun = order.runs[rows - 1];
+  if (auto problem = UnpricedRun(firstRun)) {
+    return cost::Fail(Refuse(Field::RunFrom, *problem, std::to_string(firstRun)));
+  }
+  if (auto problem = UnpricedRun(lastRun)) {
+    return cost::Fail(Refuse(Field::RunTo, *problem, std::to_string(lastRun)));
+  }
+  // The sign of the real the paper is costed with, not of its Money rounding:
+  // -0,00001 rounds to a Money 0 but costs negative paper.
+  if (*price < 0.0) {
+    return cost::Fail(Refuse(Field::PricePerKg, Problem::Negative, texts.pricePerKgText));
+  }
+  if (cost::FindPriceLine(spec.formatText, spec.pagesText) == nullptr) {
+    const bool knownFormat = cost::FindFormat(spec.formatText).has_value();
+    return cost::Fail(Refuse(knownFormat ? Field::Pages : Field::Format, Problem::NotInPriceList,
+                             knownFormat ? spec.pagesText : spec.formatText));
+  }
+
+  auto rolls = ReadWhole(texts.rollsText, Field::Rolls);
+  if (!rolls) return cost::Fail(rolls.error());
+  spec.rolls = *rolls;
+  auto coefficient = cost::ReadRealField(texts.pageCoefficientText, Field::PageCoefficient);
+  if (!coefficient) return cost::Fail(FromCostError(coefficient.error(), texts.pageCoefficientText));
+  spec.pageCoefficient = *coefficient;
+  auto factors = cost::ReadPaperFactors(spec, *price);
+  if (!factors) return cost::Fail(FromCostError(factors.error(), {}));
+  order.factors = *factors;
+  if (!(order.factors.rollWidthMm > 0.0)) {
+    return cost::Fail(Refuse(Field::RollWidth, Problem::NotAboveZero, texts.rollWidthText));
+  }
+  if (!(order.factors.densityGsm > 0.0)) {
+    return cost::Fail(Refuse(Field::Density, Problem::NotAboveZero, texts.densityText));
+  }
+  for (std::int32_t run : {firstRun, lastRun}) {
+    auto sheets = cost::SheetsForRun(spec.pageCoefficient, run);
+    if (!sheets) return cost::Fail(FromCostError(sheets.error(), std::to_string(run)));
+  }
+
+  // Rolls and coefficient are derived from format and pages; texts that no
+  // longer match them would cost the paper of another imposition.
+  const auto imposition = cost::LookupImposition(spec.formatText, spec.pagesText);
+  if (!imposition) {
+    return cost::Fail(Refuse(Field::Pages, Problem::NotInPriceList, spec.pagesText));
+  }
+  if (texts.rollsText != imposition->rolls) {
+    return cost::Fail(Refuse(Field::Rolls, Problem::StaleImposition, std::string(imposition->rolls)));
+  }
+  if (texts.pageCoefficientText != imposition->pageCoefficient) {
+    return cost::Fail(
+        Refuse(Field::PageCoefficient, Problem::StaleImposition, std::string(imposition->pageCoefficient)));
+  }
+
+  // The first and the last row, costed on a scratch price entry so that the
+  // program's entry is left to the rows; their size estimates the report's.
+  cost::PriceListEntry scratch;
+  std::string probeRows;
+  for (std::int32_t run : {firstRun, lastRun}) {
+    auto row = cost::ComputeCostRow(spec, order.factors, run, scratch);
+    if (!row) return cost::Fail(FromCostError(row.error(), std::to_string(run)));
+    WriteCostRow(probeRows, *row);
+  }
+  // Rows grow with the run; the two probes average them.
+  order.plan.approximateBytes += rows * (static_cast<std::int64_t>(probeRows.size()) / 2);
+  return order;
+}
+
+}  // namespace report

@@ -1,0 +1,22 @@
+#pragma once
+// One row of the cost table put straight into a buffer: the same bytes as
+// WriteCostRow, with the digits taken two at a time from a small table and
+// every fixed text copied at a size known when compiling.
+
+#include <cstddef>
+
+#include "cost/CostModel.h"
+#include "report/CostRowText.h"
+#include "report/NumberPattern.h"
+
+namespace report {
+
+// The room PutCostRow may need at `at`. It may write bytes past the end it
+// returns, within this room; what follows overwrites them.
+inline constexpr std::size_t kMaxRowText =
+    kRowOpen.size() + 5 * (kCellOpen.size() + kMaxPatternText + kCellClose.size()) + kRowClose.size();
+
+// Writes the row's seven writes at `at` and returns the end of what it wrote.
+char* PutCostRow(char* at, const cost::CostRow& row);
+
+}  // namespace report

@@ -1,0 +1,99 @@
+#pragma once
+// Saving the cost sheet into a folder so that a reader never sees half a
+// sheet and nothing but the sheet's own name is ever replaced.
+//
+// A SheetFile writes the new sheet into a file of its own in the folder: an
+// unnamed temporary where the file system has them, else a named temporary
+// ".1.htm.<random>.tmp". Commit syncs it to disk, gives it a second name that
+// is handed to the browser (".1.htm.<random>.htm"), replaces the folder's
+// entry "1.htm" itself and syncs the folder. A link named "1.htm" (also a
+// dangling one or a loop) is replaced by the regular file, never followed; a
+// folder named "1.htm" is left alone and the save refused. Until the commit
+// replaces it, the earlier sheet stays as it was; a SheetFile destroyed
+// without a commit leaves the folder as it found it.
+//
+// Two programs saving into one folder each write their own file, so the name
+// each hands to its browser holds its own sheet whatever the other does; the
+// entry "1.htm" holds the sheet committed last.
+//
+// Named files of both patterns are held while their writer uses them (a lock
+// on POSIX, an open handle or their age on Windows). Create removes those that
+// nobody holds any more, such as the leftovers of a killed writer, and never
+// touches any other name.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cost/Result.h"
+
+namespace report {
+
+enum class SheetFileProblem {
+  FolderUnusable,  // the folder cannot be opened: missing, not a folder, no access
+  NameIsFolder,    // the sheet's name is taken by a folder
+  CannotCreate,    // no file can be created in the folder
+  WriteFailed,     // writing the new sheet failed (disk full, file size limit, I/O error)
+  SyncFailed,      // the new sheet or the folder could not be synced to disk
+  ReplaceFailed,   // the new sheet could not take the sheet's name
+};
+
+struct SheetFileError {
+  std::string folder;  // UTF-8, as given
+  SheetFileProblem problem;
+  std::string reason;  // the system's explanation, UTF-8
+};
+
+struct SheetWritten {};
+
+// The committed sheet under the name handed to the browser. While this object
+// lives, no other calculation removes that name; afterwards the next
+// calculation in the folder does.
+class HandedSheet {
+ public:
+  HandedSheet() = default;
+  HandedSheet(std::string path, int lockHandle);
+  HandedSheet(HandedSheet&& other) noexcept;
+  HandedSheet& operator=(HandedSheet&& other) noexcept;
+  HandedSheet(const HandedSheet&) = delete;
+  HandedSheet& operator=(const HandedSheet&) = delete;
+  ~HandedSheet();
+
+  // UTF-8, the folder as given followed by the name.
+  const std::string& path() const { return path_; }
+
+ private:
+  void Release();
+  std::string path_;
+  int lockHandle_ = -1;  // POSIX: the descriptor that holds the lock
+};
+
+class SheetFile {
+ public:
+  // Opens the folder (UTF-8; it must exist), removes abandoned temporaries of
+  // `fileName` there and creates the new, empty sheet.
+  static cost::Result<SheetFile, SheetFileError> Create(const std::string& folder, std::string_view fileName);
+
+  SheetFile(SheetFile&& other) noexcept;
+  SheetFile& operator=(SheetFile&& other) noexcept;
+  SheetFile(const SheetFile&) = delete;
+  SheetFile& operator=(const SheetFile&) = delete;
+  ~SheetFile();  // without a commit: the new file is dropped
+
+  // Appends bytes to the new sheet.
+  cost::Result<SheetWritten, SheetFileError> Write(std::string_view bytes);
+  // Syncs, names and puts the sheet in place; the SheetFile is spent after it,
+  // whatever the outcome.
+  cost::Result<HandedSheet, SheetFileError> Commit();
+
+  // The folder, followed by the sheet's name (UTF-8).
+  const std::string& targetPath() const;
+
+  struct State;  // per platform
+
+ private:
+  explicit SheetFile(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace report

@@ -1,0 +1,22 @@
+#pragma once
+// The names a sheet's save uses beside the sheet "NAME" itself: the
+// temporary ".NAME.<random>.tmp" and the copy handed to the browser
+// ".NAME.<random>.EXT" (EXT: the sheet's own extension). Random parts are
+// kRandomLength letters and digits.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace report {
+
+inline constexpr std::size_t kRandomLength = 12;
+
+std::string TemporarySheetName(std::string_view fileName);
+std::string HandedSheetName(std::string_view fileName);
+// True for a name of either pattern for this sheet, and for nothing else.
+bool IsSaveLeftoverName(std::string_view name, std::string_view fileName);
+// The folder joined with a name by the platform's separator.
+std::string JoinPath(const std::string& folder, std::string_view name);
+
+}  // namespace report

@@ -1,0 +1,212 @@
+// The sheet's save on Windows: CreateFileW of a new temporary beside the
+// sheet, FlushFileBuffers, then MoveFileExW with MOVEFILE_REPLACE_EXISTING and
+// MOVEFILE_WRITE_THROUGH. Paths are UTF-8 inside and wide at each call, so any
+// folder name works.
+//
+// A reparse point named "1.htm" (a symbolic link) is deleted, which removes
+// the link and not what it points to, before the new sheet takes its name; a
+// folder or a folder link of that name refuses the save. The writer opens its
+// temporary without delete sharing, so no other program can remove it while
+// it writes; a leftover is removed once it is old enough that its writer is
+// gone, and a copy handed to a browser once the browser had time to read it.
+#include "report/SheetFile.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "report/SheetFileNames.h"
+
+namespace report {
+namespace {
+
+// A save's named files younger than this are left alone: a writer between
+// closing its temporary and renaming it, or a browser still reading.
+constexpr std::uint64_t kAbandonedAge100ns = 10ull * 60 * 10'000'000;  // ten minutes
+constexpr int kNameAttempts = 100;
+// WriteFile takes at most this many bytes a call.
+constexpr std::size_t kWriteBytes = 1u << 30;
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int size =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  if (size <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
+std::string Utf8(const wchar_t* wide, int length) {
+  if (length <= 0) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, length, utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+
+std::string Reason(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                     error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string reason = length > 0 ? Utf8(text, static_cast<int>(length)) : "error " + std::to_string(error);
+  if (text != nullptr) LocalFree(text);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) reason.pop_back();
+  return reason;
+}
+
+bool NameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+
+std::uint64_t Ticks(FILETIME time) {
+  return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+
+void RemoveAbandoned(const std::string& folder, std::string_view fileName) {
+  const std::wstring pattern = Wide(JoinPath(folder, "." + std::string(fileName) + ".*"));
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  FILETIME nowTime{};
+  GetSystemTimeAsFileTime(&nowTime);
+  const std::uint64_t now = Ticks(nowTime);
+  do {
+    const std::string name = Utf8(found.cFileName, static_cast<int>(wcslen(found.cFileName)));
+    const bool plainFile = (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+    const std::uint64_t written = Ticks(found.ftLastWriteTime);
+    if (plainFile && IsSaveLeftoverName(name, fileName) && now > written && now - written >= kAbandonedAge100ns) {
+      // Fails while a writer still has it open.
+      DeleteFileW(Wide(JoinPath(folder, name)).c_str());
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+}  // namespace
+
+struct SheetFile::State {
+  std::string folder;
+  std::string fileName;
+  std::string target;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::wstring temporaryPath;  // empty once the sheet took its name
+
+  ~State() {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (!temporaryPath.empty()) DeleteFileW(temporaryPath.c_str());
+  }
+
+  SheetFileError Error(SheetFileProblem problem, std::string reason) const {
+    return SheetFileError{folder, problem, std::move(reason)};
+  }
+};
+
+void HandedSheet::Release() { lockHandle_ = -1; }
+
+SheetFile::SheetFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
+SheetFile::SheetFile(SheetFile&& other) noexcept = default;
+SheetFile& SheetFile::operator=(SheetFile&& other) noexcept = default;
+SheetFile::~SheetFile() = default;
+
+const std::string& SheetFile::targetPath() const { return state_->target; }
+
+cost::Result<SheetFile, SheetFileError> SheetFile::Create(const std::string& folder, std::string_view fileName) {
+  auto state = std::make_unique<State>();
+  state->folder = folder;
+  state->fileName = std::string(fileName);
+  state->target = JoinPath(folder, fileName);
+  const std::wstring folderWide = Wide(folder);
+  const DWORD folderAttributes = folderWide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folderWide.c_str());
+  if (folderAttributes == INVALID_FILE_ATTRIBUTES || (folderAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return cost::Fail(state->Error(SheetFileProblem::FolderUnusable,
+                                   folderWide.empty() ? "not a folder name" : Reason(GetLastError())));
+  }
+
+  RemoveAbandoned(folder, fileName);
+
+  const DWORD targetAttributes = GetFileAttributesW(Wide(state->target).c_str());
+  if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return cost::Fail(state->Error(SheetFileProblem::NameIsFolder, state->fileName + " is a folder"));
+  }
+
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::wstring path = Wide(JoinPath(folder, TemporarySheetName(fileName)));
+    // No delete sharing: nobody removes it while it is written.
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      state->file = file;
+      state->temporaryPath = path;
+      return SheetFile(std::move(state));
+    }
+    const DWORD error = GetLastError();
+    if (!NameTaken(error)) return cost::Fail(state->Error(SheetFileProblem::CannotCreate, Reason(error)));
+  }
+  return cost::Fail(state->Error(SheetFileProblem::CannotCreate, Reason(ERROR_FILE_EXISTS)));
+}
+
+cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view bytes) {
+  const char* at = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const DWORD piece = static_cast<DWORD>(left < kWriteBytes ? left : kWriteBytes);
+    DWORD written = 0;
+    if (!WriteFile(state_->file, at, piece, &written, nullptr) || written == 0) {
+      return cost::Fail(state_->Error(SheetFileProblem::WriteFailed, Reason(GetLastError())));
+    }
+    at += written;
+    left -= written;
+  }
+  return SheetWritten{};
+}
+
+cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
+  const std::unique_ptr<State> state = std::move(state_);
+  const auto fail = [&](SheetFileProblem problem, DWORD error) {
+    return cost::Fail(state->Error(problem, Reason(error)));
+  };
+
+  if (!FlushFileBuffers(state->file)) return fail(SheetFileProblem::SyncFailed, GetLastError());
+  CloseHandle(state->file);
+  state->file = INVALID_HANDLE_VALUE;
+
+  // The name handed to the browser: a hard link of the new sheet, or a copy
+  // where the file system has none (FAT).
+  std::string handedName;
+  std::wstring handedPath;
+  bool handed = false;
+  for (int attempt = 0; attempt < kNameAttempts && !handed; ++attempt) {
+    handedName = HandedSheetName(state->fileName);
+    handedPath = Wide(JoinPath(state->folder, handedName));
+    handed = CreateHardLinkW(handedPath.c_str(), state->temporaryPath.c_str(), nullptr) ||
+             (!NameTaken(GetLastError()) && CopyFileW(state->temporaryPath.c_str(), handedPath.c_str(), TRUE));
+    if (!handed && !NameTaken(GetLastError())) return fail(SheetFileProblem::CannotCreate, GetLastError());
+  }
+  if (!handed) return fail(SheetFileProblem::CannotCreate, ERROR_FILE_EXISTS);
+
+  const std::wstring target = Wide(state->target);
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    DeleteFileW(handedPath.c_str());
+    return cost::Fail(state->Error(SheetFileProblem::NameIsFolder, state->fileName + " is a folder"));
+  }
+  // DeleteFileW on a symbolic link removes the link itself.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+      !DeleteFileW(target.c_str())) {
+    const DWORD error = GetLastError();
+    DeleteFileW(handedPath.c_str());
+    return fail(SheetFileProblem::ReplaceFailed, error);
+  }
+  if (!MoveFileExW(state->temporaryPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    DeleteFileW(handedPath.c_str());
+    return fail(SheetFileProblem::ReplaceFailed, error);
+  }
+  state->temporaryPath.clear();
+  return HandedSheet(JoinPath(state->folder, handedName), -1);
+}
+
+}  // namespace report

@@ -1,0 +1,55 @@
+// A writer of the cost sheet in a process of its own, for the save tests:
+//   SheetFileChild write FOLDER BYTE COUNT   waits for a line on stdin, then
+//       saves COUNT copies of BYTE as "1.htm" and prints the handed path;
+//   SheetFileChild hang FOLDER               starts a save, prints "ready"
+//       and waits to be killed.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "report/SheetFile.h"
+
+namespace {
+
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+int Fail(const report::SheetFileError& error) {
+  std::cout << "error " << static_cast<int>(error.problem) << ' ' << error.reason << std::endl;
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const std::string mode = argv[1];
+  const std::string folder = argv[2];
+  if (mode == "write" && argc == 5) {
+    std::string go;
+    std::getline(std::cin, go);
+    auto file = report::SheetFile::Create(folder, "1.htm");
+    if (!file) return Fail(file.error());
+    const std::string piece(kPieceBytes, argv[3][0]);
+    for (std::size_t left = std::strtoull(argv[4], nullptr, 10); left > 0;) {
+      const std::size_t size = left < piece.size() ? left : piece.size();
+      auto written = file->Write(std::string_view(piece).substr(0, size));
+      if (!written) return Fail(written.error());
+      left -= size;
+    }
+    auto handed = file->Commit();
+    if (!handed) return Fail(handed.error());
+    std::cout << handed->path() << std::endl;
+    return 0;
+  }
+  if (mode == "hang") {
+    auto file = report::SheetFile::Create(folder, "1.htm");
+    if (!file) return Fail(file.error());
+    if (!file->Write(std::string(kPieceBytes, 'h'))) return 1;
+    std::cout << "ready" << std::endl;
+    for (;;) pause();
+  }
+  return 2;
+}

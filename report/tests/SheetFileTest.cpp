@@ -1,0 +1,342 @@
+// The sheet's save in real folders: links named "1.htm", leftovers of a killed
+// writer, two writers at once. File systems without unnamed temporaries (and
+// without hard links, as FAT) are stood in for by a shim preloaded into a
+// child writer, which makes O_TMPFILE (and linkat) fail there.
+#include "report/SheetFile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report/SheetFileNames.h"
+#include "report/tests/TestFiles.h"
+
+extern char** environ;
+
+namespace report {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Entries;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string Basename(const std::string& path) { return fs::path(path).filename().string(); }
+
+// A child writer (SheetFileChild) with pipes to its stdin and stdout.
+class Child {
+ public:
+  Child(const std::vector<std::string>& args, const char* preload) {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+
+    std::vector<std::string> environment;
+    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      const std::string entry = *variable;
+      if (entry.starts_with("ASAN_OPTIONS=")) {
+        asan = entry + ":verify_asan_link_order=0";
+      } else if (!entry.starts_with("LD_PRELOAD=")) {
+        environment.push_back(entry);
+      }
+    }
+    environment.push_back(asan);
+    if (preload != nullptr) environment.push_back(std::string("LD_PRELOAD=") + preload);
+    std::vector<char*> envp, argv;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argsCopy = args;
+    std::string program = SHEET_FILE_CHILD;
+    argv.push_back(program.data());
+    for (std::string& arg : argsCopy) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    stdin_ = in[1];
+    stdout_ = out[0];
+  }
+  ~Child() {
+    if (stdin_ >= 0) close(stdin_);
+    if (stdout_ >= 0) close(stdout_);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  void Send(const std::string& line) { (void)!write(stdin_, line.data(), line.size()); }
+  std::string ReadLine() {
+    std::string line;
+    char c;
+    while (read(stdout_, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+  void Kill() { kill(pid_, SIGKILL); }
+  int Wait() {
+    int status = 0;
+    if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int stdin_ = -1;
+  int stdout_ = -1;
+};
+
+// How a sheet is saved: by this process (unnamed temporaries on this file
+// system), or by a child on a file system it sees without them.
+struct Saver {
+  const char* name;
+  const char* preload;  // nullptr: no shim
+  bool inProcess;
+  nlink_t sheetLinks;  // the handed name is a second link, or a copy
+};
+
+constexpr Saver kSavers[] = {
+    {"UnnamedTemporary", nullptr, true, 2},
+    {"NamedTemporary", NO_UNNAMED_FILES_SHIM, false, 2},
+    {"NoHardLinks", NO_HARD_LINKS_SHIM, false, 1},
+};
+
+// Saves `count` copies of `byte` as "1.htm" in the folder; the handed path, or
+// a text starting with "error".
+std::string Save(const Saver& saver, const std::string& folder, char byte, std::size_t count) {
+  if (saver.inProcess) {
+    auto file = SheetFile::Create(folder, "1.htm");
+    if (!file) return "error " + file.error().reason;
+    if (!file->Write(std::string(count, byte))) return "error writing";
+    auto handed = file->Commit();
+    if (!handed) return "error " + handed.error().reason;
+    return handed->path();
+  }
+  Child child({"write", folder, std::string(1, byte), std::to_string(count)}, saver.preload);
+  if (!child.started()) return "error: no child";
+  child.Send("go\n");
+  const std::string line = child.ReadLine();
+  child.Wait();
+  return line;
+}
+
+// What stands at "1.htm" before the save, beside a victim's file in a folder
+// of its own.
+struct Before {
+  const char* name;
+  std::function<void(const TempFolder& folder, const TempFolder& victims)> make;
+};
+
+const std::string kVictim = "notes of another user\n";
+const std::string kNewSheet(3000, 's');
+
+const Before kBefores[] = {
+    {"Nothing", [](const TempFolder&, const TempFolder&) {}},
+    {"EarlierSheet", [](const TempFolder& folder, const TempFolder&) { WriteBytes(folder / "1.htm", "earlier"); }},
+    {"LinkToVictim",
+     [](const TempFolder& folder, const TempFolder& victims) {
+       ASSERT_EQ(symlink((victims / "notes.txt").c_str(), (folder / "1.htm").c_str()), 0);
+     }},
+    {"DanglingLink",
+     [](const TempFolder& folder, const TempFolder& victims) {
+       ASSERT_EQ(symlink((victims / "missing.txt").c_str(), (folder / "1.htm").c_str()), 0);
+     }},
+    {"LinkLoop",
+     [](const TempFolder& folder, const TempFolder&) {
+       ASSERT_EQ(symlink("loop", (folder / "1.htm").c_str()), 0);
+       ASSERT_EQ(symlink("1.htm", (folder / "loop").c_str()), 0);
+     }},
+};
+
+class SheetReplacesTheEntryTest : public ::testing::TestWithParam<std::tuple<Saver, Before>> {};
+
+TEST_P(SheetReplacesTheEntryTest, NameBecomesTheRegularSheetAndNothingElseChanges) {
+  const auto& [saver, before] = GetParam();
+  TempFolder folder, victims;
+  ASSERT_TRUE(folder.valid());
+  WriteBytes(victims / "notes.txt", kVictim);
+  ASSERT_EQ(chmod((victims / "notes.txt").c_str(), 0600), 0);
+  before.make(folder, victims);
+  std::set<std::string> others = Entries(folder.path());
+  others.erase("1.htm");
+
+  const std::string handed = Save(saver, folder.path(), 's', kNewSheet.size());
+  ASSERT_FALSE(handed.starts_with("error")) << handed;
+
+  EXPECT_TRUE(IsRegularFile(folder / "1.htm"));
+  EXPECT_EQ(ReadBytes(folder / "1.htm"), kNewSheet);
+  struct stat sheet {};
+  ASSERT_EQ(lstat((folder / "1.htm").c_str(), &sheet), 0);
+  EXPECT_EQ(sheet.st_nlink, saver.sheetLinks);
+  EXPECT_EQ(ReadBytes(handed), kNewSheet);
+  EXPECT_EQ(fs::path(handed).parent_path(), fs::path(folder.path()));
+  EXPECT_TRUE(IsSaveLeftoverName(Basename(handed), "1.htm")) << handed;
+  EXPECT_EQ(ReadBytes(victims / "notes.txt"), kVictim);
+  EXPECT_EQ(Entries(victims.path()), std::set<std::string>{"notes.txt"});  // the dangling target is not made
+  std::set<std::string> expected = others;
+  expected.insert({"1.htm", Basename(handed)});
+  EXPECT_EQ(Entries(folder.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SheetReplacesTheEntryTest,
+                         ::testing::Combine(::testing::ValuesIn(kSavers), ::testing::ValuesIn(kBefores)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+TEST(SheetFileTest, FolderNamedLikeTheSheetIsLeftAlone) {
+  TempFolder folder;
+  ASSERT_EQ(mkdir((folder / "1.htm").c_str(), 0755), 0);
+  WriteBytes(folder / "1.htm/inside", "kept");
+  auto file = SheetFile::Create(folder.path(), "1.htm");
+  ASSERT_FALSE(file.has_value());
+  EXPECT_EQ(file.error().problem, SheetFileProblem::NameIsFolder);
+  EXPECT_EQ(file.error().folder, folder.path());
+  EXPECT_EQ(ReadBytes(folder / "1.htm/inside"), "kept");
+  EXPECT_EQ(Entries(folder.path()), std::set<std::string>{"1.htm"});
+}
+
+TEST(SheetFileTest, MissingFolderIsNamedInTheError) {
+  TempFolder folder;
+  auto file = SheetFile::Create(folder / "gone", "1.htm");
+  ASSERT_FALSE(file.has_value());
+  EXPECT_EQ(file.error().problem, SheetFileProblem::FolderUnusable);
+  EXPECT_EQ(file.error().folder, folder / "gone");
+  EXPECT_FALSE(file.error().reason.empty());
+}
+
+TEST(SheetFileTest, EarlierSheetStaysUntilTheCommitAndAfterAnAbandonedSave) {
+  TempFolder folder;
+  WriteBytes(folder / "1.htm", "earlier");
+  ASSERT_EQ(chmod((folder / "1.htm").c_str(), 0640), 0);
+  {
+    auto file = SheetFile::Create(folder.path(), "1.htm");
+    ASSERT_TRUE(file.has_value()) << file.error().reason;
+    EXPECT_EQ(file->targetPath(), folder / "1.htm");
+    ASSERT_TRUE(file->Write("half a sheet"));
+    EXPECT_EQ(ReadBytes(folder / "1.htm"), "earlier");
+  }
+  EXPECT_EQ(ReadBytes(folder / "1.htm"), "earlier");
+  EXPECT_EQ(Entries(folder.path()), std::set<std::string>{"1.htm"});
+
+  auto file = SheetFile::Create(folder.path(), "1.htm");
+  ASSERT_TRUE(file.has_value());
+  ASSERT_TRUE(file->Write("new"));
+  EXPECT_EQ(ReadBytes(folder / "1.htm"), "earlier");
+  ASSERT_TRUE(file->Commit().has_value());
+  EXPECT_EQ(ReadBytes(folder / "1.htm"), "new");
+  struct stat info {};
+  ASSERT_EQ(stat((folder / "1.htm").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u) << "the user's permissions of the earlier sheet";
+}
+
+// A writer killed mid-way on a file system without unnamed temporaries leaves
+// its named temporary; it stays while the writer lives and goes with the next
+// save after its death. Near-misses of the pattern, links and folders stay.
+TEST(SheetFileTest, LeftoversOfAKilledWriterGoWithTheNextSave) {
+  TempFolder folder;
+  Child writer({"hang", folder.path()}, NO_UNNAMED_FILES_SHIM);
+  ASSERT_TRUE(writer.started());
+  ASSERT_EQ(writer.ReadLine(), "ready");
+  std::set<std::string> leftovers = Entries(folder.path());
+  ASSERT_EQ(leftovers.size(), 1u);
+  const std::string leftover = *leftovers.begin();
+  ASSERT_TRUE(IsSaveLeftoverName(leftover, "1.htm")) << leftover;
+  EXPECT_TRUE(leftover.ends_with(".tmp")) << leftover;
+
+  const std::set<std::string> unrelated = {"notes.txt", ".1.htm.backup", ".1.htm.ABCDEFGHIJK.tmp",
+                                           ".1.htm.ABCDEFGHIJKL.tmp.bak", "1.htm.ABCDEFGHIJKL.tmp",
+                                           ".2.htm.ABCDEFGHIJKL.tmp"};
+  for (const std::string& name : unrelated) WriteBytes(folder / name, "unrelated");
+  ASSERT_EQ(symlink("notes.txt", (folder / ".1.htm.LINKLINKLINK.tmp").c_str()), 0);
+  ASSERT_EQ(mkdir((folder / ".1.htm.FOLDERFOLDER.htm").c_str(), 0755), 0);
+
+  auto first = SheetFile::Create(folder.path(), "1.htm");
+  ASSERT_TRUE(first.has_value());
+  ASSERT_TRUE(first->Write("first"));
+  auto firstHanded = first->Commit();
+  ASSERT_TRUE(firstHanded.has_value());
+  EXPECT_TRUE(fs::exists(folder / leftover)) << "its writer is still running";
+
+  writer.Kill();
+  writer.Wait();
+  ASSERT_TRUE(Save(kSavers[0], folder.path(), 'x', 10).find("error") == std::string::npos);
+  EXPECT_FALSE(fs::exists(folder / leftover));
+  EXPECT_TRUE(fs::exists(firstHanded->path())) << "held by this program for its browser";
+  for (const std::string& name : unrelated) EXPECT_EQ(ReadBytes(folder / name), "unrelated") << name;
+  EXPECT_TRUE(fs::is_symlink(folder / ".1.htm.LINKLINKLINK.tmp"));
+  EXPECT_TRUE(fs::is_directory(folder / ".1.htm.FOLDERFOLDER.htm"));
+
+  // Let go, the handed sheets are cleaned by the next save.
+  const std::string firstPath = firstHanded->path();
+  firstHanded = HandedSheet();
+  const std::string last = Save(kSavers[0], folder.path(), 'y', 10);
+  EXPECT_FALSE(fs::exists(firstPath));
+  std::set<std::string> expected = unrelated;
+  expected.insert({"1.htm", Basename(last), ".1.htm.LINKLINKLINK.tmp", ".1.htm.FOLDERFOLDER.htm"});
+  EXPECT_EQ(Entries(folder.path()), expected);
+}
+
+class TwoWritersTest : public ::testing::TestWithParam<Saver> {};
+
+// Two programs save different sheets into one folder at the same moment:
+// each one's handed file holds its own sheet, read after both finished, and
+// "1.htm" holds one of them whole.
+TEST_P(TwoWritersTest, EachHandedFileHoldsItsOwnSheet) {
+  constexpr std::size_t kBytes = 8 << 20;
+  constexpr int kRounds = 3;
+  TempFolder folder;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    Child a({"write", folder.path(), "a", std::to_string(kBytes)}, GetParam().preload);
+    Child b({"write", folder.path(), "b", std::to_string(kBytes)}, GetParam().preload);
+    ASSERT_TRUE(a.started() && b.started());
+    a.Send("go\n");
+    b.Send("go\n");
+    const std::string handedA = a.ReadLine();
+    const std::string handedB = b.ReadLine();
+    a.Wait();
+    b.Wait();
+    ASSERT_FALSE(handedA.starts_with("error") || handedA.empty()) << handedA;
+    ASSERT_FALSE(handedB.starts_with("error") || handedB.empty()) << handedB;
+    EXPECT_NE(handedA, handedB);
+    EXPECT_TRUE(ReadBytes(handedA) == std::string(kBytes, 'a'));
+    EXPECT_TRUE(ReadBytes(handedB) == std::string(kBytes, 'b'));
+    const std::string sheet = ReadBytes(folder / "1.htm");
+    EXPECT_TRUE(sheet == std::string(kBytes, 'a') || sheet == std::string(kBytes, 'b'));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, TwoWritersTest, ::testing::ValuesIn(kSavers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace report

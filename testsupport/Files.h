@@ -1,0 +1,19 @@
+#pragma once
+// Files as the tests look at them: a whole file's bytes, and (FileSizeLimit.h)
+// a limit on the size of the files this process writes.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include "testsupport/FileSizeLimit.h"
+
+namespace testsupport {
+
+// The file's bytes; empty when it cannot be read.
+inline QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,211 @@
+#include "ui/FormAccessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <QRect>
+#include <QWindow>
+
+#include <array>
+#include <vector>
+
+#include "ui/Form1.h"
+#include "ui/WindowLayout.h"
+
+namespace ui {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A painted text: one label's caption, or the trim size built from the width
+// and the height labels of the schematic.
+struct PaintedText {
+  enum class Reads : unsigned char { Caption, TrimSize };
+  Reads reads;
+  std::string_view label;
+  std::string_view heightLabel;  // TrimSize only
+};
+
+constexpr auto kPaintedTexts = std::to_array<PaintedText>({
+    {PaintedText::Reads::Caption, "Label15", {}},  // the notices, top to bottom
+    {PaintedText::Reads::Caption, "Label16", {}},
+    {PaintedText::Reads::Caption, "Label17", {}},
+    {PaintedText::Reads::Caption, "Label18", {}},
+    {PaintedText::Reads::Caption, "Label19", {}},
+    {PaintedText::Reads::Caption, "Label20", {}},
+    {PaintedText::Reads::TrimSize, "Label31", "Label30"},
+    {PaintedText::Reads::Caption, "Label21", {}},  // the footer
+});
+
+QString TextOf(const Form1& form, const PaintedText& painted) {
+  switch (painted.reads) {
+    case PaintedText::Reads::Caption: return form.LabelCaption(painted.label);
+    case PaintedText::Reads::TrimSize:
+      return u"Обрезной формат: %1 × %2 мм"_s.arg(form.LabelCaption(painted.label),
+                                                 form.LabelCaption(painted.heightLabel));
+  }
+  return {};
+}
+
+QRect PixelRect(std::string_view label) {
+  const ControlEntry* entry = FindControl(label);
+  if (entry == nullptr) return {};
+  return {TwipsToPixels(entry->left), TwipsToPixels(entry->top), TwipsToPixels(entry->width),
+          TwipsToPixels(entry->height)};
+}
+
+// The place of a painted text on the window, in the window's pixels.
+QRect PlaceOf(const PaintedText& painted) {
+  QRect place = PixelRect(painted.label);
+  if (!painted.heightLabel.empty()) place = place.united(PixelRect(painted.heightLabel));
+  return place;
+}
+
+// A text painted on the window: static text with the caption as its name and
+// as its text, at the label's place.
+class PaintedTextAccessible final : public QAccessibleInterface, public QAccessibleTextInterface {
+ public:
+  PaintedTextAccessible(Form1* form, const PaintedText& painted) : form_(form), painted_(painted) {}
+
+  bool isValid() const override { return !form_.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return form_ ? form_->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(form_.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name && form_ ? TextOf(*form_, painted_) : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!form_) return {};
+    const QRect place = PlaceOf(painted_);
+    return {form_->mapToGlobal(place.topLeft()), place.size()};
+  }
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.readOnly = true;
+    state.multiLine = painted_.reads == PaintedText::Reads::Caption;
+    if (!form_ || !form_->isVisible()) state.invisible = true;
+    return state;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
+  }
+
+  // The text is read, never selected or edited.
+  void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int startOffset, int endOffset) const override {
+    const QString all = text(QAccessible::Name);
+    if (startOffset < 0 || endOffset < startOffset) return {};
+    return all.mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return int(text(QAccessible::Name).size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+  }
+
+  const PaintedText& painted() const { return painted_; }
+
+ private:
+  QPointer<Form1> form_;
+  const PaintedText& painted_;
+};
+
+// The window: its widgets first, then the painted texts. The texts' objects
+// belong to this one and go with it.
+class FormAccessible final : public QAccessibleWidget {
+ public:
+  explicit FormAccessible(Form1* form) : QAccessibleWidget(form, QAccessible::Window) {
+    for (const PaintedText& painted : kPaintedTexts) {
+      auto* text = new PaintedTextAccessible(form, painted);
+      texts_.push_back({text, QAccessible::registerAccessibleInterface(text)});
+    }
+  }
+  ~FormAccessible() override {
+    for (const Text& text : texts_) QAccessible::deleteAccessibleInterface(text.id);
+  }
+  FormAccessible(const FormAccessible&) = delete;
+  FormAccessible& operator=(const FormAccessible&) = delete;
+
+  int childCount() const override { return QAccessibleWidget::childCount() + int(texts_.size()); }
+  QAccessibleInterface* child(int index) const override {
+    const int widgets = QAccessibleWidget::childCount();
+    if (index < widgets) return QAccessibleWidget::child(index);
+    const auto at = std::size_t(index - widgets);
+    return at < texts_.size() ? texts_[at].iface : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+      if (texts_[i].iface == child) return QAccessibleWidget::childCount() + int(i);
+    }
+    return QAccessibleWidget::indexOfChild(child);
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    if (QAccessibleInterface* found = QAccessibleWidget::childAt(x, y)) return found;
+    for (const Text& text : texts_) {
+      if (text.iface->rect().contains(x, y)) return text.iface;
+    }
+    return nullptr;
+  }
+
+  QAccessibleInterface* TextBuiltFrom(std::string_view label) const {
+    for (const Text& text : texts_) {
+      if (text.iface->painted().label == label || text.iface->painted().heightLabel == label) return text.iface;
+    }
+    return nullptr;
+  }
+
+ private:
+  struct Text {
+    PaintedTextAccessible* iface;
+    QAccessible::Id id;
+  };
+  std::vector<Text> texts_;
+};
+
+QAccessibleInterface* FormFactory(const QString& key, QObject* object) {
+  if (key == "ui::Form1"_L1) {
+    if (auto* form = qobject_cast<Form1*>(object)) return new FormAccessible(form);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallFormAccessibleFactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&FormFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+void NotifyPaintedTextChanged(Form1& form, std::string_view label) {
+  if (!QAccessible::isActive()) return;
+  auto* window = dynamic_cast<FormAccessible*>(QAccessible::queryAccessibleInterface(&form));
+  if (window == nullptr) return;
+  if (QAccessibleInterface* text = window->TextBuiltFrom(label)) {
+    QAccessibleEvent event(text, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+}  // namespace ui

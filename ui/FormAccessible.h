@@ -1,0 +1,20 @@
+#pragma once
+// How assistive technology sees the window: a frame whose children are its
+// boxes, lists and buttons, followed by the texts the window paints itself
+// (the notices, the trim size of the schematic, the footer), which no widget
+// carries and so would otherwise stay unheard.
+
+#include <string_view>
+
+namespace ui {
+
+class Form1;
+
+// Registers the factory that answers the window; safe to call repeatedly.
+void InstallFormAccessibleFactory();
+
+// Tells assistive technology that the text built from that painted label
+// changed; nothing when no assistive technology listens.
+void NotifyPaintedTextChanged(Form1& form, std::string_view label);
+
+}  // namespace ui
