@@ -5,11 +5,11 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFont>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +27,9 @@
 #include "ui/PickCombo.h"
 #include "ui/RequestLetter.h"
 #include "ui/Settings.h"
+#include "ui/WindowIcon.h"
 #include "ui/WindowLayout.h"
 #include "widgets/XpB.h"
-
-// Resources of a static library are registered by hand, from the global namespace.
-static void InitUiResources() { Q_INIT_RESOURCE(ui); }
 
 namespace ui {
 
@@ -50,9 +48,11 @@ QRect PixelRect(const ControlEntry& entry) {
 }
 
 // MS Sans Serif 8.25 pt has no counterpart on the desktop; Liberation Sans at
-// the same size stands in for it, else the desktop's sans-serif face.
+// the same size stands in for it, else (by the style hint) the desktop's
+// sans-serif face. A second family in the font would cost the font system a
+// search for faces of its own at start-up, and the hint reaches the same face.
 QFont WindowFont(bool bold) {
-  QFont font(QStringList{u"Liberation Sans"_s, u"sans-serif"_s});
+  QFont font(u"Liberation Sans"_s);
   font.setStyleHint(QFont::SansSerif);
   font.setPointSizeF(8.25);
   font.setWeight(bold ? QFont::Bold : QFont::Normal);
@@ -128,7 +128,6 @@ class Form1::TraceScope {
 };
 
 Form1::Form1(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
-  InitUiResources();
   if (services_.priceEntry == nullptr) {
     ownPriceEntry_ = std::make_unique<cost::PriceListEntry>();
     services_.priceEntry = ownPriceEntry_.get();
@@ -149,7 +148,7 @@ Form1::Form1(Services services, QWidget* parent) : QWidget(parent), services_(st
 
   setObjectName(u"Form1"_s);
   setWindowTitle(FromUtf8(kWindowCaption));
-  setWindowIcon(QIcon(u":/ui/calculator.png"_s));
+  setWindowIcon(WindowIcon());
   setFont(WindowFont(false));
   resize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
 
@@ -176,7 +175,7 @@ void Form1::CreateControls() {
       case Kind::Line: continue;
       case Kind::TextBox: {
         auto* box = new QLineEdit(this);
-        box->setMaxLength(std::numeric_limits<int>::max());
+        box->setMaxLength(kMaxTextLength);
         box->setAlignment(((entry.flags & kCentred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
         QPalette palette = box->palette();
         if (entry.back) {
@@ -492,9 +491,12 @@ void Form1::XpB1_Click() {
       !services_.notifier->Confirm(LargeReportQuestion(order->plan), u"Продолжить"_s, u"Отмена"_s))
     return;
 
+  // The sheet handed out last is let go: this calculation's save removes it,
+  // its browser has long read it.
+  handedSheet_ = report::HandedSheet();
   ProgressPresenter& progress = *services_.progress;
   progress.Begin();
-  const auto sheet = report::WriteCostSheet(
+  auto sheet = report::WriteCostSheet(
       *order, services_.reportFolders(), *services_.priceEntry,
       [&progress](std::int64_t done, std::int64_t total) { return progress.Update(done, total); });
   progress.End();
@@ -502,9 +504,19 @@ void Form1::XpB1_Click() {
     ShowCalcError(sheet.error());
     return;
   }
-  const QString path = QString::fromStdString(*sheet);
-  if (!services_.opener->Open(QUrl::fromLocalFile(QDir::fromNativeSeparators(path))))
-    services_.notifier->Inform(ReportNotOpenedMessage(path));
+  // The browser gets the name no later calculation replaces; the message
+  // names "1.htm", where the user finds the sheet.
+  handedSheet_ = std::move(sheet->handed);
+  const QString handed = QString::fromStdString(handedSheet_.path());
+  OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)),
+             ReportNotOpenedMessage(QString::fromStdString(sheet->path)));
+}
+
+void Form1::OpenOrTell(const QUrl& url, const QString& message) {
+  const auto tell = [window = QPointer<Form1>(this), message] {
+    if (window) window->services_.notifier->Inform(message);
+  };
+  if (!services_.opener->Open(url, tell)) tell();
 }
 
 void Form1::XpB2_Click() {
@@ -515,8 +527,7 @@ void Form1::XpB2_Click() {
                           Combo4->currentText(), Combo1->currentText(), Combo2->currentText(), Combo3->currentText()};
   const QString address = QString::fromUtf8(settings::SalesEmailAddress);
   const QByteArray uri = BuildMailtoUri(address, QString::fromUtf8(kLetterSubject), BuildLetterBody(texts));
-  if (!services_.opener->Open(QUrl::fromEncoded(uri, QUrl::StrictMode)))
-    services_.notifier->Inform(LetterNotOpenedMessage(address));
+  OpenOrTell(QUrl::fromEncoded(uri, QUrl::StrictMode), LetterNotOpenedMessage(address));
 }
 
 void Form1::XpB3_Click() {
@@ -524,8 +535,7 @@ void Form1::XpB3_Click() {
   if (!guard.entered()) return;
   TraceScope trace(*this, u"XpB3_Click"_s);
   const QByteArray url = BuildSiteUrl(QString::fromUtf8(settings::WebSiteAddress));
-  if (!services_.opener->Open(QUrl::fromEncoded(url, QUrl::StrictMode)))
-    services_.notifier->Inform(SiteNotOpenedMessage(QString::fromLatin1(url)));
+  OpenOrTell(QUrl::fromEncoded(url, QUrl::StrictMode), SiteNotOpenedMessage(QString::fromLatin1(url)));
 }
 
 }  // namespace ui

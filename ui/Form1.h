@@ -17,6 +17,7 @@
 #include "ui/Desktop.h"
 
 class QLineEdit;
+class QUrl;
 namespace xpb {
 class XpB;
 }
@@ -42,6 +43,9 @@ class Form1 : public QWidget {
     // ends ("end Combo4_Click"), with the window as it stands then.
     std::function<void(const Form1&, const QString&)> trace;
   };
+
+  // The most characters a text box takes, as many as a list's edit field.
+  static constexpr int kMaxTextLength = 32767;
 
   explicit Form1(Services services, QWidget* parent = nullptr);
   ~Form1() override;
@@ -86,6 +90,9 @@ class Form1 : public QWidget {
   QString ControlText(std::string_view name) const;
   report::OrderTexts ReadOrderTexts() const;
   void ShowCalcError(const report::CalcError& error);
+  // Hands `url` to the desktop; tells the user `message` if it cannot be
+  // opened, now or when the opener answers.
+  void OpenOrTell(const QUrl& url, const QString& message);
 
   // Handlers.
   void Form_Load();
@@ -108,6 +115,9 @@ class Form1 : public QWidget {
   QHash<QString, QWidget*> widgets_;
   QHash<QString, QString> labelCaptions_;
   bool commandRunning_ = false;
+  // The last sheet handed to the browser, kept from removal until the next
+  // calculation.
+  report::HandedSheet handedSheet_;
 };
 
 }  // namespace ui
