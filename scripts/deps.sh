@@ -16,14 +16,15 @@ packages=(
 )
 
 # Testing: GoogleTest and Google Benchmark; Xvfb and xdotool for the window
-# driven through a real display; clang's libFuzzer and valgrind; Chromium for
+# driven through a real display, and xcb-damage for timing its first frame
+# (bench/startup); clang's libFuzzer and valgrind; Chromium for
 # the cost sheet; dpkg-dev, lintian, appstream, desktop-file-utils and
 # python3-debian for the package and its metadata; file and ImageMagick to
 # look at what was built; MinGW-w64, Wine and GoogleTest's sources for the
 # engine's tests built for Windows.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool libxcb-damage0-dev
   clang libclang-rt-14-dev valgrind
   chromium
   dpkg-dev lintian appstream desktop-file-utils python3-debian
