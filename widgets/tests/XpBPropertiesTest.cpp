@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace xpbtest {
@@ -205,6 +206,10 @@ struct IntegerTextCase {
   const char* text;
   qint32 value;
 };
+
+// Named by its fields: gtest would otherwise print the case's raw bytes,
+// padding included, which memcheck reports as uninitialised.
+void PrintTo(const IntegerTextCase& c, std::ostream* os) { *os << '"' << c.text << "\" -> " << c.value; }
 
 class IntegerText : public ::testing::TestWithParam<IntegerTextCase> {};
 
