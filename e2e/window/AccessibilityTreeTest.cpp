@@ -72,7 +72,7 @@ class AccessibleWindow : public testing::Test {
       ASSERT_TRUE(QDir(root_).mkpath(QString::fromLatin1(dir)));
     ::chmod(QFile::encodeName(root_ + u"/runtime"_s).constData(), 0700);
     ::chmod(QFile::encodeName(root_ + u"/bus"_s).constData(), 0700);
-    WriteOpenerStandIn();
+    e2e::WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
 
     display_ = std::make_unique<e2e::VirtualDisplay>();
     desktop_ = std::make_unique<e2e::Desktop>(display_->name());
@@ -93,15 +93,6 @@ class AccessibleWindow : public testing::Test {
       std::cout << "--- program output\n" << ReadAll(root_ + u"/program.log"_s).toStdString() << "---\n";
   }
 
-  // The desktop's opener as Qt finds it, the first xdg-open on PATH: it
-  // writes each call's first argument on a line.
-  void WriteOpenerStandIn() {
-    QFile script(root_ + u"/opener/xdg-open"_s);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(OpenerLog()) + "'\n");
-    script.close();
-    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-  }
   QString OpenerLog() const { return root_ + u"/opener-log/calls.log"_s; }
 
   QProcessEnvironment Environment() const {

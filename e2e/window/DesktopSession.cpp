@@ -1,6 +1,7 @@
 #include "e2e/window/DesktopSession.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -15,6 +16,18 @@ using namespace Qt::StringLiterals;
 
 void FailStep(const QString& step, const QString& what) {
   throw StepError((u"step \""_s + step + u"\" failed: "_s + what).toStdString());
+}
+
+void WriteOpenerStandIn(const QString& folder, const QString& log) {
+  const QString step = u"write the opener stand-in"_s;
+  QFile script(folder + u"/xdg-open"_s);
+  if (!script.open(QIODevice::WriteOnly)) FailStep(step, script.errorString());
+  script.write("#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; printf '\\n'; } >> '" +
+               QFile::encodeName(log) + "'\n");
+  script.close();
+  if (!script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
+    FailStep(step, script.errorString());
 }
 
 std::chrono::milliseconds Scaled(std::chrono::milliseconds base) { return base * E2E_TIME_FACTOR; }

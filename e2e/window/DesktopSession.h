@@ -33,6 +33,12 @@ std::chrono::milliseconds Scaled(std::chrono::milliseconds base);
 // Polls `done` every 20 ms until it returns true; false once `timeout` passed.
 bool WaitUntil(std::chrono::milliseconds timeout, const std::function<bool()>& done);
 
+// The desktop's opener as Qt finds it, the first `xdg-open` on PATH: writes
+// such a script into `folder`, which the caller puts first on PATH. It writes
+// each argument of a call on a line of its own and an empty line after the
+// call into `log`. Anyone may run it (a program started as another user too).
+void WriteOpenerStandIn(const QString& folder, const QString& log);
+
 struct ToolResult {
   int exitCode = -1;
   QByteArray out;

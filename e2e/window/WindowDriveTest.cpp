@@ -140,7 +140,7 @@ class CalculatorWindow : public testing::Test {
     for (const char* dir : {"app", "home", "data", "runtime", "opener", "opener-log"})
       ASSERT_TRUE(QDir(root_).mkpath(QString::fromLatin1(dir)));
     ::chmod(QFile::encodeName(root_ + u"/runtime"_s).constData(), 0700);
-    WriteOpenerStandIn();
+    e2e::WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
     display_ = std::make_unique<e2e::VirtualDisplay>();
     desktop_ = std::make_unique<e2e::Desktop>(display_->name());
   }
@@ -154,19 +154,6 @@ class CalculatorWindow : public testing::Test {
       std::cout << "--- opener log\n" << ReadAll(OpenerLog()).toStdString()
                 << "--- program output\n" << ReadAll(root_ + u"/program.log"_s).toStdString() << "---\n";
     }
-  }
-
-  // The desktop's opener as Qt finds it: the first `xdg-open` on PATH. It
-  // writes each argument on a line of its own and an empty line after the
-  // call.
-  void WriteOpenerStandIn() {
-    QFile script(root_ + u"/opener/xdg-open"_s);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; printf '\\n'; } >> '" +
-                 QFile::encodeName(OpenerLog()) + "'\n");
-    script.close();
-    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
   }
 
   QString OpenerLog() const { return root_ + u"/opener-log/calls.log"_s; }
