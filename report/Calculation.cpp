@@ -7,6 +7,7 @@
 
 #if defined(__linux__)
 #include <fcntl.h>
+#include <unistd.h>
 #endif
 
 #include <memory>
@@ -51,11 +52,21 @@ void StartWriteBack(QSaveFile& file, qint64 offset, qint64 size) {
 #endif
 }
 
+// The new sheet's data onto the disk.
+void SyncData(QSaveFile& file) {
+#if defined(__linux__)
+  if (file.handle() >= 0) fdatasync(file.handle());
+#else
+  (void)file;  // the commit syncs
+#endif
+}
+
 // Saves what `produce` writes as "1.htm" in the first folder where the file
 // can be created. QSaveFile writes into a temporary file beside the report
 // and renames it over the report only on commit, so until then an earlier
 // report stays as it was. Returns the report's path.
-cost::Result<std::string, CalcError> SaveSheet(const ReportFolders& folders, const SheetProducer& produce) {
+cost::Result<std::string, CalcError> SaveSheet(const ReportFolders& folders, const SheetProducer& produce,
+                                               const StageCallback& stage) {
   QSaveFile file;
   QString reportPath;
   std::string failures;
@@ -96,6 +107,22 @@ cost::Result<std::string, CalcError> SaveSheet(const ReportFolders& folders, con
     file.cancelWriting();
     return cost::Fail(*abandoned);
   }
+  const auto goOn = [&stage](SheetStage next) { return !stage || stage(next); };
+  const CalcError cancelled{std::nullopt, Problem::Cancelled, {}, {}, false};
+  if (!writeFailed) {
+    // The sync comes first, on its own, so that a cancel can still stop the
+    // save once the sheet is on disk; the commit's own sync then has nothing
+    // left to write.
+    if (!goOn(SheetStage::Syncing)) {
+      file.cancelWriting();
+      return cost::Fail(cancelled);
+    }
+    SyncData(file);
+    if (!goOn(SheetStage::Replacing)) {
+      file.cancelWriting();
+      return cost::Fail(cancelled);
+    }
+  }
   if (writeFailed || !file.commit()) {
     std::string detail = Utf8(QDir::toNativeSeparators(reportPath)) + ": " + Utf8(file.errorString());
     file.cancelWriting();
@@ -108,7 +135,8 @@ cost::Result<std::string, CalcError> SaveSheet(const ReportFolders& folders, con
 }  // namespace
 
 cost::Result<std::string, CalcError> WriteCostSheet(const CheckedOrder& order, const ReportFolders& folders,
-                                                    cost::PriceListEntry& entry, const ProgressCallback& progress) {
+                                                    cost::PriceListEntry& entry, const ProgressCallback& progress,
+                                                    const StageCallback& stage) {
   const cost::OrderSpec& spec = order.spec;
   const std::int64_t rows = order.runs.size();
   const auto goOn = [&](std::int64_t done) { return !progress || progress(done, rows); };
@@ -147,7 +175,7 @@ cost::Result<std::string, CalcError> WriteCostSheet(const CheckedOrder& order, c
     if (!write(text)) return std::nullopt;
     if ((rows == 0 || rows % kProgressRows != 0) && !goOn(rows)) return cancelled;
     return std::nullopt;
-  });
+  }, stage);
 }
 
 }  // namespace report
