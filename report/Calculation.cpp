@@ -1,24 +1,18 @@
 #include "report/Calculation.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
-
-#if defined(__linux__)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "cost/CostModel.h"
 #include "cost/OrderCoster.h"
 #include "report/ReportWriter.h"
 #include "report/RowFormatter.h"
+#include "report/SheetFile.h"
+#include "report/SheetFileNames.h"
 
 namespace report {
 namespace {
@@ -33,110 +27,78 @@ using ChunkWriter = std::function<bool(std::string_view chunk)>;
 // returns nullopt once done, or as soon as `write` has failed.
 using SheetProducer = std::function<std::optional<CalcError>(const ChunkWriter& write)>;
 
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
-
-// The save ends with a sync to disk. Handing each few megabytes to the disk as
-// they are written lets that sync find little left to do, instead of the
-// whole report.
-void StartWriteBack(QSaveFile& file, qint64 offset, qint64 size) {
-#if defined(__linux__)
-  constexpr qint64 kWriteBackBytes = 4 * 1024 * 1024;
-  if ((offset + size) / kWriteBackBytes != offset / kWriteBackBytes && file.handle() >= 0) {
-    const qint64 start = (offset / kWriteBackBytes) * kWriteBackBytes;
-    sync_file_range(file.handle(), start, offset + size - start, SYNC_FILE_RANGE_WRITE);
-  }
-#else
-  (void)file;
-  (void)offset;
-  (void)size;
-#endif
+// Folder names are UTF-8 on every system.
+std::filesystem::path FolderPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-// The new sheet's data onto the disk.
-void SyncData(QSaveFile& file) {
-#if defined(__linux__)
-  if (file.handle() >= 0) fdatasync(file.handle());
-#else
-  (void)file;  // the commit syncs
-#endif
+// Makes the folder if it is missing: the per-user folder is created only
+// when the sheet goes there. Empty when the folder is there now, else why not.
+std::string MakeFolder(const std::string& folder) {
+  if (folder.empty()) return "no folder name";
+  std::error_code error;
+  std::filesystem::create_directories(FolderPath(folder), error);
+  return error ? "the folder cannot be created: " + error.message() : std::string();
+}
+
+CalcError WriteError(const SheetFileError& error) {
+  return CalcError{std::nullopt, Problem::CannotWrite,
+                   JoinPath(error.folder, kReportFileName) + ": " + error.reason, {error.folder}, true};
 }
 
 // Saves what `produce` writes as "1.htm" in the first folder where the file
-// can be created. QSaveFile writes into a temporary file beside the report
-// and renames it over the report only on commit, so until then an earlier
-// report stays as it was. Returns the report's path.
-cost::Result<std::string, CalcError> SaveSheet(const ReportFolders& folders, const SheetProducer& produce,
-                                               const StageCallback& stage) {
-  QSaveFile file;
-  QString reportPath;
+// can be created. Until the save is complete and on disk, an earlier report
+// stays as it was.
+cost::Result<SavedSheet, CalcError> SaveSheet(const ReportFolders& folders, const SheetProducer& produce,
+                                              const StageCallback& stage) {
+  std::optional<SheetFile> file;
   std::string failures;
   std::vector<std::string> failedFolders;
   for (const std::string& candidate : folders.candidates) {
-    const QString folder = QString::fromStdString(candidate);
-    if (!folder.isEmpty() && QDir().mkpath(folder)) {
-      file.setFileName(QDir(folder).filePath(QString::fromLatin1(kReportFileName)));
-      if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        reportPath = file.fileName();
+    std::string reason = MakeFolder(candidate);
+    if (reason.empty()) {
+      auto created = SheetFile::Create(candidate, kReportFileName);
+      if (created) {
+        file.emplace(std::move(*created));
         break;
       }
-      failures += (failures.empty() ? "" : "; ") + candidate + ": " + Utf8(file.errorString());
-    } else {
-      failures += (failures.empty() ? "" : "; ") + candidate + ": the folder cannot be created";
+      reason = created.error().reason;
     }
-    failedFolders.push_back(Utf8(QDir::toNativeSeparators(folder)));
+    failures += (failures.empty() ? "" : "; ") + candidate + ": " + reason;
+    failedFolders.push_back(candidate);
   }
-  if (reportPath.isEmpty()) {
+  if (!file) {
     if (failures.empty()) failures = "no report folder";
     return cost::Fail(CalcError{std::nullopt, Problem::CannotWrite, failures, std::move(failedFolders), false});
   }
 
-  bool writeFailed = false;
-  qint64 written = 0;
+  std::optional<SheetFileError> writeFailure;
   const ChunkWriter write = [&](std::string_view chunk) {
-    const auto size = static_cast<qint64>(chunk.size());
-    if (size != 0 && file.write(chunk.data(), size) != size) {
-      writeFailed = true;
-      return false;
-    }
-    StartWriteBack(file, written, size);
-    written += size;
-    return true;
+    auto written = file->Write(chunk);
+    if (!written) writeFailure = written.error();
+    return written.has_value();
   };
   const std::optional<CalcError> abandoned = produce(write);
-  if (abandoned && !writeFailed) {
-    file.cancelWriting();
-    return cost::Fail(*abandoned);
-  }
+  if (writeFailure) return cost::Fail(WriteError(*writeFailure));
+  if (abandoned) return cost::Fail(*abandoned);  // the unfinished file goes with `file`
+  // The sync comes first, on its own, so that a cancel can still stop the save
+  // once the sheet is on disk; the commit's own sync then has nothing left.
   const auto goOn = [&stage](SheetStage next) { return !stage || stage(next); };
   const CalcError cancelled{std::nullopt, Problem::Cancelled, {}, {}, false};
-  if (!writeFailed) {
-    // The sync comes first, on its own, so that a cancel can still stop the
-    // save once the sheet is on disk; the commit's own sync then has nothing
-    // left to write.
-    if (!goOn(SheetStage::Syncing)) {
-      file.cancelWriting();
-      return cost::Fail(cancelled);
-    }
-    SyncData(file);
-    if (!goOn(SheetStage::Replacing)) {
-      file.cancelWriting();
-      return cost::Fail(cancelled);
-    }
-  }
-  if (writeFailed || !file.commit()) {
-    std::string detail = Utf8(QDir::toNativeSeparators(reportPath)) + ": " + Utf8(file.errorString());
-    file.cancelWriting();
-    return cost::Fail(CalcError{std::nullopt, Problem::CannotWrite, std::move(detail),
-                                {Utf8(QDir::toNativeSeparators(QFileInfo(reportPath).absolutePath()))}, true});
-  }
-  return Utf8(QDir::toNativeSeparators(reportPath));
+  if (!goOn(SheetStage::Syncing)) return cost::Fail(cancelled);
+  if (auto synced = file->Sync(); !synced) return cost::Fail(WriteError(synced.error()));
+  if (!goOn(SheetStage::Replacing)) return cost::Fail(cancelled);
+  const std::string path = file->targetPath();
+  auto handed = file->Commit();
+  if (!handed) return cost::Fail(WriteError(handed.error()));
+  return SavedSheet{path, std::move(*handed)};
 }
 
 }  // namespace
 
-cost::Result<std::string, CalcError> WriteCostSheet(const CheckedOrder& order, const ReportFolders& folders,
-                                                    cost::PriceListEntry& entry, const ProgressCallback& progress,
-                                                    const StageCallback& stage) {
+cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, const ReportFolders& folders,
+                                                   cost::PriceListEntry& entry, const ProgressCallback& progress,
+                                                   const StageCallback& stage) {
   const cost::OrderSpec& spec = order.spec;
   const std::int64_t rows = order.runs.size();
   const auto goOn = [&](std::int64_t done) { return !progress || progress(done, rows); };

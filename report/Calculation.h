@@ -10,6 +10,7 @@
 #include "cost/PriceList.h"
 #include "cost/Result.h"
 #include "report/CheckedOrder.h"
+#include "report/SheetFile.h"
 
 namespace report {
 
@@ -35,12 +36,18 @@ struct ReportFolders {
   std::vector<std::string> candidates;
 };
 
+// A finished sheet.
+struct SavedSheet {
+  std::string path;     // "1.htm" in the folder that took it, in the system's separators
+  HandedSheet handed;   // the same sheet under the name to hand to the browser
+};
+
 // Costs every run of `order` on `entry` and writes the sheet into the first
-// folder that takes it. Returns the finished sheet's path, in the system's
-// separators; on any error the earlier sheet stays as it was.
-cost::Result<std::string, CalcError> WriteCostSheet(const CheckedOrder& order, const ReportFolders& folders,
-                                                    cost::PriceListEntry& entry,
-                                                    const ProgressCallback& progress = {},
-                                                    const StageCallback& stage = {});
+// folder that takes it, creating a missing folder only when it gets there.
+// On any error the earlier sheet stays as it was.
+cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, const ReportFolders& folders,
+                                                   cost::PriceListEntry& entry,
+                                                   const ProgressCallback& progress = {},
+                                                   const StageCallback& stage = {});
 
 }  // namespace report

@@ -32,6 +32,9 @@ constexpr int kNameAttempts = 100;
 // Copies of the sheet for a file system without hard links go in pieces of
 // this size.
 constexpr std::size_t kCopyBytes = 1 << 20;
+// The save ends with a sync to disk. Handing each few megabytes to the disk
+// as they are written leaves that sync little to do.
+constexpr off_t kWriteBackBytes = 4 * 1024 * 1024;
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -130,6 +133,21 @@ bool LinkUnderNewName(Link link, std::string_view fileName, std::string (*makeNa
   return false;
 }
 
+// Starts the disk on the whole pieces of kWriteBackBytes that the bytes from
+// `offset` to `end` completed; a hint only, so its failure does not matter.
+void StartWriteBack(int fd, off_t offset, off_t end) {
+#if defined(__linux__)
+  if (end / kWriteBackBytes != offset / kWriteBackBytes) {
+    const off_t start = (offset / kWriteBackBytes) * kWriteBackBytes;
+    sync_file_range(fd, start, end - start, SYNC_FILE_RANGE_WRITE);
+  }
+#else
+  (void)fd;
+  (void)offset;
+  (void)end;
+#endif
+}
+
 bool HardLinksUnsupported(int error) {
   return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS;
 }
@@ -161,6 +179,7 @@ struct SheetFile::State {
   std::string target;
   int dirFd = -1;
   int fd = -1;
+  off_t written = 0;
   std::string temporaryName;  // empty while the new sheet has no name
 
   ~State() {
@@ -205,7 +224,7 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(const std::string& fol
       return cost::Fail(state->Error(SheetFileProblem::NameIsFolder, state->fileName + " is a folder"));
     }
     // A new sheet keeps the permissions the user gave the earlier one.
-    if (S_ISREG(existing.st_mode)) keptMode = existing.st_mode & 07777;
+    if (S_ISREG(existing.st_mode)) keptMode = existing.st_mode & 0777;
   }
 
   state->fd = openat(state->dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
@@ -233,6 +252,14 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view byt
     at += written;
     left -= static_cast<std::size_t>(written);
   }
+  const off_t end = state_->written + static_cast<off_t>(bytes.size());
+  StartWriteBack(state_->fd, state_->written, end);
+  state_->written = end;
+  return SheetWritten{};
+}
+
+cost::Result<SheetWritten, SheetFileError> SheetFile::Sync() {
+  if (fdatasync(state_->fd) != 0) return cost::Fail(state_->Error(SheetFileProblem::SyncFailed, Reason(errno)));
   return SheetWritten{};
 }
 

@@ -4,11 +4,16 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <memory>
+
+#include "report/ReportFolders.h"
 
 namespace ui {
 
@@ -23,7 +28,39 @@ const QString kReplacingText = u"Отчет сохраняется…"_s;
 const QString kSavingText = u"Отчет уже сохраняется, отменить нельзя."_s;
 }  // namespace
 
-bool SystemDesktopOpener::Open(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool SystemDesktopOpener::Open(const QUrl& url, const std::function<void()>& refused) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  const QString program = QStandardPaths::findExecutable(u"xdg-open"_s);
+  if (program.isEmpty()) return false;
+  // Not parented and not deleted while it runs: deleting a QProcess ends its
+  // process. The list keeps the running ones reachable.
+  static auto* const running = new QSet<QProcess*>;
+  auto* process = new QProcess;
+  process->setProgram(program);
+  process->setArguments({QString::fromUtf8(url.toEncoded())});
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  auto clock = std::make_shared<QElapsedTimer>();
+  QObject::connect(process, &QProcess::finished, process,
+                   [process, clock, refused](int exitCode, QProcess::ExitStatus status) {
+                     running->remove(process);
+                     process->deleteLater();
+                     const bool failed = status != QProcess::NormalExit || exitCode != 0;
+                     if (failed && clock->elapsed() <= kOpenerAnswerMs && refused) refused();
+                   });
+  clock->start();
+  process->start();
+  if (!process->waitForStarted()) {
+    delete process;
+    return false;
+  }
+  running->insert(process);
+  return true;
+#else
+  (void)refused;
+  return QDesktopServices::openUrl(url);
+#endif
+}
 
 void MessageBoxNotifier::Inform(const QString& text) {
   QMessageBox box(QMessageBox::Warning, parent_ != nullptr ? parent_->windowTitle() : QString(), text,
@@ -100,11 +137,9 @@ bool DialogProgress::Update(std::int64_t rowsDone, std::int64_t rowsTotal, std::
 void DialogProgress::End() { dialog_.reset(); }
 
 report::ReportFolders DefaultReportFolders() {
-  report::ReportFolders folders;
-  folders.candidates.push_back(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString());
   const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  if (!data.isEmpty() && QDir().mkpath(data)) folders.candidates.push_back(QDir::toNativeSeparators(data).toStdString());
-  return folders;
+  return report::ReportFoldersFor(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString(),
+                                  QDir::toNativeSeparators(data).toStdString());
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,13 +23,21 @@ namespace ui {
 class DesktopOpener {
  public:
   virtual ~DesktopOpener() = default;
-  // False when the desktop has nothing that opens it.
-  virtual bool Open(const QUrl& url) = 0;
+  // False when the desktop has nothing that opens it. An opener that answers
+  // later calls `refused`, on the window's thread and at most once, when it
+  // could not open the address after all.
+  virtual bool Open(const QUrl& url, const std::function<void()>& refused) = 0;
 };
 
+// xdg-open, started as a child process that the window does not wait for.
+// When it ends with a failure within kOpenerAnswerMs, the address was not
+// opened; a later end is the end of a browser it ran, and its status says
+// nothing about the opening. Openers still running when the program ends are
+// left running: ending xdg-open would end the browser it started.
 class SystemDesktopOpener final : public DesktopOpener {
  public:
-  bool Open(const QUrl& url) override;
+  static constexpr int kOpenerAnswerMs = 5000;
+  bool Open(const QUrl& url, const std::function<void()>& refused) override;
 };
 
 // Messages to the user.
@@ -86,8 +95,8 @@ class DialogProgress final : public ProgressPresenter {
   bool savingTold_ = false;  // Cancel was pressed while the sheet was being saved
 };
 
-// Where the report may be written: the program's folder, then the per-user
-// data folder (created if missing).
+// Where the report may be written: the program's folder unless it is a
+// system folder, then the per-user data folder (created only when used).
 report::ReportFolders DefaultReportFolders();
 
 }  // namespace ui

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -180,7 +181,7 @@ void Form1::CreateControls() {
       case Kind::Line: continue;
       case Kind::TextBox: {
         auto* box = new QLineEdit(this);
-        box->setMaxLength(std::numeric_limits<int>::max());
+        box->setMaxLength(kMaxTextLength);
         box->setAlignment(((entry.flags & kCentred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
         QPalette palette = box->palette();
         if (entry.back) {
@@ -495,10 +496,13 @@ void Form1::XpB1_Click() {
   const bool asked = order->plan.rows > kConfirmRowsAbove;
   if (asked && !services_.notifier->Confirm(LargeReportQuestion(order->plan), u"Продолжить"_s, u"Отмена"_s)) return;
 
+  // The sheet handed out last is let go: this calculation's save removes it,
+  // its browser has long read it.
+  handedSheet_ = report::HandedSheet();
   // The sheet is written beside the window's thread, which goes on handling
   // events; the guard above keeps every command from starting meanwhile.
   const report::ReportFolders folders = services_.reportFolders();
-  std::optional<cost::Result<std::string, report::CalcError>> written;
+  std::optional<cost::Result<report::SavedSheet, report::CalcError>> written;
   SheetJob job(*services_.progress);
   runningSheet_ = &job;
   job.Run(asked, [&](const SheetProgress& progress) {
@@ -509,14 +513,24 @@ void Form1::XpB1_Click() {
     close();
     return;
   }
-  const auto& sheet = *written;
+  auto& sheet = *written;
   if (!sheet) {
     ShowCalcError(sheet.error());
     return;
   }
-  const QString path = QString::fromStdString(*sheet);
-  if (!services_.opener->Open(QUrl::fromLocalFile(QDir::fromNativeSeparators(path))))
-    services_.notifier->Inform(ReportNotOpenedMessage(path));
+  // The browser gets the name no later calculation replaces; the message
+  // names "1.htm", where the user finds the sheet.
+  handedSheet_ = std::move(sheet->handed);
+  const QString handed = QString::fromStdString(handedSheet_.path());
+  OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)),
+             ReportNotOpenedMessage(QString::fromStdString(sheet->path)));
+}
+
+void Form1::OpenOrTell(const QUrl& url, const QString& message) {
+  const auto tell = [window = QPointer<Form1>(this), message] {
+    if (window) window->services_.notifier->Inform(message);
+  };
+  if (!services_.opener->Open(url, tell)) tell();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -537,8 +551,7 @@ void Form1::XpB2_Click() {
                           Combo4->currentText(), Combo1->currentText(), Combo2->currentText(), Combo3->currentText()};
   const QString address = QString::fromUtf8(settings::SalesEmailAddress);
   const QByteArray uri = BuildMailtoUri(address, QString::fromUtf8(kLetterSubject), BuildLetterBody(texts));
-  if (!services_.opener->Open(QUrl::fromEncoded(uri, QUrl::StrictMode)))
-    services_.notifier->Inform(LetterNotOpenedMessage(address));
+  OpenOrTell(QUrl::fromEncoded(uri, QUrl::StrictMode), LetterNotOpenedMessage(address));
 }
 
 void Form1::XpB3_Click() {
@@ -546,8 +559,7 @@ void Form1::XpB3_Click() {
   if (!guard.entered()) return;
   TraceScope trace(*this, u"XpB3_Click"_s);
   const QByteArray url = BuildSiteUrl(QString::fromUtf8(settings::WebSiteAddress));
-  if (!services_.opener->Open(QUrl::fromEncoded(url, QUrl::StrictMode)))
-    services_.notifier->Inform(SiteNotOpenedMessage(QString::fromLatin1(url)));
+  OpenOrTell(QUrl::fromEncoded(url, QUrl::StrictMode), SiteNotOpenedMessage(QString::fromLatin1(url)));
 }
 
 }  // namespace ui

@@ -17,6 +17,7 @@
 #include "ui/Desktop.h"
 
 class QLineEdit;
+class QUrl;
 namespace xpb {
 class XpB;
 }
@@ -40,7 +41,7 @@ class Form1 : public QWidget {
     ProgressPresenter* progress = nullptr;
     std::function<report::ReportFolders()> reportFolders;
     // Writes the sheet, on a worker thread; report::WriteCostSheet unless set.
-    std::function<cost::Result<std::string, report::CalcError>(
+    std::function<cost::Result<report::SavedSheet, report::CalcError>(
         const report::CheckedOrder&, const report::ReportFolders&, cost::PriceListEntry&, const report::ProgressCallback&,
         const report::StageCallback&)>
         writeSheet;
@@ -48,6 +49,9 @@ class Form1 : public QWidget {
     // ends ("end Combo4_Click"), with the window as it stands then.
     std::function<void(const Form1&, const QString&)> trace;
   };
+
+  // The most characters a text box takes, as many as a list's edit field.
+  static constexpr int kMaxTextLength = 32767;
 
   explicit Form1(Services services, QWidget* parent = nullptr);
   ~Form1() override;
@@ -95,6 +99,9 @@ class Form1 : public QWidget {
   QString ControlText(std::string_view name) const;
   report::OrderTexts ReadOrderTexts() const;
   void ShowCalcError(const report::CalcError& error);
+  // Hands `url` to the desktop; tells the user `message` if it cannot be
+  // opened, now or when the opener answers.
+  void OpenOrTell(const QUrl& url, const QString& message);
 
   // Handlers.
   void Form_Load();
@@ -119,6 +126,9 @@ class Form1 : public QWidget {
   bool commandRunning_ = false;
   SheetJob* runningSheet_ = nullptr;  // the calculation under way
   bool closeAfterSheet_ = false;
+  // The last sheet handed to the browser, kept from removal until the next
+  // calculation.
+  report::HandedSheet handedSheet_;
 };
 
 }  // namespace ui

@@ -16,15 +16,23 @@ struct Line {
   int width = 0;
 };
 
-QFont PixelFont(const QFont& font) {
-  // The face keeps its pixel look: no smoothing of glyph edges, and glyphs
-  // on whole pixels (fractional advances leave uneven gaps without
-  // smoothing).
+// The font as the face draws it on a device of the given pixel ratio.
+QFont FaceFont(const QFont& font, qreal devicePixelRatio) {
+  if (devicePixelRatio > 1.0) {
+    // On a high-resolution screen the caption is drawn like the text of
+    // every other control there: smoothed, glyphs at their own advances.
+    return font;
+  }
+  // At one device pixel per pixel the face keeps its pixel look: no
+  // smoothing of glyph edges, and glyphs on whole pixels (fractional
+  // advances leave uneven gaps without smoothing).
   QFont f = font;
   f.setStyleStrategy(QFont::NoAntialias);
   f.setHintingPreference(QFont::PreferFullHinting);
   return f;
 }
+
+qreal RatioOf(const QPaintDevice* device) { return device != nullptr ? device->devicePixelRatioF() : 1.0; }
 
 // Breaks the shown text into lines no wider than width where a break is
 // possible: at line breaks in the text, and at blanks between words.
@@ -129,7 +137,7 @@ TextExtent MeasureCaptionText(const QString& caption, const QFont& font,
                               const QPaintDevice* device, const Rect& box,
                               const TextMargins& margins) {
   const ShownCaption shown = ResolveAmpersands(caption);
-  const QFont f = PixelFont(font);
+  const QFont f = FaceFont(font, RatioOf(device));
   // QFontMetrics takes a non-const device only to ask for its resolution.
   const QFontMetrics fm = device != nullptr
                               ? QFontMetrics(f, const_cast<QPaintDevice*>(device))
@@ -150,7 +158,8 @@ void DrawCaptionText(QImage& image, const QString& caption, const QFont& font,
     return;
   }
   const ShownCaption shown = ResolveAmpersands(caption);
-  const QFont f = PixelFont(font);
+  const bool smooth = image.devicePixelRatio() > 1.0;
+  const QFont f = FaceFont(font, image.devicePixelRatio());
   const QFontMetrics fm(f, &image);
   const int available = box.Width() - margins.left - margins.right;
   const auto lines = WrapLines(shown.text, fm, available);
@@ -162,7 +171,7 @@ void DrawCaptionText(QImage& image, const QString& caption, const QFont& font,
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, smooth);
     painter.setClipRect(QRect(box.left, box.top, box.Width(), box.Height()));
     painter.setFont(f);
     painter.setPen(QColor(RedOf(color), GreenOf(color), BlueOf(color)));

@@ -1,5 +1,7 @@
 #include "widgets/FaceDrawing.h"
 
+#include "widgets/ScreenUnits.h"
+
 #include <algorithm>
 
 namespace xpb {
@@ -12,14 +14,6 @@ bool Drawable(const QImage& image) { return image.depth() == 32 && !image.isNull
 
 bool Inside(const QImage& image, int x, int y) {
   return Drawable(image) && x >= 0 && y >= 0 && x < image.width() && y < image.height();
-}
-
-// Writes straight into the scan lines: the face is redrawn on every change of
-// state, and setPixel's format checks add nothing on a known RGB32 surface.
-void PutPixel(QImage& image, int x, int y, QRgb rgb) {
-  if (Inside(image, x, y)) {
-    reinterpret_cast<QRgb*>(image.scanLine(y))[x] = rgb;
-  }
 }
 
 void FillClipped(QImage& image, int left, int top, int right, int bottom, QRgb rgb) {
@@ -36,16 +30,35 @@ void FillClipped(QImage& image, int left, int top, int right, int bottom, QRgb r
   }
 }
 
+// Fills the device pixels of the logical box [left, right) x [top, bottom).
+void FillLogical(QImage& image, int left, int top, int right, int bottom, QRgb rgb) {
+  FillClipped(image, ToDevice(image, left), ToDevice(image, top), ToDevice(image, right),
+              ToDevice(image, bottom), rgb);
+}
+
 }  // namespace
 
-QImage MakeSurface(int width, int height, Color fill) {
-  QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+int ToDevice(const QImage& image, int logical) {
+  const qreal ratio = image.devicePixelRatio();
+  return ratio == 1.0 ? logical : RoundHalfEven(logical * ratio);
+}
+
+QImage MakeSurface(int width, int height, Color fill, qreal devicePixelRatio) {
+  const auto device = [devicePixelRatio](int logical) {
+    return std::max(devicePixelRatio == 1.0 ? logical : RoundHalfEven(logical * devicePixelRatio), 0);
+  };
+  QImage image(device(width), device(height), QImage::Format_RGB32);
+  image.setDevicePixelRatio(devicePixelRatio);
   image.fill(ToQRgb(fill));
   return image;
 }
 
+void FillDeviceRow(QImage& image, int deviceRow, Color c) {
+  FillClipped(image, 0, deviceRow, image.width(), deviceRow + 1, ToQRgb(c));
+}
+
 void FillRect(QImage& image, const Rect& r, Color c) {
-  FillClipped(image, r.left, r.top, r.right, r.bottom, ToQRgb(c));
+  FillLogical(image, r.left, r.top, r.right, r.bottom, ToQRgb(c));
 }
 
 void FrameRect(QImage& image, const Rect& r, Color c) {
@@ -53,32 +66,34 @@ void FrameRect(QImage& image, const Rect& r, Color c) {
     return;
   }
   const QRgb rgb = ToQRgb(c);
-  FillClipped(image, r.left, r.top, r.right, r.top + 1, rgb);
-  FillClipped(image, r.left, r.bottom - 1, r.right, r.bottom, rgb);
-  FillClipped(image, r.left, r.top, r.left + 1, r.bottom, rgb);
-  FillClipped(image, r.right - 1, r.top, r.right, r.bottom, rgb);
+  FillLogical(image, r.left, r.top, r.right, r.top + 1, rgb);
+  FillLogical(image, r.left, r.bottom - 1, r.right, r.bottom, rgb);
+  FillLogical(image, r.left, r.top, r.left + 1, r.bottom, rgb);
+  FillLogical(image, r.right - 1, r.top, r.right, r.bottom, rgb);
 }
 
-void SetPixel(QImage& image, int x, int y, Color c) { PutPixel(image, x, y, ToQRgb(c)); }
+void SetPixel(QImage& image, int x, int y, Color c) { FillLogical(image, x, y, x + 1, y + 1, ToQRgb(c)); }
 
 Color GetPixel(const QImage& image, int x, int y) {
-  if (!Inside(image, x, y)) {
+  const int dx = ToDevice(image, x);
+  const int dy = ToDevice(image, y);
+  if (!Inside(image, dx, dy)) {
     return kInvalidColor;
   }
-  const QRgb rgb = image.pixel(x, y);
+  const QRgb rgb = image.pixel(dx, dy);
   return Rgb(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
 void HorizontalLine(QImage& image, int x1, int x2, int y, Color c) {
-  FillClipped(image, std::min(x1, x2), y, std::max(x1, x2), y + 1, ToQRgb(c));
+  FillLogical(image, std::min(x1, x2), y, std::max(x1, x2), y + 1, ToQRgb(c));
 }
 
 void VerticalLine(QImage& image, int x, int y1, int y2, Color c) {
-  FillClipped(image, x, std::min(y1, y2), x + 1, std::max(y1, y2), ToQRgb(c));
+  FillLogical(image, x, std::min(y1, y2), x + 1, std::max(y1, y2), ToQRgb(c));
 }
 
 void FilledBox(QImage& image, int x1, int y1, int x2, int y2, Color c) {
-  FillClipped(image, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1,
+  FillLogical(image, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1,
               std::max(y1, y2) + 1, ToQRgb(c));
 }
 
@@ -89,9 +104,15 @@ void DrawFocusRect(QImage& image, const Rect& r) {
   // The dots sit on the surface's checkerboard, so they line up the same way
   // wherever the rectangle is; each frame pixel is inverted exactly once.
   const auto invert = [&image](int x, int y) {
-    if (Inside(image, x, y) && ((x + y) % 2) == 0) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      line[x] ^= 0x00FFFFFFu;
+    if (((x + y) % 2) != 0) {
+      return;
+    }
+    for (int dy = ToDevice(image, y); dy < ToDevice(image, y + 1); ++dy) {
+      for (int dx = ToDevice(image, x); dx < ToDevice(image, x + 1); ++dx) {
+        if (Inside(image, dx, dy)) {
+          reinterpret_cast<QRgb*>(image.scanLine(dy))[dx] ^= 0x00FFFFFFu;
+        }
+      }
     }
   };
   for (int x = r.left; x < r.right; ++x) {
@@ -114,7 +135,7 @@ void TransparentCopy(QImage& dst, const Rect& box, const QImage& src, Color tran
     for (int sx = 0; sx < box.Width() && sx < source.width(); ++sx) {
       const QRgb rgb = line[sx] | 0xFF000000u;
       if (rgb != key) {
-        PutPixel(dst, box.left + sx, box.top + sy, rgb);
+        FillLogical(dst, box.left + sx, box.top + sy, box.left + sx + 1, box.top + sy + 1, rgb);
       }
     }
   }
@@ -140,7 +161,9 @@ void DrawGreyed(QImage& dst, int x, int y, const QImage& picture, bool isBitmap,
     for (int py = 0; py < source.height(); ++py) {
       for (int px = 0; px < source.width(); ++px) {
         if (isInk(px, py)) {
-          PutPixel(dst, x + px + offset, y + py + offset, pass == 0 ? hi : sh);
+          const int lx = x + px + offset;
+          const int ly = y + py + offset;
+          FillLogical(dst, lx, ly, lx + 1, ly + 1, pass == 0 ? hi : sh);
         }
       }
     }

@@ -2,6 +2,11 @@
 // results of the classic desktop drawing calls the button face is built from:
 // rectangles have right and bottom exclusive, lines leave out their end
 // point, boxes cover both corners. Everything outside the image is clipped.
+//
+// Coordinates are logical pixels. On a surface with a device pixel ratio
+// above 1 each logical pixel covers the device pixels between its scaled
+// edges (2 x 2 at ratio 2), so a one-pixel line keeps its place and weight
+// on a high-resolution screen; at ratio 1 logical and device pixels are one.
 #pragma once
 
 #include "widgets/SystemColors.h"
@@ -24,15 +29,24 @@ struct Rect {
   friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 
-// A blank surface of the given size in the given color.
-QImage MakeSurface(int width, int height, Color fill);
+// A blank surface of the given logical size in the given color, with as
+// many device pixels as the ratio gives.
+QImage MakeSurface(int width, int height, Color fill, qreal devicePixelRatio = 1.0);
+
+// A logical coordinate on the surface's device pixels.
+int ToDevice(const QImage& image, int logical);
+
+// One row of device pixels across the whole surface, for shading computed
+// per device row.
+void FillDeviceRow(QImage& image, int deviceRow, Color c);
 
 // Colors here are RGB (0x00BBGGRR); translate system colors first.
 void FillRect(QImage& image, const Rect& r, Color c);
 // One-pixel frame: columns left and right-1, rows top and bottom-1.
 void FrameRect(QImage& image, const Rect& r, Color c);
 void SetPixel(QImage& image, int x, int y, Color c);
-// Outside the image: kInvalidColor.
+// The first device pixel of logical pixel (x, y); outside the image:
+// kInvalidColor.
 inline constexpr Color kInvalidColor = 0xFFFFFFFFu;
 Color GetPixel(const QImage& image, int x, int y);
 
@@ -43,12 +57,13 @@ void VerticalLine(QImage& image, int x, int y1, int y2, Color c);
 // Filled box from (x1, y1) to (x2, y2), both corners included.
 void FilledBox(QImage& image, int x1, int y1, int x2, int y2, Color c);
 
-// The dotted focus rectangle: every other pixel of the frame inverted, so
-// drawing it twice restores the surface.
+// The dotted focus rectangle: every other logical pixel of the frame
+// inverted, so drawing it twice restores the surface.
 void DrawFocusRect(QImage& image, const Rect& r);
 
-// Copies src (from its origin) to dst at the box, leaving out every source
-// pixel of the transparent color and source pixels outside src.
+// Copies src (from its origin, one source pixel to each logical pixel) to
+// dst at the box, leaving out every source pixel of the transparent color
+// and source pixels outside src.
 void TransparentCopy(QImage& dst, const Rect& box, const QImage& src, Color transparent);
 
 // The desktop's greyed picture: the picture's ink (for a bitmap every pixel

@@ -126,18 +126,39 @@ class XpB : public QWidget {
   qint32 PictureWidth() const { return pictureWidth_; }
   qint32 PictureHeight() const { return pictureHeight_; }
   // The face and its layout follow the widget's size, shown or not.
-  qint32 FaceWidth() const { return FollowSize(), faceWidth_; }
-  qint32 FaceHeight() const { return FollowSize(), faceHeight_; }
-  Rect ContentRect() const { return FollowSize(), contentRect_; }
-  Rect CaptionRect() const { return FollowSize(), captionRect_; }
-  Rect PictureRect() const { return FollowSize(), pictureRect_; }
-  Rect FocusRect() const { return FollowSize(), focusRect_; }
+  qint32 FaceWidth() const {
+    FollowSize();
+    return faceWidth_;
+  }
+  qint32 FaceHeight() const {
+    FollowSize();
+    return faceHeight_;
+  }
+  Rect ContentRect() const {
+    FollowSize();
+    return contentRect_;
+  }
+  Rect CaptionRect() const {
+    FollowSize();
+    return captionRect_;
+  }
+  Rect PictureRect() const {
+    FollowSize();
+    return pictureRect_;
+  }
+  Rect FocusRect() const {
+    FollowSize();
+    return focusRect_;
+  }
   quint8 Focused() const { return focused_; }
   quint8 Pressed() const { return pressed_; }
   quint8 MouseInside() const { return mouseInside_; }
   QString AccessKey() const { return accessKey_; }
   // The composed face in logical pixels (32-bit RGB).
-  const QImage& FaceImage() const { return FollowSize(), face_; }
+  const QImage& FaceImage() const {
+    FollowSize();
+    return face_;
+  }
   // Number of redraws so far.
   int RedrawCount() const { return redrawCount_; }
 
@@ -178,6 +199,8 @@ class XpB : public QWidget {
   bool FollowSize() const;
   void ComputeLayout();
   void MeasureCaption();
+  // Draws the face from the current state at the given device pixel ratio.
+  void Compose(qreal devicePixelRatio);
   void DrawCaption();
   void DrawPicture();
   void DrawXPFace();

@@ -6,6 +6,7 @@
 #include "widgets/SystemColors.h"
 
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -147,7 +148,15 @@ void XpB::Refresh() {
   if (FollowSize()) {
     return;  // laid out and redrawn at the new size
   }
-  face_ = MakeSurface(faceWidth_, faceHeight_, FaceColor());
+  Compose(devicePixelRatioF());
+  ++redrawCount_;
+  update();
+}
+
+void XpB::Compose(qreal devicePixelRatio) {
+  // The face has the screen's device pixels: the caption is drawn at the
+  // screen's resolution, lines and boxes cover their scaled pixels.
+  face_ = MakeSurface(faceWidth_, faceHeight_, FaceColor(), devicePixelRatio);
   if (buttonStyle_ == kXpStyle) {
     DrawXPFace();
   } else {
@@ -163,8 +172,6 @@ void XpB::Refresh() {
   if (focused_ == 1 && showFocusRect_ && buttonStyle_ != kXpStyle) {
     DrawFocusRect(face_, focusRect_);
   }
-  ++redrawCount_;
-  update();
 }
 
 void XpB::DrawFrame() {
@@ -194,11 +201,13 @@ void XpB::DrawXPFace() {
     if (h == 0) {
       return;
     }
+    // The gradients are shaded per device row: on a scaled screen they stay
+    // smooth instead of coming in steps of whole logical rows.
+    const int rows = face_.height();
     if (pressed_ == 0) {
-      const float s = kNormalGradientSpan / static_cast<float>(h);
-      for (int y = 1; y <= h; ++y) {
-        const Color row = ShiftColor(kWhite, -RoundHalfEven(s * static_cast<float>(y)));
-        HorizontalLine(face_, 0, w, y, row);
+      const float s = kNormalGradientSpan / static_cast<float>(rows);
+      for (int y = 1; y <= rows; ++y) {
+        FillDeviceRow(face_, y, ShiftColor(kWhite, -RoundHalfEven(s * static_cast<float>(y))));
       }
       PaintRect({0, 0, w, h}, dkShadow, false);
       if (focused_ == 1 || mouseInside_ == 1) {
@@ -217,10 +226,9 @@ void XpB::DrawXPFace() {
       }
     } else {
       const Color start = ShiftColor(LightFace(), kPressedStartShift);
-      const float s = kPressedGradientSpan / static_cast<float>(h);
-      for (int i = 1; i <= h; ++i) {
-        const Color row = ShiftColor(start, -RoundHalfEven(s * static_cast<float>(i)));
-        HorizontalLine(face_, 0, w, h - i, row);
+      const float s = kPressedGradientSpan / static_cast<float>(rows);
+      for (int i = 1; i <= rows; ++i) {
+        FillDeviceRow(face_, rows - i, ShiftColor(start, -RoundHalfEven(s * static_cast<float>(i))));
       }
       PaintRect({0, 0, w, h}, dkShadow, false);
     }
@@ -296,10 +304,25 @@ void XpB::paintEvent(QPaintEvent*) {
   if (face_.isNull()) {
     return;
   }
-  // On a scaled screen the logical-size face is enlarged pixel for pixel.
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(QRect(0, 0, face_.width(), face_.height()), face_);
+  const QRect target(0, 0, faceWidth_, faceHeight_);
+  // The screen may have changed since the last redraw, or the widget is
+  // rendered into an image of another ratio: the face is composed for the
+  // device it goes to, so it is never enlarged from fewer pixels.
+  const QPaintDevice* device = painter.paintEngine() != nullptr ? painter.paintEngine()->paintDevice() : nullptr;
+  const qreal ratio = device != nullptr ? device->devicePixelRatioF() : devicePixelRatioF();
+  if (face_.devicePixelRatio() != devicePixelRatioF()) {
+    Compose(devicePixelRatioF());
+  }
+  if (face_.devicePixelRatio() == ratio) {
+    painter.drawImage(target, face_);
+    return;
+  }
+  QImage own = std::move(face_);
+  Compose(ratio);
+  std::swap(own, face_);
+  painter.drawImage(target, own);
 }
 
 void XpB::resizeEvent(QResizeEvent*) { UpdateSize(); }

@@ -10,8 +10,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -270,8 +272,15 @@ TEST_F(AccessibleWindow, ThePressActionOfEachButtonRunsItsCommand) {
   ASSERT_EQ(opened.size(), 3) << opened.join(u"\n"_s).toStdString();
   EXPECT_EQ(opened[0], u"https://vedran-print.example"_s);
   EXPECT_TRUE(opened[1].startsWith(u"mailto:zakaz@vedran-print.example?Subject="_s)) << opened[1].toStdString();
-  EXPECT_EQ(opened[2], u"file://"_s + root_ + u"/app/1.htm"_s);
+  // The browser gets the sheet under a name of the calculation's own beside
+  // "1.htm".
+  const QString handed = QUrl(opened[2]).toLocalFile();
+  EXPECT_TRUE(QRegularExpression(u"^"_s + QRegularExpression::escape(root_) + u"/app/\\.1\\.htm\\.[A-Za-z0-9]{12}\\.htm$"_s)
+                  .match(handed)
+                  .hasMatch())
+      << opened[2].toStdString();
   EXPECT_TRUE(QFile::exists(root_ + u"/app/1.htm"_s));
+  EXPECT_EQ(ReadAll(handed), ReadAll(root_ + u"/app/1.htm"_s));
 }
 
 TEST_F(AccessibleWindow, AFormatPickedWithTheKeyboardAnnouncesTheNewTrimSize) {

@@ -55,9 +55,12 @@ VirtualDisplay::VirtualDisplay() {
   // -displayfd: Xvfb takes the first free display number and writes it to
   // stdout once it accepts connections. No number is guessed here, so tests
   // running side by side never share a display, nor use the session's own.
+  // -noreset: an X server resets when its last client leaves, and refuses
+  // connections while it does; the check below is such a client, and the
+  // program started next could otherwise meet the reset.
   xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
   xvfb_.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s,
-                            u"-nolisten"_s, u"tcp"_s});
+                            u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
   if (!xvfb_.waitForStarted(int(Scaled(5s).count()))) FailStep(step, xvfb_.errorString());
   QByteArray out;
   const QDeadlineTimer deadline(Scaled(15s));

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -337,7 +338,23 @@ class CalculatorWindow : public testing::Test {
     return calls;
   }
 
-  static QString FileUrl(const QString& path) { return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()); }
+  // Whether an opener call was handed the sheet at `sheetPath`: one file
+  // address, of a name of the calculation's own beside "1.htm"
+  // (".1.htm.<random>.htm"), holding the same bytes.
+  static testing::AssertionResult IsHandedSheet(const QStringList& call, const QString& sheetPath) {
+    if (call.size() != 1) return testing::AssertionFailure() << "not one argument: " << call.join(u' ').toStdString();
+    const QUrl url = QUrl::fromEncoded(call[0].toLatin1());
+    const QFileInfo handed(url.toLocalFile());
+    static const QRegularExpression name(u"^\\.1\\.htm\\.[A-Za-z0-9]{12}\\.htm$"_s);
+    if (!url.isLocalFile() || handed.absolutePath() != QFileInfo(sheetPath).absolutePath() ||
+        !name.match(handed.fileName()).hasMatch())
+      return testing::AssertionFailure() << call[0].toStdString() << " is not a handed name beside "
+                                         << sheetPath.toStdString();
+    if (ReadAll(handed.filePath()) != ReadAll(sheetPath))
+      return testing::AssertionFailure() << handed.filePath().toStdString() << " does not hold "
+                                         << sheetPath.toStdString();
+    return testing::AssertionSuccess();
+  }
 
   static QString SiteUrl() { return u"https://"_s + QString::fromUtf8(ui::settings::WebSiteAddress); }
 
@@ -374,7 +391,7 @@ TEST_F(CalculatorWindow, StartValuesThroughThePointerReachTheOpener) {
   Click("XpB1");
   auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
   const QString report = root_ + u"/app/1.htm"_s;
-  EXPECT_EQ(calls[0], QStringList{FileUrl(report)});
+  EXPECT_TRUE(IsHandedSheet(calls[0], report));
   EXPECT_TRUE(SameBytes(ReadAll(report), Golden())) << "the report of the start values";
 
   Click("XpB2");
@@ -404,7 +421,7 @@ TEST_F(CalculatorWindow, OffsetPaperOnA2PickedFromTheListsIsCosted) {
   Click("XpB1");
   const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
   const QString path = root_ + u"/app/1.htm"_s;
-  EXPECT_EQ(calls[0], QStringList{FileUrl(path)});
+  EXPECT_TRUE(IsHandedSheet(calls[0], path));
   const QByteArray report = ReadAll(path);
   const std::string text = report.toStdString();
 
@@ -468,7 +485,9 @@ TEST_F(CalculatorWindow, LettersInTheRunBoxAreRefusedAndTheReportKept) {
   // one: the site is the marker that everything before it has arrived.
   Click("XpB3");
   const auto calls = WaitForOpenerCalls(u"the site reaches the opener"_s, 2);
-  EXPECT_EQ(calls, (std::vector<QStringList>{{FileUrl(path)}, {SiteUrl()}})) << "the refused report was not opened";
+  ASSERT_EQ(calls.size(), 2u) << "the refused report was not opened";
+  EXPECT_TRUE(IsHandedSheet(calls[0], path));
+  EXPECT_EQ(calls[1], QStringList{SiteUrl()});
   EXPECT_TRUE(SameBytes(ReadAll(path), before)) << "the earlier report is unchanged";
   EXPECT_EQ(QFileInfo(path).lastModified(), writtenAt) << "the earlier report was not rewritten";
 }
@@ -482,7 +501,7 @@ TEST_F(CalculatorWindow, TabFromTheRunBoxReachesCalculateAndSpacePressesIt) {
   desktop_->Key(u"Space on the focused button"_s, {u"space"_s});
   const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
   const QString path = root_ + u"/app/1.htm"_s;
-  EXPECT_EQ(calls[0], QStringList{FileUrl(path)});
+  EXPECT_TRUE(IsHandedSheet(calls[0], path));
   EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << "Tab passed over the boxes without changing them";
 }
 
@@ -503,7 +522,7 @@ class InstalledCalculator : public CalculatorWindow {
   void CalculateAndExpectReportAt(const QString& path) {
     Click("XpB1");
     const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
-    EXPECT_EQ(calls[0], QStringList{FileUrl(path)}) << "where the report went";
+    EXPECT_TRUE(IsHandedSheet(calls[0], path)) << "where the report went";
     EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << path.toStdString();
   }
 };
@@ -534,13 +553,43 @@ TEST_F(InstalledCalculator, InAReadOnlyFolderWritesTheReportToTheUserDataFolder)
   Click("XpB1");
   const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
   ASSERT_EQ(calls[0].size(), 1);
-  const QString path = QUrl::fromEncoded(calls[0][0].toLatin1()).toLocalFile();
-  EXPECT_TRUE(path.startsWith(root_ + u"/data/"_s) && path.endsWith(u"/1.htm"_s))
+  const QString path =
+      QFileInfo(QUrl::fromEncoded(calls[0][0].toLatin1()).toLocalFile()).absolutePath() + u"/1.htm"_s;
+  EXPECT_TRUE(path.startsWith(root_ + u"/data/"_s))
       << "the report went to " << calls[0][0].toStdString() << ", not into XDG_DATA_HOME";
+  EXPECT_TRUE(IsHandedSheet(calls[0], path));
   // The program's own folder in the per-user data, by its organisation and name.
   EXPECT_EQ(path, root_ + u"/data/Vedran/newspaper-cost/1.htm"_s);
   EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << path.toStdString();
   EXPECT_FALSE(QFileInfo::exists(bin + u"/1.htm"_s)) << "nothing is written into the read-only folder";
+}
+
+// Installed into a system folder and run by root, who could write there, the
+// program leaves its folder as it was installed.
+TEST_F(InstalledCalculator, InASystemFolderAsRootWritesNothingBesideItself) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can install into /opt";
+  QTemporaryDir system(u"/opt/newspaper-cost-e2e-XXXXXX"_s);
+  ASSERT_TRUE(system.isValid()) << "a folder under /opt";
+  const e2e::ToolResult install =
+      e2e::RunTool(u"install the build"_s, QString::fromUtf8(NEWSPAPER_CMAKE),
+                   {u"--install"_s, QString::fromUtf8(NEWSPAPER_BUILD_DIR), u"--prefix"_s, system.path()},
+                   QProcessEnvironment::systemEnvironment(), Scaled(120s));
+  if (install.exitCode != 0) FailStep(u"install the build"_s, QString::fromLocal8Bit(install.out + install.err));
+  const QString bin = system.path() + u"/bin"_s;
+  const QStringList installed = QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  StartProgram(bin + u"/newspaper-cost"_s);
+
+  Click("XpB1");
+  const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
+  ASSERT_EQ(calls[0].size(), 1);
+  const QString path =
+      QFileInfo(QUrl::fromEncoded(calls[0][0].toLatin1()).toLocalFile()).absolutePath() + u"/1.htm"_s;
+  EXPECT_TRUE(path.startsWith(root_ + u"/data/"_s)) << "the report went to " << calls[0][0].toStdString();
+  EXPECT_TRUE(IsHandedSheet(calls[0], path));
+  EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << path.toStdString();
+  EXPECT_EQ(QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), installed)
+      << "nothing is written into the program's folder";
+  StopProgram();
 }
 
 TEST_F(CalculatorWindow, ScreenshotsOfTheWindowAndTheHoveredCalculateButton) {

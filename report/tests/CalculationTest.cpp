@@ -3,18 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <unistd.h>
 
+#include <filesystem>
+#include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "report/tests/TestFiles.h"
-#include "testsupport/Files.h"
+#include "testsupport/FileSizeLimit.h"
 
 namespace report {
 namespace {
@@ -38,7 +38,7 @@ OrderTexts DefaultTexts() {
 }
 
 // The command's two steps: the order is checked, then its sheet written.
-cost::Result<std::string, CalcError> CheckAndWrite(const OrderTexts& texts, const ReportFolders& folders,
+cost::Result<SavedSheet, CalcError> CheckAndWrite(const OrderTexts& texts, const ReportFolders& folders,
                                                    cost::PriceListEntry& entry,
                                                    const ProgressCallback& progress = {}) {
   const auto order = CheckOrder(texts);
@@ -50,30 +50,31 @@ constexpr const char* kEarlierReport = "<HTML>the earlier report</HTML>\r\n";
 
 class CalculationTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  void SetUp() override { ASSERT_TRUE(dir_.valid()); }
 
-  std::string Folder() const { return dir_.path().toStdString(); }
+  std::string Folder() const { return dir_.path(); }
   std::string ReportPath() const { return Folder() + "/" + kReportFileName; }
   std::string Report() const { return testing::ReadBytes(ReportPath()); }
   void PutEarlierReport() const { testing::WriteBytes(ReportPath(), kEarlierReport); }
-  // Names in the folder: a failed calculation must leave no temporary file.
-  QStringList FolderEntries() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+  // Names in the folder, hidden ones too: a failed calculation must leave no
+  // temporary file.
+  std::set<std::string> FolderEntries() const { return testing::Entries(Folder()); }
   // A path that cannot become a folder: it lies under a regular file.
   std::string Unwritable(const char* name) const {
     testing::WriteBytes(Folder() + "/regular-file", "x");
     return Folder() + "/regular-file/" + name;
   }
 
-  cost::Result<std::string, CalcError> Run(const OrderTexts& texts, const ProgressCallback& progress = {}) {
+  cost::Result<SavedSheet, CalcError> Run(const OrderTexts& texts, const ProgressCallback& progress = {}) {
     return CheckAndWrite(texts, ReportFolders{{Folder()}}, entry_, progress);
   }
 
   void ExpectUntouched() const {
     EXPECT_EQ(Report(), kEarlierReport);
-    EXPECT_EQ(FolderEntries(), QStringList{QString::fromLatin1(kReportFileName)});
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{kReportFileName});
   }
 
-  QTemporaryDir dir_;
+  testing::TempFolder dir_;
   cost::PriceListEntry entry_;
 };
 
@@ -81,10 +82,15 @@ TEST_F(CalculationTest, DefaultCalculationGivesTheFixtureAndItsPath) {
   PutEarlierReport();
   const auto result = Run(DefaultTexts());
   ASSERT_TRUE(result.has_value()) << static_cast<int>(result.error().problem) << " " << result.error().detail;
-  EXPECT_EQ(*result, ReportPath());
+  EXPECT_EQ(result->path, ReportPath());
   const std::string report = Report();
   EXPECT_EQ(report, testing::DefaultReportFixture());
-  EXPECT_EQ(FolderEntries(), QStringList{QString::fromLatin1(kReportFileName)});
+  // The browser is handed the same sheet under a name of this calculation's
+  // own, beside "1.htm".
+  const std::filesystem::path handed = result->handed.path();
+  EXPECT_EQ(handed.parent_path(), std::filesystem::path(Folder()));
+  EXPECT_EQ(testing::ReadBytes(handed.string()), report);
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{kReportFileName, handed.filename().string()}));
   // The program's price entry was used: it holds the last row's lookup.
   EXPECT_EQ(entry_.makeReadyCost(), cost::Money::FromWhole(11520));
   EXPECT_EQ(entry_.ratePerThousand(), cost::Money::FromWhole(295));
@@ -117,7 +123,7 @@ TEST_F(CalculationTest, EmptySequenceGivesCompleteDocument) {
   texts.densityText = "none";
   const auto result = Run(texts);
   ASSERT_TRUE(result.has_value());
-  EXPECT_EQ(*result, ReportPath());
+  EXPECT_EQ(result->path, ReportPath());
   const std::string report = Report();
   EXPECT_EQ(report.find("<TR>\r\n", report.find("    </TR>\r\n")), std::string::npos);
   EXPECT_THAT(report, ::testing::EndsWith("</BODY></HTML>\r\r\n<P>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
@@ -154,9 +160,9 @@ TEST_F(CalculationTest, SecondCalculationReplacesTheFirst) {
   texts.runToText = "11000";
   ASSERT_TRUE(Run(texts).has_value());
 
-  QTemporaryDir fresh;
-  ASSERT_TRUE(CheckAndWrite(texts, ReportFolders{{fresh.path().toStdString()}}, entry_).has_value());
-  EXPECT_EQ(Report(), testing::ReadBytes(fresh.path().toStdString() + "/" + kReportFileName));
+  testing::TempFolder fresh;
+  ASSERT_TRUE(CheckAndWrite(texts, ReportFolders{{fresh.path()}}, entry_).has_value());
+  EXPECT_EQ(Report(), testing::ReadBytes(fresh / kReportFileName));
 }
 
 struct RefusalCase {
@@ -239,13 +245,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CalculationTest, FallsBackToTheNextFolder) {
-  QTemporaryDir second;
-  const std::string secondFolder = second.path().toStdString() + "/per-user/app";  // created on demand
+  testing::TempFolder second;
+  const std::string secondFolder = second / "per-user/app";  // created on demand
   const std::string secondReport = secondFolder + "/" + kReportFileName;
   const auto result = CheckAndWrite(DefaultTexts(), ReportFolders{{Unwritable("app"), secondFolder}}, entry_);
   ASSERT_TRUE(result.has_value());
-  EXPECT_EQ(*result, secondReport);
+  EXPECT_EQ(result->path, secondReport);
   EXPECT_EQ(testing::ReadBytes(secondReport), testing::DefaultReportFixture());
+}
+
+TEST_F(CalculationTest, LaterFolderIsCreatedOnlyWhenUsed) {
+  testing::TempFolder second;
+  const std::string secondFolder = second / "per-user";
+  const auto result = CheckAndWrite(DefaultTexts(), ReportFolders{{Folder(), secondFolder}}, entry_);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->path, ReportPath());
+  EXPECT_FALSE(std::filesystem::exists(secondFolder));
 }
 
 TEST_F(CalculationTest, NoWritableFolderNamesEveryFolder) {
@@ -268,9 +283,10 @@ TEST_F(CalculationTest, NoWritableFolderNamesEveryFolder) {
 TEST_F(CalculationTest, ReadOnlyFolderKeepsTheEarlierReport) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   PutEarlierReport();
-  ASSERT_TRUE(QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::ExeOwner));
+  namespace fs = std::filesystem;
+  fs::permissions(Folder(), fs::perms::owner_read | fs::perms::owner_exec);
   const auto result = Run(DefaultTexts());
-  QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  fs::permissions(Folder(), fs::perms::owner_all);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().problem, Problem::CannotWrite);
   ExpectUntouched();

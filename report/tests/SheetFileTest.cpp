@@ -32,36 +32,10 @@ namespace report {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Entries;
 using testing::ReadBytes;
+using testing::TempFolder;
 using testing::WriteBytes;
-
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/sheet-file-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// Every name in a folder, hidden ones too.
-std::set<std::string> Entries(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 bool IsRegularFile(const std::string& path) {
   struct stat info {};
@@ -207,7 +181,7 @@ class SheetReplacesTheEntryTest : public ::testing::TestWithParam<std::tuple<Sav
 TEST_P(SheetReplacesTheEntryTest, NameBecomesTheRegularSheetAndNothingElseChanges) {
   const auto& [saver, before] = GetParam();
   TempFolder folder, victims;
-  ASSERT_FALSE(folder.path().empty());
+  ASSERT_TRUE(folder.valid());
   WriteBytes(victims / "notes.txt", kVictim);
   ASSERT_EQ(chmod((victims / "notes.txt").c_str(), 0600), 0);
   before.make(folder, victims);

@@ -172,11 +172,12 @@ TEST_P(BadInputTest, CalculateGivesACorrectSheetOrARefusalNamingTheField) {
   emit form.XpB1->Click();
 
   const QByteArray sheet = ReadAll(desktop.ReportPath());
-  EXPECT_EQ(QDir(desktop.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"1.htm"_s});
+  // The sheet and the one name handed to the browser last, nothing else.
+  EXPECT_EQ(testing::ReportFolderEntries(desktop.folder.path()), (QStringList{u"1.htm"_s, u"<handed>"_s}));
   if (Accepted(field().name, bad().name)) {
     EXPECT_TRUE(desktop.notifier.messages.isEmpty()) << desktop.notifier.messages.join(u'\n').toStdString();
     ASSERT_EQ(desktop.opener.urls.size(), 1u);
-    EXPECT_EQ(desktop.opener.urls[0], QUrl::fromLocalFile(desktop.ReportPath()));
+    EXPECT_TRUE(testing::IsHandedSheet(desktop.opener.urls[0], desktop.ReportPath()));
     EXPECT_TRUE(sheet.endsWith(Cp1251(u"ОАО \"Ведрань\"\r\n"_s)));
     if (field().shownSuffix != nullptr) {
       QString shown = Held();
@@ -207,7 +208,8 @@ QString InRunBoxLine(const BadText& bad, const QString& held) {
       {"int_max_plus_1", u"2147483 648"_s},
       {"int_min", u"-2147483 648"_s},
       {"int_min_minus_1", u"-2147483 649"_s},
-      {"megabyte_digits", QString((1 << 20) - 3, u'9') + u" 999"_s},
+      // A text box keeps the first 32 767 characters of the megabyte.
+      {"megabyte_digits", QString(32767 - 3, u'9') + u" 999"_s},
   };
   for (const auto& [name, text] : numbers) {
     if (name == bad.name) return text;

@@ -32,7 +32,7 @@ TEST_F(CommandTest, CalculateWithTheStartValuesWritesTheCostSheetAndOpensIt) {
   form.XpB1->setFocus();
   QTest::keyClick(form.XpB1, Qt::Key_Space);  // the button's own Click
   ASSERT_EQ(desktop.opener.urls.size(), 1u) << desktop.notifier.messages.join("\n").toStdString();
-  EXPECT_EQ(desktop.opener.urls[0], QUrl::fromLocalFile(desktop.ReportPath()));
+  EXPECT_TRUE(testing::IsHandedSheet(desktop.opener.urls[0], desktop.ReportPath()));
   EXPECT_EQ(ReadAll(desktop.ReportPath()), ReadAll(NEWSPAPER_GOLDEN_REPORT));
   EXPECT_TRUE(desktop.notifier.messages.isEmpty());
   EXPECT_TRUE(desktop.notifier.questions.isEmpty());
@@ -140,7 +140,7 @@ TEST_F(CommandTest, AnEmptyRangeStillWritesTheSheetAndOpensIt) {
   form.Text2->setText(QStringLiteral("10000"));
   Calculate();
   ASSERT_EQ(desktop.opener.urls.size(), 1u) << desktop.notifier.messages.join("\n").toStdString();
-  EXPECT_EQ(desktop.opener.urls[0], QUrl::fromLocalFile(desktop.ReportPath()));
+  EXPECT_TRUE(testing::IsHandedSheet(desktop.opener.urls[0], desktop.ReportPath()));
   EXPECT_TRUE(ReadAll(desktop.ReportPath()).endsWith("</BODY></HTML>\r\r\n<P>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
                                                      "&nbsp;&nbsp;&nbsp;\xCE\xC0\xCE \"\xC2\xE5\xE4\xF0\xE0\xED\xFC\"\r\n"));
   EXPECT_TRUE(desktop.notifier.messages.isEmpty());

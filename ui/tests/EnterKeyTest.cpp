@@ -52,7 +52,7 @@ TEST_P(EnterInAnInputTest, RunsTheCalculationOnce) {
   ASSERT_NE(control, nullptr);
   PressIn(control, key);
   ASSERT_EQ(Opened().size(), 1u) << desktop.notifier.messages.join("\n").toStdString();
-  EXPECT_EQ(Opened()[0], QUrl::fromLocalFile(desktop.ReportPath()));
+  EXPECT_TRUE(testing::IsHandedSheet(Opened()[0], desktop.ReportPath()));
   EXPECT_TRUE(desktop.notifier.messages.isEmpty());
 }
 

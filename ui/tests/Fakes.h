@@ -3,12 +3,19 @@
 // their effects recorded without dialogs, a mail program or a browser.
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest/QTest>
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,11 +28,14 @@ namespace ui::testing {
 
 class FakeOpener final : public DesktopOpener {
  public:
-  bool Open(const QUrl& url) override {
+  bool Open(const QUrl& url, const std::function<void()>& refused) override {
     urls.push_back(url);
+    refusals.push_back(refused);
     return answer;
   }
   std::vector<QUrl> urls;
+  // What each call was given to report a late refusal.
+  std::vector<std::function<void()>> refusals;
   bool answer = true;
 };
 
@@ -64,6 +74,38 @@ class FakeProgress final : public ProgressPresenter {
   // Asks to cancel when this step is shown.
   std::optional<report::SheetStage> cancelAt;
 };
+
+// The name a calculation hands to the browser beside "1.htm".
+inline bool IsHandedSheetName(const QString& name) {
+  static const QRegularExpression pattern(QStringLiteral("^\\.1\\.htm\\.[A-Za-z0-9]{12}\\.htm$"));
+  return pattern.match(name).hasMatch();
+}
+
+// Whether `url` is what a calculation hands to the browser for the sheet at
+// `sheetPath`: a file of its own beside "1.htm" that holds the same bytes.
+inline ::testing::AssertionResult IsHandedSheet(const QUrl& url, const QString& sheetPath) {
+  const QFileInfo handed(url.toLocalFile());
+  const QFileInfo sheet(sheetPath);
+  if (!url.isLocalFile()) return ::testing::AssertionFailure() << "not a file: " << url.toString().toStdString();
+  if (handed.absolutePath() != sheet.absolutePath() || !IsHandedSheetName(handed.fileName()))
+    return ::testing::AssertionFailure() << url.toString().toStdString() << " is not a handed name beside "
+                                         << sheetPath.toStdString();
+  QFile a(handed.filePath()), b(sheetPath);
+  if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.readAll() != b.readAll())
+    return ::testing::AssertionFailure() << handed.filePath().toStdString() << " does not hold the sheet "
+                                         << sheetPath.toStdString();
+  return ::testing::AssertionSuccess();
+}
+
+// The names in a report folder, hidden ones too, with a handed sheet's name
+// shown as "<handed>".
+inline QStringList ReportFolderEntries(const QString& folder) {
+  QStringList names;
+  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+    names << (IsHandedSheetName(name) ? QStringLiteral("<handed>") : name);
+  names.sort();
+  return names;
+}
 
 // A window wired to the fakes, writing its report into a fresh folder.
 struct FakeDesktop {

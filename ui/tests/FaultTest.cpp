@@ -59,7 +59,11 @@ class FaultTest : public ::testing::Test {
 
   void ExpectEarlierSheetKept() {
     EXPECT_EQ(ReadAll(desktop.ReportPath()), earlier);
-    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"1.htm"_s});
+    // No temporary is left; the name handed to the browser for the earlier
+    // sheet may still be there until a save in this folder removes it.
+    QStringList entries = testing::ReportFolderEntries(Folder());
+    EXPECT_LE(entries.removeAll(u"<handed>"_s), 1) << entries.join(u' ').toStdString();
+    EXPECT_EQ(entries, QStringList{u"1.htm"_s});
   }
 
   // With the fault put right, the start values give the sheet again.
@@ -158,7 +162,7 @@ TEST_F(FaultTest, AMissingFolderIsCreated) {
   Calculate();
   EXPECT_TRUE(desktop.notifier.messages.isEmpty()) << desktop.notifier.messages.join(u'\n').toStdString();
   ASSERT_EQ(desktop.opener.urls.size(), 1u);
-  EXPECT_EQ(desktop.opener.urls[0], QUrl::fromLocalFile(deeper + u"/1.htm"_s));
+  EXPECT_TRUE(testing::IsHandedSheet(desktop.opener.urls[0], deeper + u"/1.htm"_s));
   EXPECT_EQ(ReadAll(deeper + u"/1.htm"_s), earlier);
   EXPECT_EQ(ReadAll(desktop.ReportPath()), earlier);
 }
@@ -170,7 +174,7 @@ TEST_F(FaultTest, AFolderThatCannotBeCreatedGivesWayToTheNext) {
   Calculate();
   EXPECT_TRUE(desktop.notifier.messages.isEmpty()) << desktop.notifier.messages.join(u'\n').toStdString();
   ASSERT_EQ(desktop.opener.urls.size(), 1u);
-  EXPECT_EQ(desktop.opener.urls[0], QUrl::fromLocalFile(next.filePath(u"1.htm"_s)));
+  EXPECT_TRUE(testing::IsHandedSheet(desktop.opener.urls[0], next.filePath(u"1.htm"_s)));
   EXPECT_EQ(ReadAll(next.filePath(u"1.htm"_s)), earlier);
   ExpectEarlierSheetKept();
 }

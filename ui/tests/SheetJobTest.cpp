@@ -50,7 +50,7 @@ class PaintCounter : public QObject {
 // A sheet writer that takes its time: it reports rows until it is let go or
 // cancelled, then goes through the save's steps and writes "1.htm" itself.
 struct SlowSheet {
-  cost::Result<std::string, report::CalcError> operator()(const report::CheckedOrder&, const report::ReportFolders&,
+  cost::Result<report::SavedSheet, report::CalcError> operator()(const report::CheckedOrder&, const report::ReportFolders&,
                                                           cost::PriceListEntry&, const report::ProgressCallback& rows,
                                                           const report::StageCallback& stage) {
     ++calls;
@@ -70,7 +70,7 @@ struct SlowSheet {
     busy = false;
     if (!stage(SheetStage::Syncing) || !stage(SheetStage::Replacing)) return cost::Fail(cancelled);
     WriteAll(path, "the new sheet");
-    return path.toStdString();
+    return report::SavedSheet{path.toStdString(), report::HandedSheet(path.toStdString(), -1)};
   }
   QString path;
   std::atomic<bool> busy{false};

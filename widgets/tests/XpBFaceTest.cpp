@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 namespace xpbtest {
 namespace {
 
@@ -260,20 +263,41 @@ TEST_F(XpFace, DisabledCaptionIsDrawnTwice) {
   EXPECT_EQ(other, 0);
 }
 
-TEST_F(XpFace, ScaledScreenEnlargesEachPixelWithoutBlurring) {
+// Rendered for a device of twice the resolution, the face is composed for
+// it: lines two device pixels wide, the gradient shaded per device row, the
+// caption drawn at the device's resolution rather than enlarged.
+TEST_F(XpFace, RenderedAtTwiceTheResolutionIsComposedForIt) {
   Host host(StoredSet(1));
-  host.MoveTo(kInside);
   QImage scaled(146, 50, QImage::Format_RGB32);
   scaled.setDevicePixelRatio(2.0);
   host.button().render(&scaled);
   scaled.setDevicePixelRatio(1.0);
-  const QImage& f = host.face();
-  int mismatches = 0;
-  for (int y = 0; y < 25; ++y)
-    for (int x = 0; x < 73; ++x)
-      for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
-        mismatches += xpb::GetPixel(scaled, 2 * x + dx, 2 * y + dy) != xpb::GetPixel(f, x, y);
-  EXPECT_EQ(mismatches, 0);
+  for (const int y : {0, 1, 48, 49}) EXPECT_EQ(At(scaled, 72, y), C(kDarkShadow)) << "row " << y;
+  for (const int x : {0, 1, 144, 145}) EXPECT_EQ(At(scaled, x, 24), C(kDarkShadow)) << "column " << x;
+  for (const int y : {2, 3, 10, 30, 47}) EXPECT_EQ(At(scaled, 6, y), C(255 - y, 255 - y, 255 - y)) << "row " << y;
+  EXPECT_EQ(At(scaled, 3, 0), C(kFace));
+  EXPECT_EQ(At(scaled, 2, 2), C(kBlack));
+  EXPECT_EQ(At(scaled, 3, 3), C(kBlack));
+  EXPECT_EQ(At(scaled, 143, 47), C(kBlack));
+  EXPECT_EQ(At(scaled, 145, 49), C(kFace));
+  // Caption: some 2 x 2 device blocks with text in them are not one colour.
+  const xpb::Rect r = host.button().CaptionRect();
+  int inked = 0;
+  int mixed = 0;
+  for (int y = 2 * r.top; y < 2 * r.bottom; y += 2) {
+    for (int x = 2 * r.left; x < 2 * r.right; x += 2) {
+      const Color a = xpb::GetPixel(scaled, x, y);
+      const std::array<Color, 4> block{a, xpb::GetPixel(scaled, x + 1, y), xpb::GetPixel(scaled, x, y + 1),
+                                       xpb::GetPixel(scaled, x + 1, y + 1)};
+      if (std::find(block.begin(), block.end(), kBlack) == block.end()) continue;
+      ++inked;
+      mixed += std::any_of(block.begin(), block.end(), [a](Color c) { return c != a; });
+    }
+  }
+  ASSERT_GT(inked, 20);
+  EXPECT_GT(mixed * 5, inked) << mixed << " of " << inked << " blocks";
+  // The widget's own face stays at its screen's ratio.
+  EXPECT_EQ(host.face().size(), QSize(73, 25));
 }
 
 }  // namespace

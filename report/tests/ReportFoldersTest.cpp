@@ -1,0 +1,45 @@
+#include "report/ReportFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace report {
+namespace {
+
+struct FolderCase {
+  const char* folder;
+  bool system;
+  friend void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.folder; }
+};
+
+class SystemFolderTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(SystemFolderTest, SystemFoldersAreTheInstalledOnes) {
+  EXPECT_EQ(IsSystemFolder(GetParam().folder), GetParam().system) << GetParam().folder;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SystemFolderTest,
+                         ::testing::Values(FolderCase{"/usr/bin", true}, FolderCase{"/usr/local/bin", true},
+                                           FolderCase{"/usr", true}, FolderCase{"/bin", true},
+                                           FolderCase{"/sbin", true}, FolderCase{"/lib/x86_64-linux-gnu", true},
+                                           FolderCase{"/opt/newspaper-cost/bin", true}, FolderCase{"/etc", true},
+                                           FolderCase{"/usr/", true}, FolderCase{"/home/../usr/bin", true},
+                                           FolderCase{"//usr/bin", true},
+                                           FolderCase{"/home/anna/calc", false}, FolderCase{"/media/anna/USB", false},
+                                           FolderCase{"/usrdata/calc", false}, FolderCase{"/optional", false},
+                                           FolderCase{"/usr/../home/anna", false}, FolderCase{"/tmp/opt", false},
+                                           FolderCase{"/", false}, FolderCase{"usr/bin", false}));
+
+TEST(ReportFoldersTest, ProgramFolderFirstUnlessItIsASystemFolder) {
+  EXPECT_EQ(ReportFoldersFor("/media/anna/USB", "/home/anna/.local/share/app").candidates,
+            (std::vector<std::string>{"/media/anna/USB", "/home/anna/.local/share/app"}));
+  EXPECT_EQ(ReportFoldersFor("/usr/bin", "/root/.local/share/app").candidates,
+            (std::vector<std::string>{"/root/.local/share/app"}));
+  EXPECT_EQ(ReportFoldersFor("/home/anna/calc", "").candidates, (std::vector<std::string>{"/home/anna/calc"}));
+}
+
+}  // namespace
+}  // namespace report
