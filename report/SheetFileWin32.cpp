@@ -65,8 +65,19 @@ std::uint64_t Ticks(FILETIME time) {
   return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
 }
 
+// ".NAME.*", built by appends: g++ 12 at -O3 warns falsely (-Wrestrict) on
+// sums of short strings.
+std::string LeftoverPattern(std::string_view fileName) {
+  std::string pattern;
+  pattern.reserve(fileName.size() + 3);
+  pattern += '.';
+  pattern += fileName;
+  pattern += ".*";
+  return pattern;
+}
+
 void RemoveAbandoned(const std::string& folder, std::string_view fileName) {
-  const std::wstring pattern = Wide(JoinPath(folder, "." + std::string(fileName) + ".*"));
+  const std::wstring pattern = Wide(JoinPath(folder, LeftoverPattern(fileName)));
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;

@@ -23,7 +23,7 @@ packages=(
 # engine's tests built for Windows.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool libxcb-damage0-dev
   clang libclang-rt-14-dev valgrind
   chromium
   dpkg-dev lintian appstream desktop-file-utils python3-debian

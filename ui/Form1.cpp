@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFont>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -31,11 +30,9 @@
 #include "ui/RequestLetter.h"
 #include "ui/SheetJob.h"
 #include "ui/Settings.h"
+#include "ui/WindowIcon.h"
 #include "ui/WindowLayout.h"
 #include "widgets/XpB.h"
-
-// Resources of a static library are registered by hand, from the global namespace.
-static void InitUiResources() { Q_INIT_RESOURCE(ui); }
 
 namespace ui {
 
@@ -54,9 +51,11 @@ QRect PixelRect(const ControlEntry& entry) {
 }
 
 // MS Sans Serif 8.25 pt has no counterpart on the desktop; Liberation Sans at
-// the same size stands in for it, else the desktop's sans-serif face.
+// the same size stands in for it, else (by the style hint) the desktop's
+// sans-serif face. A second family in the font would cost the font system a
+// search for faces of its own at start-up, and the hint reaches the same face.
 QFont WindowFont(bool bold) {
-  QFont font(QStringList{u"Liberation Sans"_s, u"sans-serif"_s});
+  QFont font(u"Liberation Sans"_s);
   font.setStyleHint(QFont::SansSerif);
   font.setPointSizeF(8.25);
   font.setWeight(bold ? QFont::Bold : QFont::Normal);
@@ -132,7 +131,6 @@ class Form1::TraceScope {
 };
 
 Form1::Form1(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
-  InitUiResources();
   if (services_.priceEntry == nullptr) {
     ownPriceEntry_ = std::make_unique<cost::PriceListEntry>();
     services_.priceEntry = ownPriceEntry_.get();
@@ -154,7 +152,7 @@ Form1::Form1(Services services, QWidget* parent) : QWidget(parent), services_(st
 
   setObjectName(u"Form1"_s);
   setWindowTitle(FromUtf8(kWindowCaption));
-  setWindowIcon(QIcon(u":/ui/calculator.png"_s));
+  setWindowIcon(WindowIcon());
   setFont(WindowFont(false));
   resize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
 

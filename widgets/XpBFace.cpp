@@ -319,9 +319,15 @@ void XpB::paintEvent(QPaintEvent*) {
     painter.drawImage(target, face_);
     return;
   }
+  // A face for another device only: the widget keeps its own face and the
+  // layout that goes with it.
   QImage own = std::move(face_);
+  const Rect content = contentRect_, caption = captionRect_, picture = pictureRect_;
   Compose(ratio);
   std::swap(own, face_);
+  contentRect_ = content;
+  captionRect_ = caption;
+  pictureRect_ = picture;
   painter.drawImage(target, own);
 }
 

@@ -1,28 +1,38 @@
 #!/usr/bin/env bash
-# Start-up time of the calculator against a minimal Qt Widgets program.
+# Start-up time of the calculator against two minimal Qt Widgets programs: one
+# empty window, and the same window with one line of text.
 #
-#   bench/startup/measure-startup.sh [BUILD_DIR] [RUNS]
+#   bench/startup/measure-startup.sh [BUILD_DIR] [RUNS] [PROGRAM...]
 #
-# Starts the programs in turn on a private Xvfb server and times each from
-# launch until its window is viewable on the screen (polled every few
-# milliseconds with xdotool), then prints the median of each and the ratios
-# to the empty window and to the window with one line of text.
+# Starts the programs in turn, RUNS times each (15 by default), interleaved so
+# that a change in the machine's load reaches all of them alike, on a private
+# Xvfb server without window manager. startup_probe times each start from the
+# launch until the window's first frame is painted (the frame's pixels cover
+# the whole window), and also until the map and the processor time spent until
+# that frame. Prints the medians and the calculator's ratios to the two
+# baselines. Any further PROGRAM (e.g. an older build of the calculator) is
+# timed in the same run as well.
 set -euo pipefail
 build=${1:-build/release}
 runs=${2:-15}
-app=("$build/ui/newspaper-cost")
-base=("$build/bench/startup/minimal_window")
-text=("$build/bench/startup/minimal_window" --text)
-for f in "${app[0]}" "${base[0]}"; do
-  [ -x "$f" ] || { echo "missing $f: build the release preset first" >&2; exit 1; }
+shift $(($# < 2 ? $# : 2))
+probe="$build/bench/startup/startup_probe"
+programs=("$build/bench/startup/minimal_window" "$build/bench/startup/minimal_window --text" "$build/ui/newspaper-cost")
+names=("empty window" "one line of text" "newspaper-cost")
+for extra in "$@"; do
+  programs+=("$extra")
+  names+=("$extra")
 done
-# A program whose window has not appeared within this many seconds has failed.
-deadline_seconds=10
+for f in "$probe" "$build/bench/startup/minimal_window" "$build/ui/newspaper-cost" "$@"; do
+  [ -x "$f" ] || { echo "missing $f: build the release preset first (startup_probe needs libxcb-damage0-dev)" >&2; exit 1; }
+done
+# A program whose first frame has not appeared within this time has failed.
+deadline_ms=10000
 
 scratch=$(mktemp -d)
 xvfb=
 cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -31,52 +41,37 @@ trap cleanup EXIT
 # clients, so two runs side by side never share a server.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq $((deadline_seconds * 20))); do
+for _ in $(seq $((deadline_ms / 50))); do
   [ -s "$scratch/display" ] && break
   kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
   sleep 0.05
 done
-[ -s "$scratch/display" ] || { echo "Xvfb gave no display within ${deadline_seconds} s" >&2; exit 1; }
+[ -s "$scratch/display" ] || { echo "Xvfb gave no display within $((deadline_ms / 1000)) s" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 
-# Milliseconds from launch until a window titled $1 is viewable; the program
-# and its arguments follow the title.
+# One start of program number $1, its figures appended to $scratch/<number>.
 time_one() {
-  local title=$1 start end pid limit
-  shift
-  start=$(date +%s%N)
-  limit=$((start + deadline_seconds * 1000000000))
-  "$@" >/dev/null 2>&1 &
-  pid=$!
-  until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
-    if [ "$(date +%s%N)" -gt "$limit" ]; then
-      kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
-      echo "no window '$title' from $* within ${deadline_seconds} s" >&2
-      return 1
-    fi
-    sleep 0.002
-  done
-  end=$(date +%s%N)
-  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
-  echo $(( (end - start) / 1000000 ))
+  local -a command
+  read -r -a command <<<"${programs[$1]}"
+  "$probe" "$deadline_ms" "${command[@]}" >>"$scratch/$1"
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
-
-app_times=(); base_times=(); text_times=()
-time_one '^minimal-window$' "${base[@]}" >/dev/null  # warm the file cache
-time_one '^Расчет стоимости' "${app[@]}" >/dev/null
+for i in "${!programs[@]}"; do time_one "$i"; : >"$scratch/$i"; done  # warms the file cache
 for _ in $(seq "$runs"); do
-  base_times+=("$(time_one '^minimal-window$' "${base[@]}")")
-  text_times+=("$(time_one '^minimal-window$' "${text[@]}")")
-  app_times+=("$(time_one '^Расчет стоимости' "${app[@]}")")
+  for i in "${!programs[@]}"; do time_one "$i"; done
 done
-app_median=$(printf '%s\n' "${app_times[@]}" | median)
-base_median=$(printf '%s\n' "${base_times[@]}" | median)
-text_median=$(printf '%s\n' "${text_times[@]}" | median)
-echo "runs: $runs"
-echo "minimal Qt window:           median ${base_median} ms (${base_times[*]})"
-echo "minimal window with a label: median ${text_median} ms (${text_times[*]})"
-echo "newspaper-cost:              median ${app_median} ms (${app_times[*]})"
-awk -v a="$app_median" -v b="$base_median" -v t="$text_median" \
-  'BEGIN { printf "ratio to the empty window: %.2f, to the window with a label: %.2f\n", a / b, a / t }'
+
+# Median of field $2 ("map", "paint" or "cpu") of the figures in file $1.
+median() {
+  awk -v key="$2" '{ for (f = 1; f < NF; f++) if ($f == key) print $(f + 1) }' "$1" | sort -n |
+    awk '{ a[NR] = $1 } END { printf "%.1f", (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'
+}
+
+echo "runs: $runs each, interleaved; medians in ms from launch (cpu: processor time until the frame)"
+printf '%-22s %9s %8s %8s\n' program "1st frame" map cpu
+for i in "${!programs[@]}"; do
+  printf '%-22s %9s %8s %8s\n' "${names[$i]}" "$(median "$scratch/$i" paint)" "$(median "$scratch/$i" map)" \
+    "$(median "$scratch/$i" cpu)"
+done
+awk -v a="$(median "$scratch/2" paint)" -v e="$(median "$scratch/0" paint)" -v t="$(median "$scratch/1" paint)" \
+  'BEGIN { printf "first frame: newspaper-cost / one line of text %.2f, / empty window %.2f\n", a / t, a / e }'

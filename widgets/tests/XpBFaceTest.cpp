@@ -268,9 +268,13 @@ TEST_F(XpFace, DisabledCaptionIsDrawnTwice) {
 // caption drawn at the device's resolution rather than enlarged.
 TEST_F(XpFace, RenderedAtTwiceTheResolutionIsComposedForIt) {
   Host host(StoredSet(1));
+  const xpb::Rect ownCaption = host.button().CaptionRect();
   QImage scaled(146, 50, QImage::Format_RGB32);
   scaled.setDevicePixelRatio(2.0);
   host.button().render(&scaled);
+  // The widget's own face and layout stay at its screen's ratio.
+  EXPECT_EQ(host.face().size(), QSize(73, 25));
+  EXPECT_EQ(host.button().CaptionRect(), ownCaption);
   scaled.setDevicePixelRatio(1.0);
   for (const int y : {0, 1, 48, 49}) EXPECT_EQ(At(scaled, 72, y), C(kDarkShadow)) << "row " << y;
   for (const int x : {0, 1, 144, 145}) EXPECT_EQ(At(scaled, x, 24), C(kDarkShadow)) << "column " << x;
@@ -281,7 +285,7 @@ TEST_F(XpFace, RenderedAtTwiceTheResolutionIsComposedForIt) {
   EXPECT_EQ(At(scaled, 143, 47), C(kBlack));
   EXPECT_EQ(At(scaled, 145, 49), C(kFace));
   // Caption: some 2 x 2 device blocks with text in them are not one colour.
-  const xpb::Rect r = host.button().CaptionRect();
+  const xpb::Rect r = ownCaption;
   int inked = 0;
   int mixed = 0;
   for (int y = 2 * r.top; y < 2 * r.bottom; y += 2) {
@@ -296,8 +300,6 @@ TEST_F(XpFace, RenderedAtTwiceTheResolutionIsComposedForIt) {
   }
   ASSERT_GT(inked, 20);
   EXPECT_GT(mixed * 5, inked) << mixed << " of " << inked << " blocks";
-  // The widget's own face stays at its screen's ratio.
-  EXPECT_EQ(host.face().size(), QSize(73, 25));
 }
 
 }  // namespace

@@ -102,6 +102,9 @@ struct PlacementCase {
   int position;
   int dw, dh;
   Edge pictureLeft, pictureTop, captionLeft, captionTop;
+  friend void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << "position " << c.position << ", free " << c.dw << " x " << c.dh;
+  }
 };
 
 class PicturePlacement : public ClassicColors, public ::testing::WithParamInterface<PlacementCase> {};

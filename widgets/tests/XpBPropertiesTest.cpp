@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace xpbtest {
@@ -204,7 +205,12 @@ TEST_F(Properties, AssistiveTechnologySeesAPushButton) {
 struct IntegerTextCase {
   const char* text;
   qint32 value;
+  friend void PrintTo(const IntegerTextCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
+
+// Named by its fields: gtest would otherwise print the case's raw bytes,
+// padding included, which memcheck reports as uninitialised.
+void PrintTo(const IntegerTextCase& c, std::ostream* os) { *os << '"' << c.text << "\" -> " << c.value; }
 
 class IntegerText : public ::testing::TestWithParam<IntegerTextCase> {};
 

@@ -1,0 +1,326 @@
+// The sheet's save on Windows, in a real folder whose name is Cyrillic, so
+// every path goes through the conversion to wide characters. Expectations
+// are checked with std::filesystem and plain Win32 calls, never with the
+// save's own helpers.
+#include "report/SheetFile.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report/tests/TestFiles.h"
+
+namespace report {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kSheet = "1.htm";
+constexpr const char* kEarlier = "<HTML>the earlier sheet</HTML>\r\n";
+constexpr const char* kVictim = "notes of another user\r\n";
+// Random parts of the save's names are twelve letters or digits.
+constexpr const char* kTemporaryLeftover = ".1.htm.Ab3dE6gH9jK2.tmp";
+constexpr const char* kHandedLeftover = ".1.htm.Zz0Yy1Xx2Ww3.htm";
+
+fs::path FromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string ToUtf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<cannot open>";
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PutBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string LastErrorText() { return "Win32 error " + std::to_string(GetLastError()); }
+
+// A file kept open the way a viewer or an editor keeps it: reading, and no
+// one may delete or rename it meanwhile.
+class HeldOpen {
+ public:
+  explicit HeldOpen(const fs::path& path)
+      : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+  ~HeldOpen() {
+    if (held()) CloseHandle(handle_);
+  }
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+class WindowsSheetFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::temp_directory_path() / fs::path(u8"Расчёт стоимости №1") /
+              (std::string(test->name()) + "-" + std::to_string(GetCurrentProcessId()));
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+    ASSERT_TRUE(fs::create_directories(folder_)) << ToUtf8(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  std::string Folder() const { return ToUtf8(folder_); }
+  fs::path Entry(const std::string& name) const { return folder_ / FromUtf8(name); }
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) names.insert(ToUtf8(entry.path().filename()));
+    return names;
+  }
+
+  // A whole save of `bytes`, written in pieces as the report writer does.
+  cost::Result<HandedSheet, SheetFileError> Save(const std::string& bytes) const {
+    auto file = SheetFile::Create(Folder(), kSheet);
+    if (!file) return cost::Fail(file.error());
+    for (std::size_t at = 0; at < bytes.size(); at += 1000) {
+      const auto written = file->Write(std::string_view(bytes).substr(at, 1000));
+      if (!written) return cost::Fail(written.error());
+    }
+    return file->Commit();
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(WindowsSheetFileTest, GoldenSheetIsSavedByteForByteUnderACyrillicFolder) {
+  const std::string golden = testing::DefaultReportFixture();
+  ASSERT_GT(golden.size(), 1000u);
+  PutBytes(Entry(kSheet), kEarlier);
+
+  const auto handed = Save(golden);
+  ASSERT_TRUE(handed) << handed.error().reason;
+
+  EXPECT_EQ(Bytes(Entry(kSheet)), golden);
+  const fs::path handedPath = FromUtf8(handed->path());
+  EXPECT_EQ(handedPath.parent_path(), folder_);
+  EXPECT_EQ(Bytes(handedPath), golden);
+  EXPECT_EQ(Entries(), (std::set<std::string>{kSheet, ToUtf8(handedPath.filename())}));
+}
+
+TEST_F(WindowsSheetFileTest, TargetPathUsesBackslashes) {
+  auto file = SheetFile::Create(Folder(), kSheet);
+  ASSERT_TRUE(file) << file.error().reason;
+  EXPECT_EQ(file->targetPath(), Folder() + "\\1.htm");
+}
+
+TEST_F(WindowsSheetFileTest, EarlierSheetStaysReadableUntilTheCommit) {
+  PutBytes(Entry(kSheet), kEarlier);
+  auto file = SheetFile::Create(Folder(), kSheet);
+  ASSERT_TRUE(file) << file.error().reason;
+  ASSERT_TRUE(file->Write("<HTML>the new sheet</HTML>\r\n"));
+  EXPECT_EQ(Bytes(Entry(kSheet)), kEarlier);
+
+  const auto handed = file->Commit();
+  ASSERT_TRUE(handed) << handed.error().reason;
+  EXPECT_EQ(Bytes(Entry(kSheet)), "<HTML>the new sheet</HTML>\r\n");
+}
+
+TEST_F(WindowsSheetFileTest, AbandonedSaveLeavesTheFolderAsItWas) {
+  PutBytes(Entry(kSheet), kEarlier);
+  {
+    auto file = SheetFile::Create(Folder(), kSheet);
+    ASSERT_TRUE(file) << file.error().reason;
+    ASSERT_TRUE(file->Write("<HTML>never finished"));
+  }
+  EXPECT_EQ(Bytes(Entry(kSheet)), kEarlier);
+  EXPECT_EQ(Entries(), std::set<std::string>{kSheet});
+}
+
+// A viewer that holds the earlier sheet open without delete sharing makes the
+// replace fail: the save is refused, the sheet it holds stays as it was and
+// neither the temporary nor the handed name is left behind.
+TEST_F(WindowsSheetFileTest, SheetHeldOpenRefusesTheReplaceAndKeepsTheEarlierSheet) {
+  PutBytes(Entry(kSheet), kEarlier);
+  const HeldOpen viewer(Entry(kSheet));
+  ASSERT_TRUE(viewer.held()) << LastErrorText();
+
+  const auto handed = Save("<HTML>the new sheet</HTML>\r\n");
+  ASSERT_FALSE(handed);
+  EXPECT_EQ(handed.error().problem, SheetFileProblem::ReplaceFailed);
+  EXPECT_EQ(handed.error().folder, Folder());
+  EXPECT_FALSE(handed.error().reason.empty());
+  EXPECT_EQ(Bytes(Entry(kSheet)), kEarlier);
+  EXPECT_EQ(Entries(), std::set<std::string>{kSheet});
+}
+
+TEST_F(WindowsSheetFileTest, FolderNamedLikeTheSheetIsRefusedAndLeftAlone) {
+  ASSERT_TRUE(fs::create_directory(Entry(kSheet)));
+  PutBytes(Entry(kSheet) / "inside.txt", kVictim);
+
+  const auto file = SheetFile::Create(Folder(), kSheet);
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error().problem, SheetFileProblem::NameIsFolder);
+  EXPECT_TRUE(fs::is_directory(Entry(kSheet)));
+  EXPECT_EQ(Bytes(Entry(kSheet) / "inside.txt"), kVictim);
+  EXPECT_EQ(Entries(), std::set<std::string>{kSheet});
+}
+
+struct UnusableFolder {
+  const char* label;
+  const char* name;  // inside the test's folder
+  bool isFile;       // a regular file of that name is put there first
+};
+
+// Names the case in ctest and in failure messages.
+std::ostream& operator<<(std::ostream& out, const UnusableFolder& c) { return out << c.label; }
+
+class UnusableFolderTest : public WindowsSheetFileTest, public ::testing::WithParamInterface<UnusableFolder> {};
+
+const UnusableFolder kUnusableFolders[] = {
+    {"Missing", "нет такой папки", false},
+    {"RegularFile", "обычный файл", true},
+    {"BrokenUtf8", "\xC3\x28", false},
+};
+
+TEST_P(UnusableFolderTest, IsNamedInTheErrorAndNothingIsWritten) {
+  if (GetParam().isFile) PutBytes(Entry(GetParam().name), kVictim);
+  const std::string folder = Folder() + "\\" + GetParam().name;
+  const std::set<std::string> before = Entries();
+
+  const auto file = SheetFile::Create(folder, kSheet);
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error().problem, SheetFileProblem::FolderUnusable);
+  EXPECT_EQ(file.error().folder, folder);
+  EXPECT_FALSE(file.error().reason.empty());
+  EXPECT_EQ(Entries(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UnusableFolderTest, ::testing::ValuesIn(kUnusableFolders),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A hard link named "1.htm" shares its data with another user's file; the
+// save must replace the name, not write into the shared data.
+TEST_F(WindowsSheetFileTest, HardLinkNamedLikeTheSheetIsReplacedAndItsOtherNameKept) {
+  PutBytes(Entry("notes.txt"), kVictim);
+  ASSERT_TRUE(CreateHardLinkW(Entry(kSheet).c_str(), Entry("notes.txt").c_str(), nullptr)) << LastErrorText();
+
+  const auto handed = Save("<HTML>the new sheet</HTML>\r\n");
+  ASSERT_TRUE(handed) << handed.error().reason;
+  EXPECT_EQ(Bytes(Entry("notes.txt")), kVictim);
+  EXPECT_EQ(Bytes(Entry(kSheet)), "<HTML>the new sheet</HTML>\r\n");
+}
+
+struct SymbolicLinkCase {
+  const char* label;
+  const char* target;  // relative to the folder
+  DWORD flags;
+  bool refused;  // a link to a folder counts as a folder
+};
+
+// Names the case in ctest and in failure messages.
+std::ostream& operator<<(std::ostream& out, const SymbolicLinkCase& c) { return out << c.label; }
+
+class SymbolicLinkTest : public WindowsSheetFileTest, public ::testing::WithParamInterface<SymbolicLinkCase> {};
+
+const SymbolicLinkCase kSymbolicLinks[] = {
+    {"ToAnotherUsersFile", "notes.txt", 0, false},
+    {"Dangling", "gone.txt", 0, false},
+    {"ToAFolder", "subfolder", SYMBOLIC_LINK_FLAG_DIRECTORY, true},
+};
+
+TEST_P(SymbolicLinkTest, IsReplacedNeverFollowed) {
+  PutBytes(Entry("notes.txt"), kVictim);
+  ASSERT_TRUE(fs::create_directory(Entry("subfolder")));
+  const fs::path target = Entry(GetParam().target);
+  const BOOL made = CreateSymbolicLinkW(Entry(kSheet).c_str(), target.c_str(),
+                                        GetParam().flags | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  const DWORD attributes = GetFileAttributesW(Entry(kSheet).c_str());
+  if (!made || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    GTEST_SKIP() << "no symbolic link could be made here (" << (made ? "reported made, but none exists" : LastErrorText())
+                 << "): Wine 8.0 creates none; Windows needs developer mode or the symbolic-link privilege";
+  }
+
+  const auto handed = Save("<HTML>the new sheet</HTML>\r\n");
+  EXPECT_EQ(Bytes(Entry("notes.txt")), kVictim);
+  EXPECT_TRUE(fs::is_empty(Entry("subfolder")));
+  EXPECT_FALSE(fs::exists(Entry("gone.txt")));
+  if (GetParam().refused) {
+    ASSERT_FALSE(handed);
+    EXPECT_EQ(handed.error().problem, SheetFileProblem::NameIsFolder);
+    EXPECT_TRUE(fs::is_symlink(Entry(kSheet)));
+  } else {
+    ASSERT_TRUE(handed) << handed.error().reason;
+    EXPECT_FALSE(fs::is_symlink(Entry(kSheet)));
+    EXPECT_EQ(Bytes(Entry(kSheet)), "<HTML>the new sheet</HTML>\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SymbolicLinkTest, ::testing::ValuesIn(kSymbolicLinks),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Leftovers of the save's two patterns go once they are old and nobody holds
+// them open; everything else stays, however old.
+TEST_F(WindowsSheetFileTest, OnlyOldUnheldLeftoversAreRemovedByTheNextSave) {
+  struct Planted {
+    std::string name;
+    bool old;
+    bool held;
+    bool removed;
+  };
+  const std::vector<Planted> planted = {
+      {kTemporaryLeftover, true, false, true},
+      {kHandedLeftover, true, false, true},
+      {".1.htm.Qq7Rr8Ss9Tt0.tmp", false, false, false},  // a writer may still be on it
+      {".1.htm.Mm1Nn2Oo3Pp4.tmp", true, true, false},    // its writer still has it open
+      {".1.htm.short.tmp", true, false, false},
+      {".2.htm.Ab3dE6gH9jK2.tmp", true, false, false},
+      {"1.htm.Ab3dE6gH9jK2.tmp", true, false, false},
+      {"заметки.txt", true, false, false},
+  };
+  std::vector<std::unique_ptr<HeldOpen>> holders;
+  for (const Planted& p : planted) {
+    PutBytes(Entry(p.name), kVictim);
+    if (p.old) fs::last_write_time(Entry(p.name), fs::file_time_type::clock::now() - 1h);
+    if (p.held) holders.push_back(std::make_unique<HeldOpen>(Entry(p.name)));
+  }
+
+  const auto file = SheetFile::Create(Folder(), kSheet);
+  ASSERT_TRUE(file) << file.error().reason;
+
+  for (const Planted& p : planted) EXPECT_EQ(fs::exists(Entry(p.name)), !p.removed) << p.name;
+}
+
+TEST_F(WindowsSheetFileTest, TwoSavesEachHandOutTheirOwnSheet) {
+  auto first = SheetFile::Create(Folder(), kSheet);
+  auto second = SheetFile::Create(Folder(), kSheet);
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(first->Write("first\r\n"));
+  ASSERT_TRUE(second->Write("second\r\n"));
+
+  const auto firstHanded = first->Commit();
+  const auto secondHanded = second->Commit();
+  ASSERT_TRUE(firstHanded && secondHanded);
+  EXPECT_NE(firstHanded->path(), secondHanded->path());
+  EXPECT_EQ(Bytes(FromUtf8(firstHanded->path())), "first\r\n");
+  EXPECT_EQ(Bytes(FromUtf8(secondHanded->path())), "second\r\n");
+  EXPECT_EQ(Bytes(Entry(kSheet)), "second\r\n");
+}
+
+}  // namespace
+}  // namespace report
