@@ -240,8 +240,13 @@ bool MeasureDisk(std::int64_t rows, int runs, DiskFigures& figures) {
     if (!PlainWrite(folder, bytes)) return false;
     figures.plain.seconds.push_back(Seconds(Clock::now() - start));
   }
-  std::filesystem::remove(folder + "/plain.htm");
-  std::filesystem::remove(folder + "/" + report::kReportFileName);
+  // The sheet, its name for the browser (".1.htm.<random>.htm") and the plain file.
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "plain.htm" || name == report::kReportFileName || name.starts_with(".1.htm.")) {
+      std::filesystem::remove(entry.path());
+    }
+  }
   return true;
 }
 
