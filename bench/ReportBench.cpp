@@ -83,8 +83,11 @@ bool RunReport(std::int64_t rows, const std::string& folder) {
   if (!result) {
     std::fprintf(stderr, "calculation failed: problem %d, %s\n", static_cast<int>(result.error().problem),
                  result.error().detail.c_str());
+    return false;
   }
-  return result.has_value();
+  // No browser reads it: the second name of the sheet goes at once.
+  std::filesystem::remove(result->handed.path());
+  return true;
 }
 
 // write() in 1 MiB pieces into a temporary file beside the target, then

@@ -11,9 +11,12 @@ set(NEWSPAPER_GOLDEN_REPORT ${PROJECT_SOURCE_DIR}/report/tests/default_report.ht
 # Registers the GoogleTest cases of <target> as <prefix>.<Suite>.<Case>. The
 # prefix is the folder of the code under test, with dots for slashes
 # ("cost", "ui", "e2e.window"); tests added by hand follow the same scheme.
-# Cases are listed when ctest runs, so a build never runs a test program.
+# A case of a table keeps GoogleTest's own name (its index or the name its
+# table gives it): a printed parameter may hold blanks, quotes or an address
+# that differs from run to run. Cases are listed when ctest runs, so a build
+# never runs a test program.
 function(newspaper_discover_tests target prefix)
-  gtest_discover_tests(${target} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST ${ARGN})
+  gtest_discover_tests(${target} TEST_PREFIX "${prefix}." NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST ${ARGN})
 endfunction()
 
 # Gives <target> the path of the golden sheet as NEWSPAPER_GOLDEN_REPORT.

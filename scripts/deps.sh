@@ -16,7 +16,8 @@ packages=(
 )
 
 # Testing: GoogleTest and Google Benchmark; Xvfb and xdotool for the window
-# driven through a real display; clang's libFuzzer and valgrind; Chromium for
+# driven through a real display, and xcb-damage for timing its first frame
+# (bench/startup); clang's libFuzzer and valgrind; Chromium for
 # the cost sheet; dpkg-dev, lintian, appstream, desktop-file-utils and
 # python3-debian for the package and its metadata; file and ImageMagick to
 # look at what was built; MinGW-w64, Wine and GoogleTest's sources for the

@@ -7,10 +7,6 @@ scripts/deps.sh
 cmake --preset app >/dev/null
 cmake --build --preset app
 program=build/app/ui/newspaper-cost
-if [ ! -x "$program" ]; then
-  echo "Built; the calculator window is not part of this build yet." >&2
-  exit 1
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set): the calculator needs a desktop session. It is built at $program." >&2
   exit 1

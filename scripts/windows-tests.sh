@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds the engine and its tests as Windows executables (preset
-# windows-cross: MinGW-w64, static runtime) and runs the tests under Wine in a
-# throw-away prefix, which is stopped and removed however the run ends. No
-# display is used. Extra arguments go to ctest, e.g. -R Money.
+# Builds the cost model and the cost sheet (cost/, report/) with their tests
+# as Windows executables (preset windows-cross: MinGW-w64, static runtime) and
+# runs the tests under Wine in a throw-away prefix, which is stopped and
+# removed however the run ends. No display is used. Extra arguments go to
+# ctest, e.g. -R Money.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 [ -x "$wine64" ] || { echo "windows: wine64 is not installed (apt-get install wine64)" >&2; exit 2; }
-wineserver=$(dirname "$wine64")/wineserver
+wineserver=$(command -v wineserver || echo "$(dirname "$wine64")/wineserver")
 
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/newspaper-wine.XXXXXX")
 export WINEPREFIX

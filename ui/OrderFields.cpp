@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "ui/WindowLayout.h"
+#include "ui/ControlCaptions.h"
 
 namespace ui {
 namespace {
@@ -12,27 +12,27 @@ using T = report::OrderTexts;
 
 // The derived boxes cannot take the focus; the page list fills them.
 constexpr std::array kFields = {
-    OrderFieldControl{Field::RunFrom, &T::runFromText, "Text1", "Text1", "Label3", {},
+    OrderFieldControl{Field::RunFrom, &T::runFromText, "Text1", "Text1", {},
                       "введите целое число копий, например 10000."},
-    OrderFieldControl{Field::RunTo, &T::runToText, "Text2", "Text2", "Label4", "Тираж до",
+    OrderFieldControl{Field::RunTo, &T::runToText, "Text2", "Text2", "Тираж до",
                       "введите целое число копий, например 20000."},
-    OrderFieldControl{Field::RunStep, &T::stepText, "Text3", "Text3", "Label6", {},
+    OrderFieldControl{Field::RunStep, &T::stepText, "Text3", "Text3", {},
                       "введите целое число копий, например 1000."},
-    OrderFieldControl{Field::Format, &T::formatText, "Combo5", "Combo5", "Label13", {},
+    OrderFieldControl{Field::Format, &T::formatText, "Combo5", "Combo5", {},
                       "выберите изделие в списке: А3 или А2."},
-    OrderFieldControl{Field::Pages, &T::pagesText, "Combo4", "Combo4", "Label12", {},
+    OrderFieldControl{Field::Pages, &T::pagesText, "Combo4", "Combo4", {},
                       "выберите количество полос в списке."},
-    OrderFieldControl{Field::Rolls, &T::rollsText, "Text5", "Combo4", "Label14", {},
+    OrderFieldControl{Field::Rolls, &T::rollsText, "Text5", "Combo4", {},
                       "выберите количество полос в списке «К-во полос», и поле заполнится само."},
-    OrderFieldControl{Field::PageCoefficient, &T::pageCoefficientText, "Text6", "Combo4", "Label43", {},
+    OrderFieldControl{Field::PageCoefficient, &T::pageCoefficientText, "Text6", "Combo4", {},
                       "выберите количество полос в списке «К-во полос», и поле заполнится само."},
-    OrderFieldControl{Field::RollWidth, &T::rollWidthText, "Combo1", "Combo1", "Label1", {},
+    OrderFieldControl{Field::RollWidth, &T::rollWidthText, "Combo1", "Combo1", {},
                       "выберите ширину роля в списке: 700, 800 или 840."},
-    OrderFieldControl{Field::PaperKind, &T::paperKindText, "Combo2", "Combo2", "Label2", {},
+    OrderFieldControl{Field::PaperKind, &T::paperKindText, "Combo2", "Combo2", {},
                       "выберите вид бумаги в списке."},
-    OrderFieldControl{Field::Density, &T::densityText, "Combo3", "Combo3", "Label8", {},
+    OrderFieldControl{Field::Density, &T::densityText, "Combo3", "Combo3", {},
                       "введите плотность бумаги в г/кв. м, например 45,5."},
-    OrderFieldControl{Field::PricePerKg, &T::pricePerKgText, "Text4", "Text4", "Label7", {},
+    OrderFieldControl{Field::PricePerKg, &T::pricePerKgText, "Text4", "Text4", {},
                       "введите цену за килограмм в рублях, например 26,7."},
 };
 
@@ -48,16 +48,13 @@ const OrderFieldControl& ControlOfField(Field field) {
 }
 
 std::string_view FieldCaption(Field field) {
-  const ControlEntry* label = FindControl(ControlOfField(field).label);
+  const ControlEntry* label = CaptionLabelOf(ControlOfField(field).control);
   return label != nullptr ? std::string_view(label->caption) : std::string_view();
 }
 
 std::string_view QuotedFieldName(Field field) {
   const OrderFieldControl& entry = ControlOfField(field);
-  if (!entry.quoted.empty()) return entry.quoted;
-  std::string_view caption = FieldCaption(field);
-  if (caption.ends_with(':')) caption.remove_suffix(1);
-  return caption;
+  return entry.quoted.empty() ? CaptionAsName(FieldCaption(field)) : entry.quoted;
 }
 
 }  // namespace ui

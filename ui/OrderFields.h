@@ -1,7 +1,8 @@
 #pragma once
 // Which control of the window holds each field of the order: where the
 // Calculate command reads its text, which control a refusal of it sends the
-// focus to, the label that names it and what the user is told to type.
+// focus to and what the user is told to type. The label that names it is the
+// caption beside its control (ControlCaptions.h).
 
 #include <span>
 #include <string>
@@ -16,7 +17,6 @@ struct OrderFieldControl {
   std::string report::OrderTexts::*text;  // where the command reads it
   std::string_view control;               // the box or list that holds it
   std::string_view focus;                 // the control a refusal focuses
-  std::string_view label;                 // the label beside it on the window
   std::string_view quoted;                // the name a message quotes, when not the label's caption
   std::string_view whatToType;            // an instruction, in Russian
 };

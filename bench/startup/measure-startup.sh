@@ -16,11 +16,16 @@ set -euo pipefail
 build=${1:-build/release}
 runs=${2:-15}
 shift $(($# < 2 ? $# : 2))
+[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "RUNS must be a whole number above 0, not '$runs'" >&2; exit 2; }
 probe="$build/bench/startup/startup_probe"
-programs=("$build/bench/startup/minimal_window" "$build/bench/startup/minimal_window --text" "$build/ui/newspaper-cost")
+# Program number i is ${programs[i]}, started with the one argument
+# ${arguments[i]} unless that is empty.
+programs=("$build/bench/startup/minimal_window" "$build/bench/startup/minimal_window" "$build/ui/newspaper-cost")
+arguments=("" --text "")
 names=("empty window" "one line of text" "newspaper-cost")
 for extra in "$@"; do
   programs+=("$extra")
+  arguments+=("")
   names+=("$extra")
 done
 for f in "$probe" "$build/bench/startup/minimal_window" "$build/ui/newspaper-cost" "$@"; do
@@ -51,8 +56,8 @@ export DISPLAY=":$(head -n 1 "$scratch/display")"
 
 # One start of program number $1, its figures appended to $scratch/<number>.
 time_one() {
-  local -a command
-  read -r -a command <<<"${programs[$1]}"
+  local command=("${programs[$1]}")
+  [ -n "${arguments[$1]}" ] && command+=("${arguments[$1]}")
   "$probe" "$deadline_ms" "${command[@]}" >>"$scratch/$1"
 }
 

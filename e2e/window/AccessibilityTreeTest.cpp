@@ -23,6 +23,7 @@
 
 #include "e2e/window/AccessibilityBus.h"
 #include "e2e/window/DesktopSession.h"
+#include "testsupport/Files.h"
 
 namespace {
 
@@ -30,14 +31,10 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using e2e::FailStep;
 using e2e::Scaled;
+using testsupport::ReadAll;
 
 const QString kPython = u"/usr/bin/python3"_s;  // Debian's, where python3-pyatspi lives
 const QString kApplication = u"newspaper-cost"_s;
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The tree as a list, depth first; each node keeps its children.
 void Flatten(const QJsonArray& nodes, std::vector<QJsonObject>& out) {

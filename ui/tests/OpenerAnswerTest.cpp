@@ -13,6 +13,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "ui/Form1.h"
@@ -67,6 +68,15 @@ class OpenerAnswerTest : public ::testing::Test {
     QFile log(bin_.filePath(u"calls"_s));
     if (!log.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  }
+
+  // How many openers were handed the sheet. The openers run side by side, so
+  // their lines come in any order.
+  qsizetype SheetCalls() const {
+    const QStringList calls = Calls();
+    return std::count_if(calls.begin(), calls.end(), [&](const QString& call) {
+      return bool(testing::IsHandedSheet(QUrl(call), desktop.ReportPath()));
+    });
   }
 
   bool OpenersGone(int count) const {
@@ -126,7 +136,7 @@ TEST_F(OpenerAnswerTest, AnOpenerThatSucceedsGivesNoMessage) {
   Form1 form(desktop.services);
   for (const Command& command : kCommands) Press(form, command.button);
   ASSERT_TRUE(WaitFor([&] { return Calls().size() == 3; }));
-  ASSERT_TRUE(testing::IsHandedSheet(QUrl(Calls()[0]), desktop.ReportPath()));
+  EXPECT_EQ(SheetCalls(), 1) << Calls().join(u' ').toStdString();
   // QProcess reaps an opener as it reports its end: once all three are gone,
   // every answer has been heard.
   ASSERT_TRUE(WaitFor([&] { return OpenersGone(3); }));
@@ -142,7 +152,7 @@ TEST_F(OpenerAnswerTest, AnOpenerThatKeepsRunningDoesNotHoldTheWindow) {
   Press(form, "XpB1");
   Press(form, "XpB3");
   ASSERT_TRUE(WaitFor([&] { return Calls().size() == 2; })) << Calls().join(u' ').toStdString();
-  EXPECT_TRUE(testing::IsHandedSheet(QUrl(Calls()[0]), desktop.ReportPath()));
+  EXPECT_EQ(SheetCalls(), 1) << Calls().join(u' ').toStdString();
   Press(form, "XpB2");
   ASSERT_TRUE(WaitFor([&] { return Calls().size() == 3; }));
   EXPECT_TRUE(desktop.notifier.messages.isEmpty()) << desktop.notifier.messages.join(u'\n').toStdString();

@@ -205,7 +205,6 @@ TEST_F(Properties, AssistiveTechnologySeesAPushButton) {
 struct IntegerTextCase {
   const char* text;
   qint32 value;
-  friend void PrintTo(const IntegerTextCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 // Named by its fields: gtest would otherwise print the case's raw bytes,

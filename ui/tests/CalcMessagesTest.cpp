@@ -1,0 +1,105 @@
+// The Russian texts of a refused calculation, one for each kind of refusal,
+// and the question before a very large sheet.
+#include "ui/CalcMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ui {
+namespace {
+
+using report::CalcError;
+using report::Field;
+using report::Problem;
+
+struct MessageCase {
+  const char* name;
+  CalcError error;
+  const char* message;
+};
+
+class CalcErrorMessageTest : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(CalcErrorMessageTest, SaysWhatWentWrongAndWhatToDo) {
+  EXPECT_EQ(CalcErrorMessage(GetParam().error), QString::fromUtf8(GetParam().message));
+}
+
+CalcError Refusal(Field field, Problem problem) { return CalcError{field, problem, {}, {}, false}; }
+
+CalcError NotWritten(std::vector<std::string> folders, bool writeStarted) {
+  return CalcError{std::nullopt, Problem::CannotWrite, {}, std::move(folders), writeStarted};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Problems, CalcErrorMessageTest,
+    ::testing::Values(
+        MessageCase{"NotANumber", Refusal(Field::Density, Problem::NotANumber),
+                    "Поле «Плотность»: введите плотность бумаги в г/кв. м, например 45,5."},
+        MessageCase{"RunTooLarge", Refusal(Field::RunTo, Problem::OutOfRange),
+                    "Поле «Тираж до»: число слишком велико; введите целое число копий не больше 2147483647."},
+        MessageCase{"PriceTooLarge", Refusal(Field::PricePerKg, Problem::OutOfRange),
+                    "Поле «Цена за кг»: число слишком велико; введите цену за килограмм в рублях, например 26,7."},
+        MessageCase{"StepZero", Refusal(Field::RunStep, Problem::StepZero),
+                    "Поле «Шаг расчета»: шаг не может быть равен нулю; введите, например, 1000."},
+        MessageCase{"SequenceOverflow", Refusal(Field::RunStep, Problem::SequenceOverflow),
+                    "Поле «Шаг расчета»: тиражи расчета выходят за 2147483647 экз.; уменьшите тираж или шаг."},
+        MessageCase{"SheetsOverflow", Refusal(Field::RunTo, Problem::SheetsOverflow),
+                    "Поле «Тираж до»: тираж с таким количеством полос слишком велик для расчета; уменьшите тираж."},
+        MessageCase{"RunBelowOne", Refusal(Field::RunFrom, Problem::RunBelowOne),
+                    "Поле «Тираж от»: тираж должен быть не меньше 1 экз.; введите, например, 10000."},
+        MessageCase{"RunAboveBands", Refusal(Field::RunTo, Problem::RunAboveBands),
+                    "Поле «Тираж до»: прайс-лист действует для тиражей до 40000000 экз.; введите тираж поменьше."},
+        MessageCase{"NotAboveZero", Refusal(Field::RollWidth, Problem::NotAboveZero),
+                    "Поле «Формат»: нужно число больше нуля; выберите ширину роля в списке: 700, 800 или 840."},
+        MessageCase{"Negative", Refusal(Field::PricePerKg, Problem::Negative),
+                    "Поле «Цена за кг»: цена не может быть меньше нуля; введите цену за килограмм в рублях, "
+                    "например 26,7."},
+        MessageCase{"NotInPriceList", Refusal(Field::Pages, Problem::NotInPriceList),
+                    "Поле «К-во полос»: для такого изделия и количества полос в прайс-листе нет цены; выберите "
+                    "изделие и количество полос в списках."},
+        MessageCase{"StaleImposition", Refusal(Field::Rolls, Problem::StaleImposition),
+                    "Поле «К-во ролей»: значение не соответствует изделию и количеству полос; выберите количество "
+                    "полос в списке заново."},
+        MessageCase{"WriteBrokeOff", NotWritten({"/home/user/.local/share/newspaper-cost"}, true),
+                    "Не удалось записать отчет «1.htm» в папку «/home/user/.local/share/newspaper-cost»: запись "
+                    "прервалась. Проверьте, что на диске есть место. Прежний отчет не изменен."},
+        MessageCase{"NoFolderTookIt", NotWritten({"/opt/newspaper-cost", "/home/user/data"}, false),
+                    "Не удалось записать отчет «1.htm» ни в одну из папок: «/opt/newspaper-cost», "
+                    "«/home/user/data». Проверьте, что в этих папках можно создавать файлы. Прежний отчет не "
+                    "изменен."},
+        MessageCase{"NoFolderNamed", NotWritten({}, false),
+                    "Не удалось записать отчет «1.htm» ни в одну из папок: папку программы, папку данных "
+                    "пользователя. Проверьте, что в этих папках можно создавать файлы. Прежний отчет не изменен."},
+        MessageCase{"Cancelled", CalcError{std::nullopt, Problem::Cancelled, {}, {}, false}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct QuestionCase {
+  const char* name;
+  report::SizePlan plan;
+  const char* size;  // as the question says it
+};
+
+class LargeReportQuestionTest : public ::testing::TestWithParam<QuestionCase> {};
+
+TEST_P(LargeReportQuestionTest, GivesTheRowsAndTheSizeTheRussianWay) {
+  const QuestionCase& c = GetParam();
+  const QString expected = QString::fromUtf8("Отчет будет очень большим: строк в таблице — ") +
+                           QString::fromUtf8(c.size) +
+                           QString::fromUtf8(". Расчет может занять много времени, а браузер может открывать "
+                                             "такой файл медленно.\n\nПродолжить расчет?");
+  EXPECT_EQ(LargeReportQuestion(c.plan), expected);
+}
+
+// The thousands are grouped by a no-break space, decimals follow a comma.
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LargeReportQuestionTest,
+    ::testing::Values(QuestionCase{"Kilobytes", {100001, 1023 * 1024}, "100\u00A0001, размер файла — около 1\u00A0023 КБ"},
+                      QuestionCase{"Megabytes", {200001, 40 * 1024 * 1024 + 104858},
+                                   "200\u00A0001, размер файла — около 40,1 МБ"},
+                      QuestionCase{"Gigabytes", {40000000, std::int64_t{3} * 1024 * 1024 * 1024},
+                                   "40\u00A0000\u00A0000, размер файла — около 3,0 ГБ"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ui
