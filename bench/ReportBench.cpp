@@ -83,8 +83,11 @@ bool RunReport(std::int64_t rows, const std::string& folder) {
   if (!result) {
     std::fprintf(stderr, "calculation failed: problem %d, %s\n", static_cast<int>(result.error().problem),
                  result.error().detail.c_str());
+    return false;
   }
-  return result.has_value();
+  // No browser reads it: the second name of the sheet goes at once.
+  std::filesystem::remove(result->handed.path());
+  return true;
 }
 
 // write() in 1 MiB pieces into a temporary file beside the target, then
@@ -240,8 +243,13 @@ bool MeasureDisk(std::int64_t rows, int runs, DiskFigures& figures) {
     if (!PlainWrite(folder, bytes)) return false;
     figures.plain.seconds.push_back(Seconds(Clock::now() - start));
   }
-  std::filesystem::remove(folder + "/plain.htm");
-  std::filesystem::remove(folder + "/" + report::kReportFileName);
+  // The sheet, its name for the browser (".1.htm.<random>.htm") and the plain file.
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "plain.htm" || name == report::kReportFileName || name.starts_with(".1.htm.")) {
+      std::filesystem::remove(entry.path());
+    }
+  }
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "cost/CostModel.h"
 #include "cost/OrderCoster.h"
+#include "report/ChunkPipe.h"
 #include "report/ReportWriter.h"
 #include "report/RowFormatter.h"
 #include "report/SheetFile.h"
@@ -17,8 +18,10 @@
 namespace report {
 namespace {
 
-// Rows are put in memory and written in chunks of about this size.
-constexpr std::size_t kChunkBytes = 64 * 1024;
+// Rows are put in memory and written in chunks of about this size, this many
+// at a time in memory.
+constexpr std::size_t kChunkBytes = 512 * 1024;
+constexpr std::size_t kChunks = 3;
 // The progress callback hears from the command after every this many rows.
 constexpr std::int64_t kProgressRows = 4096;
 
@@ -49,7 +52,8 @@ CalcError WriteError(const SheetFileError& error) {
 // Saves what `produce` writes as "1.htm" in the first folder where the file
 // can be created. Until the save is complete and on disk, an earlier report
 // stays as it was.
-cost::Result<SavedSheet, CalcError> SaveSheet(const ReportFolders& folders, const SheetProducer& produce) {
+cost::Result<SavedSheet, CalcError> SaveSheet(const ReportFolders& folders, const SheetProducer& produce,
+                                              const StageCallback& stage) {
   std::optional<SheetFile> file;
   std::string failures;
   std::vector<std::string> failedFolders;
@@ -80,6 +84,13 @@ cost::Result<SavedSheet, CalcError> SaveSheet(const ReportFolders& folders, cons
   const std::optional<CalcError> abandoned = produce(write);
   if (writeFailure) return cost::Fail(WriteError(*writeFailure));
   if (abandoned) return cost::Fail(*abandoned);  // the unfinished file goes with `file`
+  // The sync comes first, on its own, so that a cancel can still stop the save
+  // once the sheet is on disk; the commit's own sync then has nothing left.
+  const auto goOn = [&stage](SheetStage next) { return !stage || stage(next); };
+  const CalcError cancelled{std::nullopt, Problem::Cancelled, {}, {}, false};
+  if (!goOn(SheetStage::Syncing)) return cost::Fail(cancelled);
+  if (auto synced = file->Sync(); !synced) return cost::Fail(WriteError(synced.error()));
+  if (!goOn(SheetStage::Replacing)) return cost::Fail(cancelled);
   const std::string path = file->targetPath();
   auto handed = file->Commit();
   if (!handed) return cost::Fail(WriteError(handed.error()));
@@ -89,28 +100,24 @@ cost::Result<SavedSheet, CalcError> SaveSheet(const ReportFolders& folders, cons
 }  // namespace
 
 cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, const ReportFolders& folders,
-                                                   cost::PriceListEntry& entry, const ProgressCallback& progress) {
+                                                   cost::PriceListEntry& entry, const ProgressCallback& progress,
+                                                   const StageCallback& stage) {
   const cost::OrderSpec& spec = order.spec;
   const std::int64_t rows = order.runs.size();
   const auto goOn = [&](std::int64_t done) { return !progress || progress(done, rows); };
   const CalcError cancelled{std::nullopt, Problem::Cancelled, {}, {}, false};
 
   return SaveSheet(folders, [&](const ChunkWriter& write) -> std::optional<CalcError> {
+    // The rows are put straight into the pipe's chunks; its thread writes
+    // the full ones meanwhile.
+    ChunkPipe pipe(write, kChunkBytes, kMaxRowText, kChunks);
     std::string text;
     WriteReportHead(text);
     WriteInputSummary(text, spec);
     WriteTableHead(text);
-    if (!write(text)) return std::nullopt;
+    char* at = pipe.Put(pipe.begin(), text);
+    if (at == nullptr) return std::nullopt;
 
-    // The rows are put straight into one reused chunk.
-    const std::unique_ptr<char[]> chunk(new char[kChunkBytes + kMaxRowText]);
-    char* const chunkEnd = chunk.get() + kChunkBytes;
-    char* at = chunk.get();
-    const auto flush = [&] {
-      const bool written = write(std::string_view(chunk.get(), static_cast<std::size_t>(at - chunk.get())));
-      at = chunk.get();
-      return written;
-    };
     cost::OrderCoster coster(spec, order.factors, entry);
     for (std::int64_t i = 0; i < rows; ++i) {
       auto row = coster.Cost(order.runs[i]);
@@ -118,17 +125,17 @@ cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, co
         return FromCostError(row.error(), std::to_string(order.runs[i]));
       }
       at = PutCostRow(at, *row);
-      if (at >= chunkEnd && !flush()) return std::nullopt;
+      if (at >= pipe.end() && (at = pipe.Hand(at)) == nullptr) return std::nullopt;
       const std::int64_t done = i + 1;
       if (done % kProgressRows == 0 && !goOn(done)) return cancelled;
     }
-    if (!flush()) return std::nullopt;
     text.clear();
     WriteReportEnd(text);
-    if (!write(text)) return std::nullopt;
+    at = pipe.Put(at, text);
+    if (at == nullptr || !pipe.Finish(at)) return std::nullopt;
     if ((rows == 0 || rows % kProgressRows != 0) && !goOn(rows)) return cancelled;
     return std::nullopt;
-  });
+  }, stage);
 }
 
 }  // namespace report

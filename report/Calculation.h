@@ -21,6 +21,15 @@ inline constexpr const char* kReportFileName = "1.htm";
 // one); return false to cancel.
 using ProgressCallback = std::function<bool(std::int64_t rowsDone, std::int64_t rowsTotal)>;
 
+// The steps of a save after the rows.
+enum class SheetStage {
+  Syncing,    // the sheet is complete and goes to disk
+  Replacing,  // it is on disk; next it replaces the earlier sheet, which no cancel can stop
+};
+// Called once at the start of each stage; return false to cancel. Once the
+// call for Replacing has returned true, the save runs to its end.
+using StageCallback = std::function<bool(SheetStage stage)>;
+
 // Folders tried in order for the report: the program's own folder first, then
 // the per-user data folder.
 struct ReportFolders {
@@ -38,6 +47,7 @@ struct SavedSheet {
 // On any error the earlier sheet stays as it was.
 cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, const ReportFolders& folders,
                                                    cost::PriceListEntry& entry,
-                                                   const ProgressCallback& progress = {});
+                                                   const ProgressCallback& progress = {},
+                                                   const StageCallback& stage = {});
 
 }  // namespace report

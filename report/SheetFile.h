@@ -82,6 +82,9 @@ class SheetFile {
 
   // Appends bytes to the new sheet.
   cost::Result<SheetWritten, SheetFileError> Write(std::string_view bytes);
+  // Puts what was written so far on the disk. Optional before Commit, which
+  // syncs as well; done first, it leaves Commit little to wait for.
+  cost::Result<SheetWritten, SheetFileError> Sync();
   // Syncs, names and puts the sheet in place; the SheetFile is spent after it,
   // whatever the outcome.
   cost::Result<HandedSheet, SheetFileError> Commit();

@@ -16,8 +16,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -148,6 +152,63 @@ void StartWriteBack(int fd, off_t offset, off_t end) {
 #endif
 }
 
+// Closes descriptors on a thread of its own, one after the other, and waits
+// for the last at the program's end. Closing the last reference to a
+// replaced sheet frees its blocks, which takes long for a large one.
+class BackgroundCloser {
+ public:
+  static BackgroundCloser& Instance() {
+    static BackgroundCloser closer;
+    return closer;
+  }
+  void Close(int fd) {
+    {
+      const std::lock_guard lock(mutex_);
+      pending_.push_back(fd);
+      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_one();
+  }
+  ~BackgroundCloser() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return !pending_.empty() || stopping_; });
+      if (pending_.empty()) return;
+      const int fd = pending_.front();
+      pending_.pop_front();
+      lock.unlock();
+      close(fd);
+      lock.lock();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<int> pending_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+// The sheet that `name` holds now, open, when the rename over it will free
+// it: a regular file with no other name. -1 otherwise.
+int OpenReplaced(int dirFd, const std::string& name) {
+  const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) return fd;
+  close(fd);
+  return -1;
+}
+
 bool HardLinksUnsupported(int error) {
   return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS;
 }
@@ -258,6 +319,11 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view byt
   return SheetWritten{};
 }
 
+cost::Result<SheetWritten, SheetFileError> SheetFile::Sync() {
+  if (fdatasync(state_->fd) != 0) return cost::Fail(state_->Error(SheetFileProblem::SyncFailed, Reason(errno)));
+  return SheetWritten{};
+}
+
 cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   // Whatever happens, this save ends here; on a failure its names go.
   const std::unique_ptr<State> state = std::move(state_);
@@ -302,8 +368,20 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
     if (handedLock != state->fd) close(handedLock);
   };
 
-  if (renameat(state->dirFd, state->temporaryName.c_str(), state->dirFd, state->fileName.c_str()) != 0) {
-    const int error = errno;
+  // Held open over the rename, the earlier sheet's blocks are freed when it
+  // is closed, on the closer's thread, not inside the rename.
+  const int replaced = OpenReplaced(state->dirFd, state->fileName);
+  const int renamed = renameat(state->dirFd, state->temporaryName.c_str(), state->dirFd, state->fileName.c_str());
+  const int renameError = errno;
+  if (replaced >= 0) {
+    if (renamed == 0) {
+      BackgroundCloser::Instance().Close(replaced);
+    } else {
+      close(replaced);
+    }
+  }
+  if (renamed != 0) {
+    const int error = renameError;
     dropHanded();
     return fail(error == EISDIR ? SheetFileProblem::NameIsFolder : SheetFileProblem::ReplaceFailed, error);
   }

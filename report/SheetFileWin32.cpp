@@ -174,6 +174,13 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view byt
   return SheetWritten{};
 }
 
+cost::Result<SheetWritten, SheetFileError> SheetFile::Sync() {
+  if (!FlushFileBuffers(state_->file)) {
+    return cost::Fail(state_->Error(SheetFileProblem::SyncFailed, Reason(GetLastError())));
+  }
+  return SheetWritten{};
+}
+
 cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   const std::unique_ptr<State> state = std::move(state_);
   const auto fail = [&](SheetFileProblem problem, DWORD error) {

@@ -22,6 +22,10 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kShowProgressAfterMs = 500;
 constexpr int kProgressSteps = 1000;
+const QString kRowsText = u"Расчет стоимости и запись отчета…"_s;
+const QString kSyncingText = u"Запись отчета на диск…"_s;
+const QString kReplacingText = u"Отчет сохраняется…"_s;
+const QString kSavingText = u"Отчет уже сохраняется, отменить нельзя."_s;
 }  // namespace
 
 bool SystemDesktopOpener::Open(const QUrl& url, const std::function<void()>& refused) {
@@ -80,27 +84,54 @@ DialogProgress::DialogProgress(QWidget* parent) : parent_(parent) {}
 
 DialogProgress::~DialogProgress() = default;
 
-void DialogProgress::Begin() {
+void DialogProgress::Begin(bool atOnce) {
   dialog_.reset();
+  stage_.reset();
+  cancelled_ = false;
+  savingTold_ = false;
   clock_.start();
+  if (atOnce) Show();
 }
 
-bool DialogProgress::Update(std::int64_t rowsDone, std::int64_t rowsTotal) {
-  if (!dialog_) {
-    if (clock_.elapsed() < kShowProgressAfterMs) return true;
-    dialog_ = std::make_unique<QProgressDialog>(u"Расчет стоимости и запись отчета…"_s, u"Отмена"_s, 0,
-                                                kProgressSteps, parent_);
-    dialog_->setWindowTitle(parent_ != nullptr ? parent_->windowTitle() : QString());
-    dialog_->setWindowModality(Qt::WindowModal);
-    dialog_->setMinimumDuration(0);
-    dialog_->setAutoClose(false);
-    dialog_->setAutoReset(false);
-    dialog_->show();
+void DialogProgress::Show() {
+  dialog_ = std::make_unique<QProgressDialog>(kRowsText, u"Отмена"_s, 0, kProgressSteps, parent_);
+  dialog_->setWindowTitle(parent_ != nullptr ? parent_->windowTitle() : QString());
+  dialog_->setWindowModality(Qt::WindowModal);
+  dialog_->setMinimumDuration(0);
+  dialog_->setAutoClose(false);
+  dialog_->setAutoReset(false);
+  // Cancel is answered here: the dialog must not hide itself while the
+  // earlier sheet is being replaced.
+  QObject::disconnect(dialog_.get(), &QProgressDialog::canceled, dialog_.get(), &QProgressDialog::cancel);
+  QObject::connect(dialog_.get(), &QProgressDialog::canceled, dialog_.get(), [this] { CancelPressed(); });
+  dialog_->show();
+}
+
+void DialogProgress::CancelPressed() {
+  if (stage_ == report::SheetStage::Replacing) {
+    savingTold_ = true;
+    dialog_->setLabelText(kSavingText);
+    dialog_->show();  // Escape or the frame's close hid it
+    return;
   }
-  const std::int64_t step = rowsTotal > 0 ? rowsDone * kProgressSteps / rowsTotal : 0;
-  dialog_->setValue(int(std::clamp<std::int64_t>(step, 0, kProgressSteps)));
-  QCoreApplication::processEvents();
-  return !dialog_->wasCanceled();
+  cancelled_ = true;
+  dialog_->hide();
+}
+
+bool DialogProgress::Update(std::int64_t rowsDone, std::int64_t rowsTotal, std::optional<report::SheetStage> stage) {
+  if (cancelled_) return false;
+  if (!dialog_ && clock_.elapsed() >= kShowProgressAfterMs) Show();
+  stage_ = stage;
+  const QString& label = !stage                                  ? kRowsText
+                         : *stage == report::SheetStage::Syncing ? kSyncingText
+                         : savingTold_                           ? kSavingText
+                                                                 : kReplacingText;
+  if (dialog_ && dialog_->labelText() != label) dialog_->setLabelText(label);
+  if (dialog_) {
+    const std::int64_t step = rowsTotal > 0 ? rowsDone * kProgressSteps / rowsTotal : 0;
+    dialog_->setValue(stage ? kProgressSteps : int(std::clamp<std::int64_t>(step, 0, kProgressSteps)));
+  }
+  return true;
 }
 
 void DialogProgress::End() { dialog_.reset(); }

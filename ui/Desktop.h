@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "report/Calculation.h"
 
@@ -59,30 +60,39 @@ class MessageBoxNotifier final : public Notifier {
   QWidget* parent_;
 };
 
-// The progress of one calculation.
+// The progress of one calculation, told on the window's thread.
 class ProgressPresenter {
  public:
   virtual ~ProgressPresenter() = default;
-  virtual void Begin() = 0;
-  // False when the user cancelled.
-  virtual bool Update(std::int64_t rowsDone, std::int64_t rowsTotal) = 0;
+  // `atOnce`: show the progress now rather than after a while.
+  virtual void Begin(bool atOnce) = 0;
+  // The rows so far, then (stage set) the steps of the save. False once the
+  // user has asked to cancel.
+  virtual bool Update(std::int64_t rowsDone, std::int64_t rowsTotal, std::optional<report::SheetStage> stage) = 0;
   virtual void End() = 0;
 };
 
-// A window-modal progress dialog with a cancel button, shown only once the
-// calculation has run for half a second.
+// A window-modal progress dialog with a cancel button, shown at once or once
+// the calculation has run for half a second. Cancel hides it; once the
+// earlier sheet is being replaced, Cancel says so instead.
 class DialogProgress final : public ProgressPresenter {
  public:
   explicit DialogProgress(QWidget* parent);
   ~DialogProgress() override;
-  void Begin() override;
-  bool Update(std::int64_t rowsDone, std::int64_t rowsTotal) override;
+  void Begin(bool atOnce) override;
+  bool Update(std::int64_t rowsDone, std::int64_t rowsTotal, std::optional<report::SheetStage> stage) override;
   void End() override;
 
  private:
+  void Show();
+  void CancelPressed();
+
   QWidget* parent_;
   QElapsedTimer clock_;
   std::unique_ptr<QProgressDialog> dialog_;
+  std::optional<report::SheetStage> stage_;
+  bool cancelled_ = false;
+  bool savingTold_ = false;  // Cancel was pressed while the sheet was being saved
 };
 
 // Where the report may be written: the program's folder unless it is a

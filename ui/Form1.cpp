@@ -1,6 +1,7 @@
 #include "ui/Form1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFocusEvent>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "cost/Imposition.h"
@@ -26,6 +28,7 @@
 #include "ui/OrderFields.h"
 #include "ui/PickCombo.h"
 #include "ui/RequestLetter.h"
+#include "ui/SheetJob.h"
 #include "ui/Settings.h"
 #include "ui/WindowIcon.h"
 #include "ui/WindowLayout.h"
@@ -145,6 +148,7 @@ Form1::Form1(Services services, QWidget* parent) : QWidget(parent), services_(st
     services_.progress = ownProgress_.get();
   }
   if (!services_.reportFolders) services_.reportFolders = &DefaultReportFolders;
+  if (!services_.writeSheet) services_.writeSheet = &report::WriteCostSheet;
 
   setObjectName(u"Form1"_s);
   setWindowTitle(FromUtf8(kWindowCaption));
@@ -487,19 +491,27 @@ void Form1::XpB1_Click() {
     ShowCalcError(order.error());
     return;
   }
-  if (order->plan.rows > kConfirmRowsAbove &&
-      !services_.notifier->Confirm(LargeReportQuestion(order->plan), u"Продолжить"_s, u"Отмена"_s))
-    return;
+  const bool asked = order->plan.rows > kConfirmRowsAbove;
+  if (asked && !services_.notifier->Confirm(LargeReportQuestion(order->plan), u"Продолжить"_s, u"Отмена"_s)) return;
 
   // The sheet handed out last is let go: this calculation's save removes it,
   // its browser has long read it.
   handedSheet_ = report::HandedSheet();
-  ProgressPresenter& progress = *services_.progress;
-  progress.Begin();
-  auto sheet = report::WriteCostSheet(
-      *order, services_.reportFolders(), *services_.priceEntry,
-      [&progress](std::int64_t done, std::int64_t total) { return progress.Update(done, total); });
-  progress.End();
+  // The sheet is written beside the window's thread, which goes on handling
+  // events; the guard above keeps every command from starting meanwhile.
+  const report::ReportFolders folders = services_.reportFolders();
+  std::optional<cost::Result<report::SavedSheet, report::CalcError>> written;
+  SheetJob job(*services_.progress);
+  runningSheet_ = &job;
+  job.Run(asked, [&](const SheetProgress& progress) {
+    written.emplace(services_.writeSheet(*order, folders, *services_.priceEntry, progress.rows, progress.stage));
+  });
+  runningSheet_ = nullptr;
+  if (closeAfterSheet_) {
+    close();
+    return;
+  }
+  auto& sheet = *written;
   if (!sheet) {
     ShowCalcError(sheet.error());
     return;
@@ -517,6 +529,16 @@ void Form1::OpenOrTell(const QUrl& url, const QString& message) {
     if (window) window->services_.notifier->Inform(message);
   };
   if (!services_.opener->Open(url, tell)) tell();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  if (runningSheet_ != nullptr) {
+    runningSheet_->Cancel();
+    closeAfterSheet_ = true;
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void Form1::XpB2_Click() {

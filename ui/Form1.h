@@ -25,6 +25,7 @@ class XpB;
 namespace ui {
 
 class PickCombo;
+class SheetJob;
 struct ControlEntry;
 
 class Form1 : public QWidget {
@@ -39,6 +40,11 @@ class Form1 : public QWidget {
     Notifier* notifier = nullptr;
     ProgressPresenter* progress = nullptr;
     std::function<report::ReportFolders()> reportFolders;
+    // Writes the sheet, on a worker thread; report::WriteCostSheet unless set.
+    std::function<cost::Result<report::SavedSheet, report::CalcError>(
+        const report::CheckedOrder&, const report::ReportFolders&, cost::PriceListEntry&, const report::ProgressCallback&,
+        const report::StageCallback&)>
+        writeSheet;
     // Told the name of each handler as it starts ("Combo4_Click") and as it
     // ends ("end Combo4_Click"), with the window as it stands then.
     std::function<void(const Form1&, const QString&)> trace;
@@ -80,6 +86,9 @@ class Form1 : public QWidget {
   // Enter in a box or a closed list runs the command of XpB1, as a default
   // button would; on a focused button it presses that button.
   void keyPressEvent(QKeyEvent* event) override;
+  // During a calculation: cancels it, and the window closes once it has
+  // stopped, leaving the earlier sheet.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateControls();
@@ -115,6 +124,8 @@ class Form1 : public QWidget {
   QHash<QString, QWidget*> widgets_;
   QHash<QString, QString> labelCaptions_;
   bool commandRunning_ = false;
+  SheetJob* runningSheet_ = nullptr;  // the calculation under way
+  bool closeAfterSheet_ = false;
   // The last sheet handed to the browser, kept from removal until the next
   // calculation.
   report::HandedSheet handedSheet_;

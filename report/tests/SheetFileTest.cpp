@@ -169,6 +169,8 @@ const Before kBefores[] = {
      [](const TempFolder& folder, const TempFolder& victims) {
        ASSERT_EQ(symlink((victims / "missing.txt").c_str(), (folder / "1.htm").c_str()), 0);
      }},
+    // Held open over the replacing, the earlier entry must not block the save.
+    {"Fifo", [](const TempFolder& folder, const TempFolder&) { ASSERT_EQ(mkfifo((folder / "1.htm").c_str(), 0600), 0); }},
     {"LinkLoop",
      [](const TempFolder& folder, const TempFolder&) {
        ASSERT_EQ(symlink("loop", (folder / "1.htm").c_str()), 0);

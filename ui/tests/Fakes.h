@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "cost/PriceList.h"
@@ -54,14 +55,24 @@ class FakeNotifier final : public Notifier {
 
 class FakeProgress final : public ProgressPresenter {
  public:
-  void Begin() override { ++begun; }
-  bool Update(std::int64_t, std::int64_t) override {
+  void Begin(bool atOnce) override {
+    ++begun;
+    shownAtOnce = atOnce;
+  }
+  bool Update(std::int64_t, std::int64_t, std::optional<report::SheetStage> stage) override {
     ++updates;
+    if (stage && (stages.empty() || stages.back() != *stage)) stages.push_back(*stage);
+    if (cancelAt && stage == *cancelAt) cancel = true;
     return !cancel;
   }
   void End() override { ++ended; }
   int begun = 0, updates = 0, ended = 0;
+  bool shownAtOnce = false;
   bool cancel = false;
+  // The save's steps as they were shown, each once.
+  std::vector<report::SheetStage> stages;
+  // Asks to cancel when this step is shown.
+  std::optional<report::SheetStage> cancelAt;
 };
 
 // The name a calculation hands to the browser beside "1.htm".

@@ -1,0 +1,220 @@
+// The calculation beside the window's thread: the window keeps handling
+// events, the command buttons take no clicks meanwhile, cancelling and
+// closing keep the earlier sheet, and the save's steps are shown.
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "ui/Form1.h"
+#include "ui/tests/Fakes.h"
+#include "widgets/XpB.h"
+
+namespace ui {
+namespace {
+
+using report::SheetStage;
+using namespace std::chrono_literals;
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  std::atomic<int> paints{0};
+};
+
+// A sheet writer that takes its time: it reports rows until it is let go or
+// cancelled, then goes through the save's steps and writes "1.htm" itself.
+struct SlowSheet {
+  cost::Result<report::SavedSheet, report::CalcError> operator()(const report::CheckedOrder&, const report::ReportFolders&,
+                                                          cost::PriceListEntry&, const report::ProgressCallback& rows,
+                                                          const report::StageCallback& stage) {
+    ++calls;
+    const report::CalcError cancelled{std::nullopt, report::Problem::Cancelled, {}, {}, false};
+    const auto giveUp = std::chrono::steady_clock::now() + 5s;  // never let go: the window was not running
+    for (std::int64_t done = 0; !released; done += 100) {
+      if (std::chrono::steady_clock::now() > giveUp) {
+        return cost::Fail(report::CalcError{std::nullopt, report::Problem::CannotWrite, "never let go", {}, true});
+      }
+      busy = true;
+      if (!rows(done, 1000000)) {
+        busy = false;
+        return cost::Fail(cancelled);
+      }
+      std::this_thread::sleep_for(2ms);
+    }
+    busy = false;
+    if (!stage(SheetStage::Syncing) || !stage(SheetStage::Replacing)) return cost::Fail(cancelled);
+    WriteAll(path, "the new sheet");
+    return report::SavedSheet{path.toStdString(), report::HandedSheet(path.toStdString(), -1)};
+  }
+  QString path;
+  std::atomic<bool> busy{false};
+  std::atomic<bool> released{false};
+  std::atomic<int> calls{0};
+};
+
+class SheetJobTest : public ::testing::Test {
+ protected:
+  // Before the window is made: it takes its services as they are then.
+  bool UseSlowSheet() {
+    slow->path = desktop.ReportPath();
+    desktop.services.writeSheet = [slow = slow](auto&&... args) { return (*slow)(std::forward<decltype(args)>(args)...); };
+    WriteAll(desktop.ReportPath(), "the earlier sheet");
+    return true;
+  }
+
+  // Runs `during` on the window's thread while the slow sheet is being
+  // written, then lets the sheet go on.
+  void CalculateWhile(const std::function<void()>& during) {
+    QTimer::singleShot(30, &form, [&] {
+      duringRan = slow->busy.load();
+      during();
+      QTimer::singleShot(30, &form, [&] { slow->released = true; });
+    });
+    emit form.XpB1->Click();
+  }
+
+  testing::FakeDesktop desktop;
+  std::shared_ptr<SlowSheet> slow = std::make_shared<SlowSheet>();
+  bool slowSheet = UseSlowSheet();
+  Form1 form{desktop.services};
+  bool duringRan = false;
+};
+
+TEST_F(SheetJobTest, TheWindowRepaintsAndTheButtonsTakeNoClicksWhileTheSheetIsWritten) {
+  testing::ShowActive(form);
+  PaintCounter counter;
+  form.installEventFilter(&counter);
+  int paintsWhileBusy = -1;
+  CalculateWhile([&] {
+    form.repaint();
+    paintsWhileBusy = counter.paints;
+    emit form.XpB2->Click();  // the letter
+    emit form.XpB1->Click();  // a second calculation
+  });
+  EXPECT_TRUE(duringRan);
+  EXPECT_GE(paintsWhileBusy, 1);
+  EXPECT_EQ(slow->calls, 1);
+  ASSERT_EQ(desktop.opener.urls.size(), 1u);
+  EXPECT_EQ(desktop.opener.urls[0], QUrl::fromLocalFile(desktop.ReportPath()));
+  // Nothing was kept back for later either.
+  QTest::qWait(50);
+  EXPECT_EQ(desktop.opener.urls.size(), 1u);
+  EXPECT_EQ(slow->calls, 1);
+  EXPECT_EQ(ReadAll(desktop.ReportPath()), "the new sheet");
+  EXPECT_EQ(desktop.progress.stages, (std::vector{SheetStage::Syncing, SheetStage::Replacing}));
+  form.removeEventFilter(&counter);
+}
+
+TEST_F(SheetJobTest, CancellingWhileTheRowsAreWrittenKeepsTheEarlierSheet) {
+  CalculateWhile([&] { desktop.progress.cancel = true; });
+  EXPECT_TRUE(duringRan);
+  EXPECT_EQ(ReadAll(desktop.ReportPath()), "the earlier sheet");
+  EXPECT_TRUE(desktop.opener.urls.empty());
+  EXPECT_TRUE(desktop.notifier.messages.isEmpty());
+  EXPECT_EQ(desktop.progress.ended, 1);
+}
+
+TEST_F(SheetJobTest, ClosingTheWindowCancelsTheCalculationAndKeepsTheEarlierSheet) {
+  testing::ShowActive(form);
+  CalculateWhile([&] { form.close(); });
+  EXPECT_TRUE(duringRan);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(ReadAll(desktop.ReportPath()), "the earlier sheet");
+  EXPECT_TRUE(desktop.opener.urls.empty());
+  EXPECT_TRUE(desktop.notifier.messages.isEmpty());
+}
+
+// The real save: a cancel counts until the earlier sheet is replaced.
+class SaveStageTest : public ::testing::TestWithParam<SheetStage> {};
+
+TEST_P(SaveStageTest, ACancelUpToTheReplacingKeepsTheEarlierSheet) {
+  testing::FakeDesktop desktop;
+  Form1 form(desktop.services);
+  WriteAll(desktop.ReportPath(), "the earlier sheet");
+  desktop.progress.cancelAt = GetParam();
+  emit form.XpB1->Click();
+  EXPECT_EQ(ReadAll(desktop.ReportPath()), "the earlier sheet");
+  EXPECT_EQ(QDir(desktop.folder.path()).entryList(QDir::Files), QStringList{"1.htm"});
+  EXPECT_TRUE(desktop.opener.urls.empty());
+  EXPECT_EQ(desktop.progress.stages.back(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, SaveStageTest, ::testing::Values(SheetStage::Syncing, SheetStage::Replacing));
+
+TEST(SheetJob, TheProgressShowsAtOnceOnlyAfterTheLargeReportQuestion) {
+  testing::FakeDesktop desktop;
+  Form1 form(desktop.services);
+  form.Text3->setText(QStringLiteral("1"));
+  form.Text2->setText(QStringLiteral("110000"));  // 100 001 rows: asked first
+  emit form.XpB1->Click();
+  ASSERT_EQ(desktop.notifier.questions.size(), 1);
+  EXPECT_TRUE(desktop.progress.shownAtOnce);
+  form.Text2->setText(QStringLiteral("20000"));
+  emit form.XpB1->Click();
+  EXPECT_FALSE(desktop.progress.shownAtOnce);
+  EXPECT_EQ(desktop.opener.urls.size(), 2u);
+}
+
+QProgressDialog* ShownDialog(QWidget& parent) {
+  auto* dialog = parent.findChild<QProgressDialog*>();
+  return dialog != nullptr && dialog->isVisible() ? dialog : nullptr;
+}
+
+TEST(DialogProgress, ShowsAfterHalfASecondAndCancelsUntilTheReplacing) {
+  QWidget parent;
+  parent.show();
+  DialogProgress progress(&parent);
+  progress.Begin(false);
+  EXPECT_TRUE(progress.Update(0, 100, std::nullopt));
+  EXPECT_EQ(ShownDialog(parent), nullptr);
+  QTest::qWait(550);
+  EXPECT_TRUE(progress.Update(50, 100, std::nullopt));
+  QProgressDialog* dialog = ShownDialog(parent);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->value(), 500);
+  dialog->findChild<QPushButton*>()->click();
+  EXPECT_FALSE(progress.Update(60, 100, std::nullopt));
+  EXPECT_EQ(ShownDialog(parent), nullptr);
+  progress.End();
+
+  progress.Begin(true);
+  dialog = ShownDialog(parent);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(progress.Update(100, 100, SheetStage::Syncing));
+  EXPECT_EQ(dialog->labelText(), QStringLiteral("Запись отчета на диск…"));
+  EXPECT_TRUE(progress.Update(100, 100, SheetStage::Replacing));
+  dialog->findChild<QPushButton*>()->click();
+  EXPECT_TRUE(progress.Update(100, 100, SheetStage::Replacing));
+  EXPECT_EQ(ShownDialog(parent), dialog);
+  EXPECT_EQ(dialog->labelText(), QStringLiteral("Отчет уже сохраняется, отменить нельзя."));
+  progress.End();
+}
+
+}  // namespace
+}  // namespace ui
