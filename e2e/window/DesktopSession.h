@@ -39,6 +39,14 @@ bool WaitUntil(std::chrono::milliseconds timeout, const std::function<bool()>& d
 // call into `log`. Anyone may run it (a program started as another user too).
 void WriteOpenerStandIn(const QString& folder, const QString& log);
 
+// `env` made the environment of a program on a desktop without a desktop
+// environment, with its user's folders below `root`: Qt then hands files,
+// mailto: and https: addresses alike to the first xdg-open on PATH, here the
+// one in `root`/opener (BROWSER would only be asked if there were none). X
+// through xcb, no portal, no theme or scaling from the caller's session; HOME
+// is `root`/home with the XDG folders inside it, XDG_RUNTIME_DIR `root`/runtime.
+QProcessEnvironment ProgramEnvironment(QProcessEnvironment env, const QString& root);
+
 struct ToolResult {
   int exitCode = -1;
   QByteArray out;
