@@ -33,7 +33,8 @@
 // The phase is read from outside, from the system calls the program's
 // threads are in (/proc/PID/task/*/syscall): "rows" until one of them syncs
 // the sheet (fdatasync), "sync" until one of them links or renames it into
-// place, "replace" after that, "idle" before the key.
+// place or syncs the folder, or none is seen syncing any more, "replace" from
+// then until the opener is called, "idle" before the key.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -86,8 +87,11 @@ const char* PhaseName(Phase phase) {
 
 // x86-64 system call numbers that mark the start of a phase.
 constexpr long kFdatasync = 75;
-constexpr long kPlacingCalls[] = {82 /* rename */, 86 /* link */, 264 /* renameat */, 265 /* linkat */,
-                                  316 /* renameat2 */};
+constexpr long kPlacingCalls[] = {74 /* fsync, of the folder */, 82 /* rename */, 86 /* link */,
+                                  264 /* renameat */, 265 /* linkat */, 316 /* renameat2 */};
+// The sync is over when no thread has been seen in it for this many looks in
+// a row (a thread running inside fdatasync shows no call at that moment).
+constexpr int kLooksWithoutSync = 5;
 
 struct Task {
   long id = 0;
@@ -125,11 +129,15 @@ class PhaseWatch {
   }
   Phase Look() {
     if (phase_ == Phase::Idle || phase_ == Phase::Replace) return phase_;
+    bool syncing = false;
     for (const Task& task : Tasks(pid_)) {
+      syncing = syncing || task.syscall == kFdatasync;
       if (phase_ == Phase::Rows && task.syscall == kFdatasync) Enter(Phase::Sync);
       if (phase_ == Phase::Sync && std::ranges::find(kPlacingCalls, task.syscall) != std::end(kPlacingCalls))
         Enter(Phase::Replace);
     }
+    looksWithoutSync_ = syncing ? 0 : looksWithoutSync_ + 1;
+    if (phase_ == Phase::Sync && looksWithoutSync_ >= kLooksWithoutSync) Enter(Phase::Replace);
     return phase_;
   }
   // When `phase` was first seen, if it was.
@@ -143,6 +151,7 @@ class PhaseWatch {
 
   pid_t pid_;
   Phase phase_ = Phase::Idle;
+  int looksWithoutSync_ = 0;
   std::optional<Clock::time_point> seen_[4];
 };
 

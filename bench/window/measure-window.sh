@@ -26,6 +26,8 @@
 #      thread of the program is idle; whether the earlier small sheet "1.htm"
 #      kept every byte, the opener was called and files were left behind.
 #
+# PARTS (default "a b c") picks the measurements to take.
+#
 # Needs Xvfb, xdotool, python3 and window_probe (built in BUILD_DIR/bench/window
 # when the xcb, xcb-damage and xcb-xtest development files are installed). The
 # scratch folder needs about 3 GB; it is removed at the end.
@@ -129,7 +131,10 @@ echo "folder: $scratch on $(df --output=fstype,source "$scratch" | tail -n 1)"
 echo "date: $(date -u '+%F %T UTC'), load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "program: $program"
 
+parts=" ${PARTS:-a b c} "
+
 # ---- a) confirm -> opener, 1 000 000 rows, against the plain write
+if [[ $parts == *" a "* ]]; then
 type_into runFrom 1
 type_into runTo 1000000
 type_into step 1
@@ -156,9 +161,13 @@ echo "   plain write: $(tr '\n' ' ' <"$scratch/a.plain")"
 awk -v p="$(median <"$scratch/a.program")" -v w="$(median <"$scratch/a.plain")" \
   'BEGIN { printf "   medians: program %.1f ms, plain write %.1f ms, ratio %.2f\n", p, w, p / w }'
 rm -f "$scratch/source.htm" "$app/plain.htm"
+fi
 
 # ---- b) repaint after an uncovering, 5 000 000 rows
+if [[ $parts == *" b "* ]]; then
+type_into runFrom 1
 type_into runTo 5000000
+type_into step 1
 : >"$scratch/b"
 for _ in $(seq "$runs"); do
   ask
@@ -175,8 +184,11 @@ for phase in idle rows sync replace; do
 done
 echo "   each run's phases, first seen at ms after the key (-1: not seen), and the opener's call:"
 grep '^phases' "$scratch/b" | sed 's/^phases /     /'
+fi
 
 # ---- c) cancel before the rename, 5 000 000 rows, the earlier sheet small
+if [[ $parts == *" c "* ]]; then
+type_into runFrom 1
 type_into runTo 20000
 type_into step 1000
 wait_alone
@@ -219,4 +231,5 @@ for phase in rows sync; do
     "$(awk '{ s += $11 } END { print s "/" NR }' "$scratch/c.$phase")" \
     "$(awk '{ s += $15 } END { print s }' "$scratch/c.$phase")"
 done
+fi
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
