@@ -19,16 +19,17 @@
 //       Ends with "phases rows <ms> sync <ms> replace <ms> opened <ms>": when
 //       each phase was first seen (-1: never) and when the opener had been
 //       called (within the last repaint's wait), from the key.
-//   window_probe cancel PID WINDOW OPENER_LOG rows MS | sync
+//   window_probe cancel PID WINDOW OPENER_LOG rows MS|sync X Y
 //       Once the progress dialog is shown and MS milliseconds have passed
 //       since the key (rows), or once the sheet is being synced (sync),
-//       clicks the dialog's cancel button. Prints "cancel <phase> <ms since
-//       the key> hidden <ms> free <ms> idle <ms> opened <0|1>": from the
-//       click until the dialog is gone, until the window is free again (no
-//       thread more than before the key, the window's thread asleep), until
-//       the program is idle (every thread asleep, also one that still frees
-//       the cancelled file in the background), and whether the opener was
-//       called after all.
+//       clicks the dialog's cancel button, then clicks the window at X, Y
+//       (from its corner; a command that calls the opener) every 5 ms once
+//       the dialog is gone. Prints "cancel <phase> <ms since the key> hidden
+//       <ms> free <ms> idle <ms> opened <0|1>": from the cancel click until
+//       the dialog is gone, until the window takes a command again (the
+//       opener was called by one of those clicks), until every thread of the
+//       program is asleep (also one that frees the cancelled file in the
+//       background), and whether the sheet reached the opener after all.
 //
 // The phase is read from outside, from the system calls the program's
 // threads are in (/proc/PID/task/*/syscall): "rows" until one of them syncs
@@ -155,13 +156,10 @@ class PhaseWatch {
   std::optional<Clock::time_point> seen_[4];
 };
 
-// No more threads than `threads`, and the window's thread asleep (`all`:
-// every thread asleep).
-bool Idle(pid_t pid, std::size_t threads, bool all) {
+// Every thread asleep.
+bool Idle(pid_t pid) {
   const std::vector<Task> tasks = Tasks(pid);
-  return !tasks.empty() && tasks.size() <= threads && std::ranges::all_of(tasks, [&](const Task& task) {
-           return task.state == 'S' || (!all && task.id != pid);
-         });
+  return !tasks.empty() && std::ranges::all_of(tasks, [](const Task& task) { return task.state == 'S'; });
 }
 
 off_t FileSize(const char* path) {
@@ -270,6 +268,17 @@ class Display {
   }
 
   bool OpenerCalled() const { return FileSize(openerLog_.c_str()) > openerSize_; }
+  // Whether a call since the start was handed something that starts so.
+  bool OpenerGot(std::string_view start) const {
+    std::ifstream log(openerLog_);
+    log.seekg(openerSize_);
+    std::string line;
+    while (std::getline(log, line))
+      if (line.starts_with(start)) return true;
+    return false;
+  }
+
+  xcb_rectangle_t MainPlace() { return windows_[program_].place; }
 
   // Presses and lets go of Return.
   Clock::time_point PressReturn() {
@@ -414,6 +423,10 @@ constexpr auto kCoveredFor = 40ms;
 // inside the dialog's margins).
 constexpr int kCancelFromRight = 50;
 constexpr int kCancelFromBottom = 24;
+// How often a command is clicked to see whether the window takes it.
+constexpr auto kCommandEvery = 5ms;
+// The program is idle once every thread was asleep this many looks in a row.
+constexpr int kLooksAsleep = 3;
 
 long long RealtimeNs() {
   timespec now{};
@@ -460,8 +473,7 @@ int Repaint(Display& display) {
   return 0;
 }
 
-int Cancel(Display& display, pid_t pid, bool atSync, long delayMs) {
-  const std::size_t threads = Tasks(pid).size();
+int Cancel(Display& display, pid_t pid, bool atSync, long delayMs, int commandX, int commandY) {
   const Clock::time_point key = display.PressReturn();
   display.phases().Start();
   const bool due = display.Pump(kPatience, [&] {
@@ -474,27 +486,30 @@ int Cancel(Display& display, pid_t pid, bool atSync, long delayMs) {
   const xcb_rectangle_t dialog = *display.ShownDialog();
   const Clock::time_point clicked =
       display.Click(dialog.x + dialog.width - kCancelFromRight, dialog.y + dialog.height - kCancelFromBottom);
+  const xcb_rectangle_t window = display.MainPlace();
   double hiddenMs = -1;
   double freeMs = -1;
   double idleMs = -1;
-  const bool trace = std::getenv("WINDOW_PROBE_TRACE") != nullptr;
-  Clock::time_point traced = clicked;
+  int asleep = 0;
+  Clock::time_point lastCommand = clicked;
   display.Pump(kPatience, [&] {
-    if (hiddenMs < 0 && !display.ShownDialog()) hiddenMs = MillisecondsBetween(clicked, Clock::now());
-    if (freeMs < 0 && hiddenMs >= 0 && Idle(pid, threads, false)) freeMs = MillisecondsBetween(clicked, Clock::now());
-    if (idleMs < 0 && freeMs >= 0 && Idle(pid, threads, true)) idleMs = MillisecondsBetween(clicked, Clock::now());
-    if (trace && Clock::now() - traced >= 10ms) {
-      traced = Clock::now();
-      std::fprintf(stderr, "%.0f ms, %zu threads before:", MillisecondsBetween(clicked, traced), threads);
-      for (const Task& task : Tasks(pid)) std::fprintf(stderr, " %ld:%c/%ld", task.id, task.state, task.syscall);
-      std::fprintf(stderr, "\n");
+    const Clock::time_point now = Clock::now();
+    if (hiddenMs < 0 && !display.ShownDialog()) hiddenMs = MillisecondsBetween(clicked, now);
+    // The window takes commands again once a click on the command reaches
+    // the opener; clicks before are dropped by the window.
+    if (freeMs < 0 && display.OpenerCalled()) freeMs = MillisecondsBetween(clicked, now);
+    if (freeMs < 0 && hiddenMs >= 0 && now - lastCommand >= kCommandEvery) {
+      display.Click(window.x + commandX, window.y + commandY);
+      lastCommand = Clock::now();
     }
-    return idleMs >= 0;
+    asleep = Idle(pid) ? asleep + 1 : 0;
+    if (idleMs < 0 && asleep >= kLooksAsleep) idleMs = MillisecondsBetween(clicked, now);
+    return freeMs >= 0 && idleMs >= 0;
   });
-  // An opener call that the cancel did not stop comes within a moment.
-  display.Pump(500ms, [&] { return display.OpenerCalled(); });
+  // A sheet that the cancel did not stop reaches the opener within a moment.
+  display.Pump(500ms, [&] { return display.OpenerGot("file:"); });
   std::printf("cancel %s %.1f hidden %.2f free %.2f idle %.2f opened %d\n", PhaseName(phase),
-              MillisecondsBetween(key, clicked), hiddenMs, freeMs, idleMs, display.OpenerCalled() ? 1 : 0);
+              MillisecondsBetween(key, clicked), hiddenMs, freeMs, idleMs, display.OpenerGot("file:") ? 1 : 0);
   return 0;
 }
 
@@ -504,7 +519,7 @@ int main(int argc, char** argv) {
   if (argc < 5) {
     std::fprintf(stderr,
                  "usage: window_probe confirm|repaint PID WINDOW OPENER_LOG\n"
-                 "       window_probe cancel PID WINDOW OPENER_LOG rows MS|sync\n");
+                 "       window_probe cancel PID WINDOW OPENER_LOG rows MS|sync X Y\n");
     return 2;
   }
   const std::string_view mode = argv[1];
@@ -513,10 +528,10 @@ int main(int argc, char** argv) {
   Display display(window, pid, argv[4]);
   if (mode == "confirm") return Confirm(display);
   if (mode == "repaint") return Repaint(display);
-  if (mode == "cancel" && argc >= 6) {
-    const bool atSync = std::string_view(argv[5]) == "sync";
-    return Cancel(display, pid, atSync, atSync || argc < 7 ? 0 : std::strtol(argv[6], nullptr, 10));
-  }
+  if (mode == "cancel" && argc == 9 && std::string_view(argv[5]) == "rows")
+    return Cancel(display, pid, false, std::strtol(argv[6], nullptr, 10), std::atoi(argv[7]), std::atoi(argv[8]));
+  if (mode == "cancel" && argc == 8 && std::string_view(argv[5]) == "sync")
+    return Cancel(display, pid, true, 0, std::atoi(argv[6]), std::atoi(argv[7]));
   std::fprintf(stderr, "window_probe: unknown mode %s\n", argv[1]);
   return 2;
 }

@@ -21,10 +21,11 @@
 #      sync, replace) as the program's system calls show it.
 #   c) 5 000 000 rows cancelled with the progress dialog's «Отмена», once 0.3 s
 #      into the rows and once as the sheet is synced: the time until the
-#      dialog is gone, until the window is free again (the calculation's
-#      threads gone, the window's thread waiting for events) and until every
-#      thread of the program is idle; whether the earlier small sheet "1.htm"
-#      kept every byte, the opener was called and files were left behind.
+#      dialog is gone, until the window takes a command again (a click on
+#      «Письмо», repeated every 5 ms, reaches the opener) and until every
+#      thread of the program is asleep; whether the earlier small sheet
+#      "1.htm" kept every byte, the sheet reached the opener and files were
+#      left behind.
 #
 # PARTS (default "a b c") picks the measurements to take.
 #
@@ -99,7 +100,7 @@ done
 eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^[XY]=')"
 
 # Places of the controls in the window, in pixels from its corner.
-declare -A place=([runFrom]="99 15" [runTo]="195 15" [step]="383 15" [calculate]="597 15")
+declare -A place=([runFrom]="99 15" [runTo]="195 15" [step]="383 15" [calculate]="597 15" [letter]="488 557")
 click() {
   local at=(${place[$1]})
   xdotool mousemove --sync $((X + at[0])) $((Y + at[1])) click 1
@@ -192,9 +193,9 @@ type_into runFrom 1
 type_into runTo 20000
 type_into step 1000
 wait_alone
-calls=$(grep -c '^at ' "$log")
+calls=$(grep -c '^at ' "$log" || true)
 click calculate
-for _ in $(seq 200); do [ "$(grep -c '^at ' "$log")" -gt "$calls" ] && break; sleep 0.05; done
+for _ in $(seq 200); do [ "$(grep -c '^at ' "$log" || true)" -gt "$calls" ] && break; sleep 0.05; done
 cp "$app/1.htm" "$scratch/earlier.htm"
 type_into runTo 5000000
 type_into step 1
@@ -202,14 +203,13 @@ type_into step 1
 for _ in $(seq "$runs"); do
   for moment in "rows 300" sync; do
     ask
-    # shellcheck disable=SC2086  # the moment is two words
-    if ! result=$("$probe" cancel "$pid" "$window" "$log" $moment 2>"$scratch/probe.err"); then
+    # shellcheck disable=SC2086  # the moment and the place are two words each
+    if ! result=$("$probe" cancel "$pid" "$window" "$log" $moment ${place[letter]} 2>"$scratch/probe.err"); then
       echo "   ($moment: $(cat "$scratch/probe.err"))"
       wait_alone
       cp "$scratch/earlier.htm" "$app/1.htm"
       continue
     fi
-    [ -z "${WINDOW_PROBE_TRACE:-}" ] || cat "$scratch/probe.err" >&2
     wait_alone
     kept=1
     cmp -s "$app/1.htm" "$scratch/earlier.htm" || { kept=0; cp "$scratch/earlier.htm" "$app/1.htm"; }
@@ -219,8 +219,8 @@ for _ in $(seq "$runs"); do
 done
 echo
 echo "c) «Отмена» during 5 000 000 rows, $runs runs each (medians, ms from the click)"
-printf '   %-22s %8s %8s %8s %7s %7s %7s\n' pressed "dialog" "window" "all" "sheet" "opener" "files"
-printf '   %-22s %8s %8s %8s %7s %7s %7s\n' "" gone free idle kept called left
+printf '   %-22s %8s %8s %8s %7s %7s %7s\n' pressed "dialog" "command" "all" "sheet" "sheet" "files"
+printf '   %-22s %8s %8s %8s %7s %7s %7s\n' "" gone taken asleep kept opened left
 for phase in rows sync; do
   awk -v p="$phase" '$2 == p' "$scratch/c" >"$scratch/c.$phase"
   [ -s "$scratch/c.$phase" ] || continue
