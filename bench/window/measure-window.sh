@@ -76,7 +76,8 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 [ -s "$scratch/display" ] || { echo "Xvfb gave no display within 10 s" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+DISPLAY=":$(head -n 1 "$scratch/display")"
+export DISPLAY
 export LC_ALL=C.UTF-8
 
 # The program's session: no desktop, theme or scaling from the caller's, its
@@ -102,7 +103,8 @@ eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^[XY]=')"
 # Places of the controls in the window, in pixels from its corner.
 declare -A place=([runFrom]="99 15" [runTo]="195 15" [step]="383 15" [calculate]="597 15" [letter]="488 557")
 click() {
-  local at=(${place[$1]})
+  local at
+  read -ra at <<<"${place[$1]}"
   xdotool mousemove --sync $((X + at[0])) $((Y + at[1])) click 1
 }
 type_into() {
