@@ -72,7 +72,7 @@ class AccessibleWindow : public testing::Test {
       ASSERT_TRUE(QDir(root_).mkpath(QString::fromLatin1(dir)));
     ::chmod(QFile::encodeName(root_ + u"/runtime"_s).constData(), 0700);
     ::chmod(QFile::encodeName(root_ + u"/bus"_s).constData(), 0700);
-    WriteOpenerStandIn();
+    e2e::WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
 
     display_ = std::make_unique<e2e::VirtualDisplay>();
     desktop_ = std::make_unique<e2e::Desktop>(display_->name());
@@ -93,33 +93,11 @@ class AccessibleWindow : public testing::Test {
       std::cout << "--- program output\n" << ReadAll(root_ + u"/program.log"_s).toStdString() << "---\n";
   }
 
-  // The desktop's opener as Qt finds it, the first xdg-open on PATH: it
-  // writes each call's first argument on a line.
-  void WriteOpenerStandIn() {
-    QFile script(root_ + u"/opener/xdg-open"_s);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(OpenerLog()) + "'\n");
-    script.close();
-    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-  }
   QString OpenerLog() const { return root_ + u"/opener-log/calls.log"_s; }
 
+  // The program's, and the reader's, on the private accessibility bus.
   QProcessEnvironment Environment() const {
-    QProcessEnvironment env = bus_->environment(desktop_->environment());
-    for (const char* name : {"BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "WAYLAND_DISPLAY",
-                             "QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
-      env.remove(QString::fromLatin1(name));
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    env.insert(u"QT_NO_XDG_DESKTOP_PORTAL"_s, u"1"_s);
-    env.insert(u"HOME"_s, root_ + u"/home"_s);
-    env.insert(u"XDG_CONFIG_HOME"_s, root_ + u"/home/.config"_s);
-    env.insert(u"XDG_DATA_HOME"_s, root_ + u"/home/.local/share"_s);
-    env.insert(u"XDG_CACHE_HOME"_s, root_ + u"/home/.cache"_s);
-    env.insert(u"XDG_RUNTIME_DIR"_s, root_ + u"/runtime"_s);
-    env.insert(u"PATH"_s, root_ + u"/opener:"_s + env.value(u"PATH"_s));
-    if (env.contains(u"ASAN_OPTIONS"_s))  // see WindowDriveTest: libxkbcommon-x11 and strict string checks
-      env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":strict_string_checks=0"_s);
-    return env;
+    return e2e::ProgramEnvironment(bus_->environment(desktop_->environment()), root_);
   }
 
   // A copy of the program in the temporary folder, so that its report is

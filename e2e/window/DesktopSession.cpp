@@ -1,6 +1,7 @@
 #include "e2e/window/DesktopSession.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -15,6 +16,41 @@ using namespace Qt::StringLiterals;
 
 void FailStep(const QString& step, const QString& what) {
   throw StepError((u"step \""_s + step + u"\" failed: "_s + what).toStdString());
+}
+
+void WriteOpenerStandIn(const QString& folder, const QString& log) {
+  const QString step = u"write the opener stand-in"_s;
+  QFile script(folder + u"/xdg-open"_s);
+  if (!script.open(QIODevice::WriteOnly)) FailStep(step, script.errorString());
+  script.write("#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; printf '\\n'; } >> '" +
+               QFile::encodeName(log) + "'\n");
+  script.close();
+  if (!script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
+    FailStep(step, script.errorString());
+}
+
+QProcessEnvironment ProgramEnvironment(QProcessEnvironment env, const QString& root) {
+  for (const char* name :
+       {"BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+        "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "SNAP", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
+        "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+        "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI", "XDG_CONFIG_DIRS", "XDG_DATA_DIRS"})
+    env.remove(QString::fromLatin1(name));
+  env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+  env.insert(u"QT_NO_XDG_DESKTOP_PORTAL"_s, u"1"_s);
+  env.insert(u"HOME"_s, root + u"/home"_s);
+  env.insert(u"XDG_CONFIG_HOME"_s, root + u"/home/.config"_s);
+  env.insert(u"XDG_DATA_HOME"_s, root + u"/home/.local/share"_s);
+  env.insert(u"XDG_CACHE_HOME"_s, root + u"/home/.cache"_s);
+  env.insert(u"XDG_RUNTIME_DIR"_s, root + u"/runtime"_s);
+  env.insert(u"PATH"_s, root + u"/opener:"_s + env.value(u"PATH"_s));
+  // In the sanitizer build: libxkbcommon-x11 reads X's keymap names with
+  // strndup on buffers that are not NUL-terminated, which strict string
+  // checks take for an overflow as soon as the program connects to X.
+  if (env.contains(u"ASAN_OPTIONS"_s))
+    env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":strict_string_checks=0"_s);
+  return env;
 }
 
 std::chrono::milliseconds Scaled(std::chrono::milliseconds base) { return base * E2E_TIME_FACTOR; }

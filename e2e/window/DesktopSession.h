@@ -33,6 +33,20 @@ std::chrono::milliseconds Scaled(std::chrono::milliseconds base);
 // Polls `done` every 20 ms until it returns true; false once `timeout` passed.
 bool WaitUntil(std::chrono::milliseconds timeout, const std::function<bool()>& done);
 
+// The desktop's opener as Qt finds it, the first `xdg-open` on PATH: writes
+// such a script into `folder`, which the caller puts first on PATH. It writes
+// each argument of a call on a line of its own and an empty line after the
+// call into `log`. Anyone may run it (a program started as another user too).
+void WriteOpenerStandIn(const QString& folder, const QString& log);
+
+// `env` made the environment of a program on a desktop without a desktop
+// environment, with its user's folders below `root`: Qt then hands files,
+// mailto: and https: addresses alike to the first xdg-open on PATH, here the
+// one in `root`/opener (BROWSER would only be asked if there were none). X
+// through xcb, no portal, no theme or scaling from the caller's session; HOME
+// is `root`/home with the XDG folders inside it, XDG_RUNTIME_DIR `root`/runtime.
+QProcessEnvironment ProgramEnvironment(QProcessEnvironment env, const QString& root);
+
 struct ToolResult {
   int exitCode = -1;
   QByteArray out;

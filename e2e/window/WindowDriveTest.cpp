@@ -140,7 +140,7 @@ class CalculatorWindow : public testing::Test {
     for (const char* dir : {"app", "home", "data", "runtime", "opener", "opener-log"})
       ASSERT_TRUE(QDir(root_).mkpath(QString::fromLatin1(dir)));
     ::chmod(QFile::encodeName(root_ + u"/runtime"_s).constData(), 0700);
-    WriteOpenerStandIn();
+    e2e::WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
     display_ = std::make_unique<e2e::VirtualDisplay>();
     desktop_ = std::make_unique<e2e::Desktop>(display_->name());
   }
@@ -156,48 +156,14 @@ class CalculatorWindow : public testing::Test {
     }
   }
 
-  // The desktop's opener as Qt finds it: the first `xdg-open` on PATH. It
-  // writes each argument on a line of its own and an empty line after the
-  // call.
-  void WriteOpenerStandIn() {
-    QFile script(root_ + u"/opener/xdg-open"_s);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; printf '\\n'; } >> '" +
-                 QFile::encodeName(OpenerLog()) + "'\n");
-    script.close();
-    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-  }
-
   QString OpenerLog() const { return root_ + u"/opener-log/calls.log"_s; }
   QString AppCopy() const { return root_ + u"/app/newspaper-cost"_s; }
 
-  // The environment of a desktop without a desktop environment: Qt then
-  // hands files, mailto: and https: addresses alike to the first xdg-open on
-  // PATH (BROWSER would only be asked if there were none). No portal, no
-  // session bus, and the user's folders in the temporary folder.
+  // No session bus, and the per-user data folder where the tests look for it.
   QProcessEnvironment ProgramEnvironment() const {
-    QProcessEnvironment env = desktop_->environment();
-    for (const char* name :
-         {"BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
-          "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "SNAP", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
-          "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-          "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI", "XDG_CONFIG_DIRS", "XDG_DATA_DIRS"})
-      env.remove(QString::fromLatin1(name));
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    env.insert(u"QT_NO_XDG_DESKTOP_PORTAL"_s, u"1"_s);
+    QProcessEnvironment env = e2e::ProgramEnvironment(desktop_->environment(), root_);
     env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + root_ + u"/no-session-bus"_s);
-    env.insert(u"HOME"_s, root_ + u"/home"_s);
     env.insert(u"XDG_DATA_HOME"_s, root_ + u"/data"_s);
-    env.insert(u"XDG_CONFIG_HOME"_s, root_ + u"/home/.config"_s);
-    env.insert(u"XDG_CACHE_HOME"_s, root_ + u"/home/.cache"_s);
-    env.insert(u"XDG_RUNTIME_DIR"_s, root_ + u"/runtime"_s);
-    env.insert(u"PATH"_s, root_ + u"/opener:"_s + env.value(u"PATH"_s));
-    // In the sanitizer build: libxkbcommon-x11 reads X's keymap names with
-    // strndup on buffers that are not NUL-terminated, which strict string
-    // checks take for an overflow as soon as the program connects to X.
-    if (env.contains(u"ASAN_OPTIONS"_s))
-      env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":strict_string_checks=0"_s);
     return env;
   }
 
