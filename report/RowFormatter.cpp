@@ -9,7 +9,7 @@
 
 #include "cost/Decimal.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if (defined(__SSE2__) && defined(__x86_64__)) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
 
@@ -66,7 +66,7 @@ std::uint64_t EightDigits(std::uint32_t value) {
 
 // EightDigits of four values at once.
 void FourTimesEightDigits(const std::uint32_t (&values)[4], std::uint64_t (&digits)[4]) {
-#if defined(__SSE2__) || defined(_M_X64)
+#if (defined(__SSE2__) && defined(__x86_64__)) || defined(_M_X64)
   // The same steps in the 16-bit lanes of SSE2 words: the halves of four
   // digits, their pairs, then the digits of each pair (x * 5243 >> 19 is
   // x / 100 below 43 699; x * 6554 >> 16 is x / 10 below 100).
