@@ -27,6 +27,21 @@ constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
 // to the kopeck.
 constexpr std::int64_t kRawPerKopeck = cost::Money::kScale / 100;
 
+// Two fixed texts as one, so that the pair is copied at once.
+template <std::size_t Size>
+struct Joined {
+  constexpr Joined(std::string_view first, std::string_view second) {
+    first.copy(text, first.size());
+    second.copy(text + first.size(), second.size());
+  }
+  constexpr operator std::string_view() const { return {text, Size}; }
+  char text[Size] = {};
+};
+
+constexpr Joined<kRowOpen.size() + kCellOpen.size()> kRowStart(kRowOpen, kCellOpen);
+constexpr Joined<kCellClose.size() + kCellOpen.size()> kNextCell(kCellClose, kCellOpen);
+constexpr Joined<kCellClose.size() + kRowClose.size()> kRowEnd(kCellClose, kRowClose);
+
 char* Put(char* at, std::string_view text) {
   std::memcpy(at, text.data(), text.size());
   return at + text.size();
@@ -147,11 +162,12 @@ char* PutAmount(char* at, cost::Money amount) {
 }
 
 char* PutPricePerCopy(char* at, double price) {
-  const auto scaled = cost::RoundedScaled15(price, 2);
-  if (!scaled || *scaled < 0 || *scaled >= static_cast<std::int64_t>(kEightDigitLimit)) {
+  std::int64_t scaled = 0;
+  if (!cost::TryRoundedScaled15(price, 2, scaled) || scaled < 0 ||
+      scaled >= static_cast<std::int64_t>(kEightDigitLimit)) {
     return PutByPattern(at, price, Pattern::Plain2);
   }
-  const auto value = static_cast<std::uint32_t>(*scaled);
+  const auto value = static_cast<std::uint32_t>(scaled);
   const std::uint64_t digits = EightDigits(value);
   const int count = std::max(DigitCount(value), 3);  // "0,0c" at least
   at = Store(at, digits >> (8 * (8 - count)), count - 2);
@@ -161,19 +177,15 @@ char* PutPricePerCopy(char* at, double price) {
 }  // namespace
 
 char* PutCostRow(char* at, const cost::CostRow& row) {
-  at = Put(at, kRowOpen);
-  at = Put(at, kCellOpen);
+  at = Put(at, kRowStart);
   at = PutRun(at, row.run);
   for (const cost::Money amount : {row.printingCost, row.paperCost, row.orderCost}) {
-    at = Put(at, kCellClose);
-    at = Put(at, kCellOpen);
+    at = Put(at, kNextCell);
     at = PutAmount(at, amount);
   }
-  at = Put(at, kCellClose);
-  at = Put(at, kCellOpen);
+  at = Put(at, kNextCell);
   at = PutPricePerCopy(at, row.pricePerCopy);
-  at = Put(at, kCellClose);
-  return Put(at, kRowClose);
+  return Put(at, kRowEnd);
 }
 
 }  // namespace report
