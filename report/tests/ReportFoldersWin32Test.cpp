@@ -63,6 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"C:Program Files\\X", false}, FolderCase{"\\Windows\\X", false},
                       FolderCase{"C:\\", false}, FolderCase{"", false}));
 
+// An environment variable may end its folder with a separator.
+TEST(WindowsSystemFolderTopTest, EndingInASeparatorHoldsTheSameFolders) {
+  EXPECT_TRUE(IsFolderUnder("C:\\Program Files\\X", "C:\\Program Files\\"));
+  EXPECT_TRUE(IsFolderUnder("C:\\Program Files", "c:/program files/"));
+  EXPECT_FALSE(IsFolderUnder("C:\\Program Filesystem", "C:\\Program Files\\"));
+}
+
 std::wstring Variable(const wchar_t* name) {
   wchar_t value[MAX_PATH + 1];
   const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH + 1);
