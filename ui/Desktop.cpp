@@ -104,6 +104,8 @@ void DialogProgress::Show() {
   // earlier sheet is being replaced.
   QObject::disconnect(dialog_.get(), &QProgressDialog::canceled, dialog_.get(), &QProgressDialog::cancel);
   QObject::connect(dialog_.get(), &QProgressDialog::canceled, dialog_.get(), [this] { CancelPressed(); });
+  // Escape rejects the dialog, which hides it: the same as Cancel.
+  QObject::connect(dialog_.get(), &QDialog::rejected, dialog_.get(), [this] { CancelPressed(); });
   dialog_->show();
 }
 
