@@ -9,7 +9,9 @@
 #   - the same bytes written plainly into the same folder: write in 1 MiB
 #     pieces, fdatasync, rename over an existing file of the same size;
 #   - Cancel: during a sheet of 5 000 000 rows, from Escape in the progress
-#     dialog until the dialog is gone, and whether the earlier sheet stayed.
+#     dialog until the dialog is gone, and whether the earlier sheet stayed;
+#   - during one more sheet of 5 000 000 rows, how soon the window repaints
+#     each time it is uncovered (repaint_probe, every 50 ms until the opener).
 #
 #   bench/window/measure-window.sh [BUILD_DIR] [RUNS] [ROWS]
 #
@@ -151,6 +153,27 @@ for run in $(seq "$runs"); do
   echo "cancel $run: dialog gone after ${cancel_ms[-1]} ms; $kept"
 done
 
+# Repaints while a sheet of 5 000 000 rows is made, synced and put in place:
+# the probe covers and uncovers the window every 50 ms.
+probe="$build/bench/window/repaint_probe"
+repaint_summary="not measured (no $probe: it needs libxcb-damage0-dev)"
+if [ -x "$probe" ]; then
+  calls=$(wc -l <"$log")
+  ask_for 5000000
+  xdotool key Return
+  probe_start=$(now)
+  "$probe" "$window" 4000 50 >"$scratch/repaint" &
+  probe_pid=$!
+  wait_for '[ "$(wc -l <"$log")" -gt "$calls" ]' 120 || { echo "the sheet never reached the opener" >&2; exit 1; }
+  opened=$(tail -n 1 "$log")
+  wait "$probe_pid" || true
+  during=$(((opened - probe_start) / 1000000))
+  repaint_summary=$(awk -v until="$during" '$1 ~ /^[0-9.]+$/ && $1 < until { n++; if ($2 > max) max = $2 }
+                    END { printf "%d uncoverings in the %d ms until the opener, slowest repaint %.1f ms", n, until, max }' \
+                    "$scratch/repaint")
+  echo "repaint: $repaint_summary"
+fi
+
 sheet_median=$(printf '%s\n' "${sheet_ms[@]}" | median)
 plain_median=$(printf '%s\n' "${plain_ms[@]}" | median)
 cancel_median=$(printf '%s\n' "${cancel_ms[@]}" | median)
@@ -160,3 +183,4 @@ echo "  confirm -> opener          $sheet_median ms"
 echo "  write, fdatasync, rename   $plain_median ms"
 printf "  ratio                      %.2f x\n" "$(echo "scale=4; $sheet_median / $plain_median" | bc)"
 echo "  Escape -> dialog gone      $cancel_median ms (5 000 000 rows)"
+echo "  repaint once uncovered     $repaint_summary (5 000 000 rows)"
