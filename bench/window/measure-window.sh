@@ -5,8 +5,8 @@
 #
 # Starts a private Xvfb without window manager (it picks a free display
 # itself, -displayfd), copies the calculator (PROGRAM, by default
-# BUILD_DIR/ui/newspaper-cost) into a scratch folder on the disk of $TMPDIR
-# (default /tmp), starts it there with its own home and runtime folders, no
+# BUILD_DIR/ui/newspaper-cost) into a scratch folder under BUILD_DIR, so the
+# sheets go to the build's disk, starts it there with its own home and runtime folders, no
 # session bus and a stand-in `xdg-open` first on PATH that writes a time stamp
 # and its arguments into a log, and types orders into it with xdotool. Then,
 # RUNS times each (5 by default):
@@ -46,7 +46,7 @@ for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/window-bench.XXXXXX")
+scratch=$(mktemp -d "$(cd "$build" && pwd)/measure-window-XXXXXX")
 app="$scratch/app"
 log="$scratch/opener.log"
 xvfb=
