@@ -6,9 +6,10 @@
 # Starts a private Xvfb without window manager (it picks a free display
 # itself, -displayfd), copies the calculator (PROGRAM, by default
 # BUILD_DIR/ui/newspaper-cost) into a scratch folder under BUILD_DIR, so the
-# sheets go to the build's disk, starts it there with its own home and runtime folders, no
-# session bus and a stand-in `xdg-open` first on PATH that writes a time stamp
-# and its arguments into a log, and types orders into it with xdotool. Then,
+# sheets go to the build's disk, starts it there with its own home and runtime
+# folders, no session bus and a stand-in `xdg-open` first on PATH that writes
+# a time stamp and its arguments into a log, and types orders into it with
+# xdotool. Then,
 # RUNS times each (5 by default):
 #
 #   a) 1 000 000 rows (from 1 to 1 000 000, step 1): from the key press that
