@@ -167,10 +167,13 @@ CpuFigures MeasureCpu(std::int64_t rows, int runs) {
     }
     benchmark::DoNotOptimize(costed.data());
   });
+  // As the command costs: 64 rows at a time.
   f.costFast = BestNsPerRow(runs, rows, [&] {
     cost::PriceListEntry entry;
     cost::OrderCoster coster(order.spec, order.factors, entry);
-    for (std::int64_t i = 0; i < rows; ++i) costed[static_cast<std::size_t>(i)] = *coster.Cost(runs32[i]);
+    for (std::int64_t first = 0; first < rows; first += 64) {
+      coster.CostRows(runs32, first, std::min<std::int64_t>(64, rows - first), &costed[static_cast<std::size_t>(first)]);
+    }
     benchmark::DoNotOptimize(costed.data());
   });
 
@@ -199,10 +202,16 @@ CpuFigures MeasureCpu(std::int64_t rows, int runs) {
     cost::OrderCoster coster(order.spec, order.factors, entry);
     char* at = buffer.get();
     bytes = 0;
-    for (std::int64_t i = 0; i < rows; ++i) {
-      char* const end = report::PutCostRow(at, *coster.Cost(runs32[i]));
-      bytes += end - at;
-      at = end >= bufferEnd ? buffer.get() : end;
+    constexpr std::int64_t kBatch = 64;  // as the command does
+    cost::CostRow batch[kBatch];
+    for (std::int64_t first = 0; first < rows; first += kBatch) {
+      const std::int64_t n = std::min(kBatch, rows - first);
+      coster.CostRows(runs32, first, n, batch);
+      for (std::int64_t i = 0; i < n; ++i) {
+        char* const end = report::PutCostRow(at, batch[i]);
+        bytes += end - at;
+        at = end >= bufferEnd ? buffer.get() : end;
+      }
     }
     benchmark::DoNotOptimize(at);
   });
@@ -264,6 +273,7 @@ int main(int argc, char** argv) {
   std::int64_t rows = 1'000'000;
   std::int64_t peakRssRows = 0;
   int runs = 5;
+  bool cpuOnly = false;
   std::string folder;
   std::string shmParent = "/dev/shm";
   for (int i = 1; i < argc; ++i) {
@@ -276,10 +286,12 @@ int main(int argc, char** argv) {
       folder = std::string(arg.substr(6));
     } else if (arg.starts_with("--shm=")) {
       shmParent = std::string(arg.substr(6));
+    } else if (arg == "--cpu-only") {
+      cpuOnly = true;
     } else if (arg.starts_with("--runs=")) {
       runs = std::max(1, std::atoi(argv[i] + 7));
     } else {
-      std::fprintf(stderr, "usage: %s [--rows=N] [--dir=FOLDER] [--shm=FOLDER] [--runs=K]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--rows=N] [--dir=FOLDER] [--shm=FOLDER] [--runs=K] [--cpu-only]\n", argv[0]);
       return 2;
     }
   }
@@ -289,6 +301,13 @@ int main(int argc, char** argv) {
   if (rows < 1 || rows > 40'000'000 - 10'000) {
     std::fprintf(stderr, "--rows must be from 1 to 39990000\n");
     return 2;
+  }
+
+  if (cpuOnly) {
+    const CpuFigures cpu = MeasureCpu(rows, runs);
+    std::printf("ns per row: costing %.1f (plain %.1f), formatting %.1f (plain %.1f), both %.1f, copy %.1f\n",
+                cpu.costFast, cpu.costPlain, cpu.formatFast, cpu.formatPlain, cpu.costAndFormatFast, cpu.copy);
+    return 0;
   }
 
   std::error_code error;

@@ -60,10 +60,11 @@ inline constexpr double kRoundingScales[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
 // value × 10^decimals rounded to a whole number, an exact half going away from
 // zero, judged on the value's 15-significant-digit form: the same result as
 // FromDouble15(value)->RoundedHalfAway(decimals).ScaledInteger(decimals), but
-// without building the digits unless the value lies next to a half. nullopt
-// for NaN, infinities and results outside 64 bits. Inline and without
-// branches on the digits: the cost sheet rounds two figures of every row.
-inline std::optional<std::int64_t> RoundedScaled15(double value, std::int32_t decimals) {
+// without building the digits unless the value lies next to a half. False
+// (result unset) for NaN, infinities and results outside 64 bits. Inline,
+// without branches on the digits and without an optional to pass through
+// memory: the cost sheet rounds two figures of every row.
+inline bool TryRoundedScaled15(double value, std::int32_t decimals, std::int64_t& result) {
   if (decimals >= 0 && decimals < static_cast<std::int32_t>(std::size(detail::kRoundingScales))) {
     const double scaled = value * detail::kRoundingScales[decimals];
     if (std::fabs(scaled) < 0x1p52) {  // false for NaN and infinities too
@@ -75,10 +76,22 @@ inline std::optional<std::int64_t> RoundedScaled15(double value, std::int32_t de
       // The 15-digit form lies within 5e-15 of the value, relatively; the
       // product above adds one rounding. Far enough from a half, both round
       // the same way, whichever rule breaks ties.
-      if (std::fabs(fraction - 0.5) > std::fabs(scaled) * 1e-13) return floor + (fraction > 0.5 ? 1 : 0);
+      if (std::fabs(fraction - 0.5) > std::fabs(scaled) * 1e-13) {
+        result = floor + (fraction > 0.5 ? 1 : 0);
+        return true;
+      }
     }
   }
-  return detail::RoundedScaled15ByDigits(value, decimals);
+  const auto byDigits = detail::RoundedScaled15ByDigits(value, decimals);
+  if (byDigits) result = *byDigits;
+  return byDigits.has_value();
+}
+
+// The same, nullopt where TryRoundedScaled15 is false.
+inline std::optional<std::int64_t> RoundedScaled15(double value, std::int32_t decimals) {
+  std::int64_t result = 0;
+  if (!TryRoundedScaled15(value, decimals, result)) return std::nullopt;
+  return result;
 }
 
 }  // namespace cost

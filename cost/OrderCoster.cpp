@@ -65,11 +65,10 @@ void OrderCoster::EnterRunBand(std::int32_t run) {
   rateRoubles_ = entry_.ratePerThousand().raw() / kRawPerRouble;
 }
 
-Result<CostRow, CostError> OrderCoster::Cost(std::int32_t run) {
-  // Whatever stops a row, ComputeCostRow says how, as the same row would.
+bool OrderCoster::CostInto(std::int32_t run, CostRow& row) {
   const double sheetsReal = RoundedHalfEven(order_.pageCoefficient * static_cast<double>(run));
   if (!(sheetsReal >= static_cast<double>(kInt32Min) && sheetsReal <= static_cast<double>(kInt32Max))) {
-    return ComputeCostRow(order_, factors_, run, entry_);
+    return false;
   }
   const auto sheets = static_cast<std::int32_t>(sheetsReal);
 
@@ -88,14 +87,12 @@ Result<CostRow, CostError> OrderCoster::Cost(std::int32_t run) {
                                                                            kSheetsPerSlot]
                                                         : lastBandAllowance_;
     const double paperWeightKg = ((areaPerSheet_ * static_cast<double>(sheets)) / 1000.0) * factors_.densityGsm;
-    const auto kopecks = RoundedScaled15((paperWeightKg * allowance) * factors_.pricePerKg, 2);
-    if (!kopecks || *kopecks > kInt64Max / kRawPerKopeck || *kopecks < kInt64Min / kRawPerKopeck) {
-      return ComputeCostRow(order_, factors_, run, entry_);
+    if (!TryRoundedScaled15((paperWeightKg * allowance) * factors_.pricePerKg, 2, paperKopecks) ||
+        paperKopecks > kInt64Max / kRawPerKopeck || paperKopecks < kInt64Min / kRawPerKopeck) {
+      return false;
     }
-    paperKopecks = *kopecks;
   }
 
-  CostRow row;
   row.run = run;
   row.printingCost = Money::FromRaw(printingKopecks * kRawPerKopeck);
   row.paperCost = Money::FromRaw(paperKopecks * kRawPerKopeck);
@@ -103,7 +100,7 @@ Result<CostRow, CostError> OrderCoster::Cost(std::int32_t run) {
   const std::int64_t printingRaw = row.printingCost.raw();
   const std::int64_t paperRaw = row.paperCost.raw();
   if (run == 0 || (printingRaw > 0 ? paperRaw > kInt64Max - printingRaw : paperRaw < kInt64Min - printingRaw)) {
-    return ComputeCostRow(order_, factors_, run, entry_);
+    return false;
   }
   const std::int64_t orderRaw = printingRaw + paperRaw;
   row.orderCost = Money::FromRaw(orderRaw);
@@ -111,7 +108,25 @@ Result<CostRow, CostError> OrderCoster::Cost(std::int32_t run) {
                                ? static_cast<double>(orderRaw) / static_cast<double>(Money::kScale)
                                : row.orderCost.ToDouble();
   row.pricePerCopy = orderCost / static_cast<double>(run);
-  return row;
+  return true;
+}
+
+Result<CostRow, CostError> OrderCoster::Cost(std::int32_t run) {
+  CostRow row;
+  if (CostInto(run, row)) return row;
+  // Whatever stops a row, ComputeCostRow says how, as the same row would.
+  return ComputeCostRow(order_, factors_, run, entry_);
+}
+
+std::int64_t OrderCoster::CostRows(const RunSequence& runs, std::int64_t first, std::int64_t count, CostRow* rows) {
+  for (std::int64_t i = 0; i < count; ++i) {
+    if (!CostInto(runs[first + i], rows[i])) {
+      const auto row = Cost(runs[first + i]);
+      if (!row) return i;
+      rows[i] = *row;
+    }
+  }
+  return count;
 }
 
 }  // namespace cost

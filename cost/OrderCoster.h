@@ -23,6 +23,11 @@ class OrderCoster {
 
   // The same row, or the same error, as ComputeCostRow(order, factors, run, entry).
   Result<CostRow, CostError> Cost(std::int32_t run);
+  // Cost for `count` runs of the sequence from the `first`, into `rows`, in
+  // order: how many were costed before the first that failed (whose error
+  // Cost gives), or `count`. Faster than one call a row: the rows' arithmetic
+  // overlaps.
+  std::int64_t CostRows(const RunSequence& runs, std::int64_t first, std::int64_t count, CostRow* rows);
 
  private:
   // The allowance is the same for every sheet count within a thousand up to
@@ -33,6 +38,9 @@ class OrderCoster {
   static constexpr std::int32_t kMaxAllowanceSheets = 400000000;
 
   void EnterRunBand(std::int32_t run);
+  // The row, where it needs nothing of ComputeCostRow's; false for a row that
+  // fails or that ComputeCostRow must cost.
+  bool CostInto(std::int32_t run, CostRow& row);
 
   const OrderSpec& order_;
   const PaperFactors& factors_;

@@ -1,5 +1,6 @@
 #include "report/Calculation.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -24,6 +25,9 @@ constexpr std::size_t kChunkBytes = 512 * 1024;
 constexpr std::size_t kChunks = 3;
 // The progress callback hears from the command after every this many rows.
 constexpr std::int64_t kProgressRows = 4096;
+// Rows are costed this many at a time; a whole number of them make kProgressRows.
+constexpr std::int64_t kBatchRows = 64;
+static_assert(kProgressRows % kBatchRows == 0);
 
 using ChunkWriter = std::function<bool(std::string_view chunk)>;
 // Produces the sheet through `write`. Returns an error to abandon the save;
@@ -118,15 +122,21 @@ cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, co
     char* at = pipe.Put(pipe.begin(), text);
     if (at == nullptr) return std::nullopt;
 
+    // Costed a batch at a time, then put.
     cost::OrderCoster coster(spec, order.factors, entry);
-    for (std::int64_t i = 0; i < rows; ++i) {
-      auto row = coster.Cost(order.runs[i]);
-      if (!row) {
-        return FromCostError(row.error(), std::to_string(order.runs[i]));
+    cost::CostRow batch[kBatchRows];
+    for (std::int64_t first = 0; first < rows; first += kBatchRows) {
+      const std::int64_t size = std::min(kBatchRows, rows - first);
+      const std::int64_t costed = coster.CostRows(order.runs, first, size, batch);
+      for (std::int64_t i = 0; i < costed; ++i) {
+        at = PutCostRow(at, batch[i]);
+        if (at >= pipe.end() && (at = pipe.Hand(at)) == nullptr) return std::nullopt;
       }
-      at = PutCostRow(at, *row);
-      if (at >= pipe.end() && (at = pipe.Hand(at)) == nullptr) return std::nullopt;
-      const std::int64_t done = i + 1;
+      if (costed < size) {
+        const std::int32_t run = order.runs[first + costed];
+        return FromCostError(coster.Cost(run).error(), std::to_string(run));
+      }
+      const std::int64_t done = first + size;
       if (done % kProgressRows == 0 && !goOn(done)) return cancelled;
     }
     text.clear();

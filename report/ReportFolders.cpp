@@ -2,28 +2,50 @@
 
 #include <filesystem>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace report {
 namespace {
 
-constexpr std::string_view kSystemFolders[] = {"/usr", "/bin", "/sbin", "/lib", "/opt", "/etc"};
+// Folder names are UTF-8 on every system.
+std::filesystem::path FolderPath(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).lexically_normal();
+}
+
+bool SameName(const std::filesystem::path& a, const std::filesystem::path& b) {
+#if defined(_WIN32)
+  // The file system's own comparison: ordinal, upper-cased, whatever the
+  // user's language.
+  const std::wstring& x = a.native();
+  const std::wstring& y = b.native();
+  return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) ==
+         CSTR_EQUAL;
+#else
+  return a == b;
+#endif
+}
 
 }  // namespace
 
+bool IsFolderUnder(std::string_view folder, std::string_view top) {
+  const std::filesystem::path path = FolderPath(folder);
+  const std::filesystem::path topPath = FolderPath(top);
+  if (!path.is_absolute() || !topPath.is_absolute()) return false;
+  // Compared by whole names: "/usr" holds "/usr/bin", not "/usrdata".
+  auto pathName = path.begin();
+  for (const std::filesystem::path& name : topPath) {
+    if (name.empty()) continue;  // the empty last name of "/usr/"
+    if (pathName == path.end() || !SameName(*pathName, name)) return false;
+    ++pathName;
+  }
+  return true;
+}
+
 bool IsSystemFolder(std::string_view folder) {
-  const std::filesystem::path path = std::filesystem::path(std::string(folder)).lexically_normal();
-  if (!path.is_absolute()) return false;
-  for (std::string_view system : kSystemFolders) {
-    // Compared by whole names: "/usr" holds "/usr/bin", not "/usrdata".
-    const std::filesystem::path top(std::string{system});
-    auto pathName = path.begin();
-    bool under = true;
-    for (auto name = top.begin(); name != top.end(); ++name, ++pathName) {
-      if (pathName == path.end() || *pathName != *name) {
-        under = false;
-        break;
-      }
-    }
-    if (under) return true;
+  for (const std::string& system : SystemFolders()) {
+    if (IsFolderUnder(folder, system)) return true;
   }
   return false;
 }

@@ -1,18 +1,29 @@
 #pragma once
 // Which folders the cost sheet may go to. A program run from a user's folder
 // or a USB stick writes beside itself; one installed into the system's own
-// folders never writes there, even when it could (as root), and uses the
-// per-user data folder instead.
+// folders never writes there, even when it could (as root or as an
+// administrator), and uses the per-user data folder instead.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/Calculation.h"
 
 namespace report {
 
-// True for a folder under /usr, /bin, /sbin, /lib, /opt or /etc (absolute,
-// '/'-separated; "." and ".." are resolved by name).
+// The system's own folders, UTF-8: /usr, /bin, /sbin, /lib, /opt and /etc;
+// on Windows the Windows folder and the Program Files folders, as the system
+// names them.
+std::vector<std::string> SystemFolders();
+
+// True when `folder` is `top` or lies under it. Both must be absolute; they
+// are compared by whole names after "." and ".." are resolved by name. On
+// Windows names are compared as the file system does, without regard to
+// case, and either separator may be used.
+bool IsFolderUnder(std::string_view folder, std::string_view top);
+
+// True for a folder under one of SystemFolders().
 bool IsSystemFolder(std::string_view folder);
 
 // The program's folder unless it is a system folder, then the per-user data

@@ -1,7 +1,8 @@
 #pragma once
 // One row of the cost table put straight into a buffer: the same bytes as
-// WriteCostRow, with the digits taken two at a time from a small table and
-// every fixed text copied at a size known when compiling.
+// WriteCostRow, with the digits made eight at a time in a machine word (a
+// row's four amounts together in SSE2 words where the processor has them)
+// and every fixed text copied at a size known when compiling.
 
 #include <cstddef>
 

@@ -29,9 +29,18 @@ std::string_view Extension(std::string_view fileName) {
   return dot == std::string_view::npos ? std::string_view(".htm") : fileName.substr(dot);
 }
 
+std::string MakeName(std::string_view fileName, std::string_view suffix) {
+  std::string name = SaveNamePrefix(fileName);
+  name += RandomPart();
+  name += suffix;
+  return name;
+}
+
+}  // namespace
+
 // Built by appends: g++ 12 at -O3 warns falsely (-Wrestrict) on sums of
 // short strings.
-std::string Prefix(std::string_view fileName) {
+std::string SaveNamePrefix(std::string_view fileName) {
   std::string prefix;
   prefix.reserve(fileName.size() + 2);
   prefix += '.';
@@ -40,21 +49,12 @@ std::string Prefix(std::string_view fileName) {
   return prefix;
 }
 
-std::string MakeName(std::string_view fileName, std::string_view suffix) {
-  std::string name = Prefix(fileName);
-  name += RandomPart();
-  name += suffix;
-  return name;
-}
-
-}  // namespace
-
 std::string TemporarySheetName(std::string_view fileName) { return MakeName(fileName, kTemporarySuffix); }
 
 std::string HandedSheetName(std::string_view fileName) { return MakeName(fileName, Extension(fileName)); }
 
 bool IsSaveLeftoverName(std::string_view name, std::string_view fileName) {
-  const std::string prefix = Prefix(fileName);
+  const std::string prefix = SaveNamePrefix(fileName);
   if (!name.starts_with(prefix) || name.size() < prefix.size() + kRandomLength) return false;
   const std::string_view random = name.substr(prefix.size(), kRandomLength);
   if (random.find_first_not_of(kAlphabet) != std::string_view::npos) return false;

@@ -12,6 +12,8 @@ namespace report {
 
 inline constexpr std::size_t kRandomLength = 12;
 
+// ".NAME.": how both patterns begin.
+std::string SaveNamePrefix(std::string_view fileName);
 std::string TemporarySheetName(std::string_view fileName);
 std::string HandedSheetName(std::string_view fileName);
 // True for a name of either pattern for this sheet, and for nothing else.

@@ -3,9 +3,10 @@
 // MOVEFILE_WRITE_THROUGH. Paths are UTF-8 inside and wide at each call, so any
 // folder name works.
 //
-// A reparse point named "1.htm" (a symbolic link) is deleted, which removes
-// the link and not what it points to, before the new sheet takes its name; a
-// folder or a folder link of that name refuses the save. The writer opens its
+// A link named "1.htm" (a reparse point that stands for another name, such as
+// a symbolic link) is deleted, which removes the link and not what it points
+// to, before the new sheet takes its name; other reparse points are replaced
+// like any file; a folder or a folder link of that name refuses the save. The writer opens its
 // temporary without delete sharing, so no other program can remove it while
 // it writes; a leftover is removed once it is old enough that its writer is
 // gone, and a copy handed to a browser once the browser had time to read it.
@@ -61,18 +62,26 @@ std::string Reason(DWORD error) {
 
 bool NameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
+// True when the entry at `path`, seen without following it, is a reparse
+// point standing for another name (a symbolic link, a junction). An entry
+// that can't be looked at counts as one.
+bool IsLinkEntry(const std::wstring& path) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return true;
+  FindClose(search);
+  // dwReserved0 holds the reparse tag of a reparse point.
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(found.dwReserved0);
+}
+
 std::uint64_t Ticks(FILETIME time) {
   return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
 }
 
-// ".NAME.*", built by appends: g++ 12 at -O3 warns falsely (-Wrestrict) on
-// sums of short strings.
+// Every name either pattern can give; IsSaveLeftoverName then picks them.
 std::string LeftoverPattern(std::string_view fileName) {
-  std::string pattern;
-  pattern.reserve(fileName.size() + 3);
-  pattern += '.';
-  pattern += fileName;
-  pattern += ".*";
+  std::string pattern = SaveNamePrefix(fileName);
+  pattern += '*';
   return pattern;
 }
 
@@ -211,9 +220,16 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
     DeleteFileW(handedPath.c_str());
     return cost::Fail(state->Error(SheetFileProblem::NameIsFolder, state->fileName + " is a folder"));
   }
-  // DeleteFileW on a symbolic link removes the link itself.
+  // MoveFileExW's documentation does not say whether it replaces a symbolic
+  // link named like the sheet or writes through it to the link's target, and
+  // ReplaceFileW opens the replaced name without FILE_FLAG_OPEN_REPARSE_POINT,
+  // which reaches the target. DeleteFileW is documented to remove the link
+  // itself, so a link goes first: should the replace then fail, only the link
+  // is lost, never what it points to. Any other reparse point (a cloud file's
+  // placeholder, a deduplicated file) holds the earlier sheet itself and stays
+  // until MoveFileExW replaces it.
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-      !DeleteFileW(target.c_str())) {
+      IsLinkEntry(target) && !DeleteFileW(target.c_str())) {
     const DWORD error = GetLastError();
     DeleteFileW(handedPath.c_str());
     return fail(SheetFileProblem::ReplaceFailed, error);

@@ -104,6 +104,8 @@ void DialogProgress::Show() {
   // earlier sheet is being replaced.
   QObject::disconnect(dialog_.get(), &QProgressDialog::canceled, dialog_.get(), &QProgressDialog::cancel);
   QObject::connect(dialog_.get(), &QProgressDialog::canceled, dialog_.get(), [this] { CancelPressed(); });
+  // Escape rejects the dialog, which hides it: the same as Cancel.
+  QObject::connect(dialog_.get(), &QDialog::rejected, dialog_.get(), [this] { CancelPressed(); });
   dialog_->show();
 }
 
@@ -137,7 +139,10 @@ bool DialogProgress::Update(std::int64_t rowsDone, std::int64_t rowsTotal, std::
 void DialogProgress::End() { dialog_.reset(); }
 
 report::ReportFolders DefaultReportFolders() {
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  // The per-user folder stays on this machine: on Windows under
+  // %LOCALAPPDATA%, not in the roaming profile that is copied at every
+  // log-on; elsewhere the same folder as AppDataLocation (~/.local/share/...).
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
   return report::ReportFoldersFor(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString(),
                                   QDir::toNativeSeparators(data).toStdString());
 }

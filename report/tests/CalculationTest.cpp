@@ -21,21 +21,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-OrderTexts DefaultTexts() {
-  OrderTexts t;
-  t.runFromText = "10000";
-  t.runToText = "20000";
-  t.stepText = "1000";
-  t.pricePerKgText = "26,7";
-  t.rollsText = "1";
-  t.pageCoefficientText = "1";
-  t.rollWidthText = "840";
-  t.paperKindText = "Газетная";
-  t.densityText = "45,5";
-  t.pagesText = "8";
-  t.formatText = "\u0410" "3";
-  return t;
-}
+using testing::DefaultTexts;
 
 // The command's two steps: the order is checked, then its sheet written.
 cost::Result<SavedSheet, CalcError> CheckAndWrite(const OrderTexts& texts, const ReportFolders& folders,

@@ -25,39 +25,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* kEarlier = "<HTML>the earlier sheet</HTML>\r\n";
 
-fs::path FromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+using testing::Bytes;
+using testing::FromUtf8;
+using testing::PutBytes;
+using testing::ToUtf8;
 
-std::string ToUtf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<cannot open>";
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void PutBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-OrderTexts DefaultTexts() {
-  OrderTexts t;
-  t.runFromText = "10000";
-  t.runToText = "20000";
-  t.stepText = "1000";
-  t.pricePerKgText = "26,7";
-  t.rollsText = "1";
-  t.pageCoefficientText = "1";
-  t.rollWidthText = "840";
-  t.paperKindText = "Газетная";
-  t.densityText = "45,5";
-  t.pagesText = "8";
-  t.formatText = "\u0410" "3";
-  return t;
-}
+using testing::DefaultTexts;
 
 class WindowsCalculationTest : public ::testing::Test {
  protected:

@@ -33,23 +33,10 @@ constexpr const char* kVictim = "notes of another user\r\n";
 constexpr const char* kTemporaryLeftover = ".1.htm.Ab3dE6gH9jK2.tmp";
 constexpr const char* kHandedLeftover = ".1.htm.Zz0Yy1Xx2Ww3.htm";
 
-fs::path FromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string ToUtf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<cannot open>";
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void PutBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using testing::Bytes;
+using testing::FromUtf8;
+using testing::PutBytes;
+using testing::ToUtf8;
 
 std::string LastErrorText() { return "Win32 error " + std::to_string(GetLastError()); }
 

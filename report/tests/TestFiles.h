@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "report/CheckedOrder.h"
+
 namespace report::testing {
 
 inline std::string ReadBytes(const std::string& path) {
@@ -19,6 +21,46 @@ inline std::string ReadBytes(const std::string& path) {
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+// Paths from UTF-8 text and back: a narrow path would be read in the system's
+// code page on Windows, which loses Cyrillic names.
+inline std::filesystem::path FromUtf8(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+inline std::string ToUtf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// A file's bytes by a path of any spelling; "<cannot open>" when unreadable.
+inline std::string Bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<cannot open>";
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void PutBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// The texts of the window's start values.
+inline OrderTexts DefaultTexts() {
+  OrderTexts t;
+  t.runFromText = "10000";
+  t.runToText = "20000";
+  t.stepText = "1000";
+  t.pricePerKgText = "26,7";
+  t.rollsText = "1";
+  t.pageCoefficientText = "1";
+  t.rollWidthText = "840";
+  t.paperKindText = "Газетная";
+  t.densityText = "45,5";
+  t.pagesText = "8";
+  t.formatText = "\u0410" "3";
+  return t;
 }
 
 // The cost sheet of the window's start values, made by make_default_report.py.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "testsupport/Files.h"
 #include "ui/Form1.h"
 #include "ui/Settings.h"
 #include "ui/tests/Fakes.h"
@@ -65,9 +66,7 @@ class OpenerAnswerTest : public ::testing::Test {
     ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   }
   QStringList Calls() const {
-    QFile log(bin_.filePath(u"calls"_s));
-    if (!log.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(testsupport::ReadAll(bin_.filePath(u"calls"_s))).split(u'\n', Qt::SkipEmptyParts);
   }
 
   // How many openers were handed the sheet. The openers run side by side, so

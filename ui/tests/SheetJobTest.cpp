@@ -214,6 +214,14 @@ TEST(DialogProgress, ShowsAfterHalfASecondAndCancelsUntilTheReplacing) {
   EXPECT_EQ(ShownDialog(parent), dialog);
   EXPECT_EQ(dialog->labelText(), QStringLiteral("Отчет уже сохраняется, отменить нельзя."));
   progress.End();
+
+  // Escape is Cancel too.
+  progress.Begin(true);
+  dialog = ShownDialog(parent);
+  ASSERT_NE(dialog, nullptr);
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  EXPECT_FALSE(progress.Update(10, 100, std::nullopt));
+  progress.End();
 }
 
 }  // namespace

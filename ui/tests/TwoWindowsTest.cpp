@@ -1,11 +1,11 @@
 // Two calculators writing into one folder: each browser is handed its own
 // calculation's sheet, which stays as it was when the other calculates.
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "testsupport/Files.h"
 #include "ui/Form1.h"
 #include "ui/tests/Fakes.h"
 #include "widgets/XpB.h"
@@ -15,10 +15,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::ReadAll;
 
 TEST(TwoWindowsTest, EachBrowserKeepsItsOwnSheetWhenTheOtherCalculates) {
   testing::FakeDesktop first, second;
