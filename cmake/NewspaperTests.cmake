@@ -15,8 +15,16 @@ set(NEWSPAPER_GOLDEN_REPORT ${PROJECT_SOURCE_DIR}/report/tests/default_report.ht
 # table gives it): a printed parameter may hold blanks, quotes or an address
 # that differs from run to run. Cases are listed when ctest runs, so a build
 # never runs a test program.
+#
+# Listing a program's cases may take NEWSPAPER_DISCOVERY_TIMEOUT seconds (a
+# target's own DISCOVERY_TIMEOUT wins): an emulator such as Wine starts far
+# more slowly than a native program, above all on a loaded machine.
+if(NOT DEFINED NEWSPAPER_DISCOVERY_TIMEOUT)
+  set(NEWSPAPER_DISCOVERY_TIMEOUT 5)
+endif()
 function(newspaper_discover_tests target prefix)
-  gtest_discover_tests(${target} TEST_PREFIX "${prefix}." NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST ${ARGN})
+  gtest_discover_tests(${target} TEST_PREFIX "${prefix}." NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
+                       DISCOVERY_TIMEOUT ${NEWSPAPER_DISCOVERY_TIMEOUT} ${ARGN})
 endfunction()
 
 # Gives <target> the path of the golden sheet as NEWSPAPER_GOLDEN_REPORT.

@@ -19,6 +19,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 # Listing the tests needs Wine; do it when ctest runs, not while building.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+set(NEWSPAPER_DISCOVERY_TIMEOUT 120)
 
 if(NEWSPAPER_TESTS)
   set(NEWSPAPER_GTEST_SOURCE /usr/src/googletest CACHE PATH

@@ -11,7 +11,7 @@ set -euo pipefail
 # texts, the cost sheet's fonts and xdg-open, which hands the sheet, the
 # letter and the site to the desktop.
 packages=(
-  build-essential cmake ninja-build pkg-config qt6-base-dev librsvg2-bin
+  build-essential cmake ninja-build pkg-config qt6-base-dev libfontconfig-dev librsvg2-bin
   qt6-translations-l10n fonts-liberation2 xdg-utils
 )
 

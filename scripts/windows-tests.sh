@@ -23,4 +23,7 @@ trap cleanup EXIT
 jobs=$(nproc)
 cmake --preset windows-cross >/dev/null
 cmake --build --preset windows-cross -j "$jobs"
+# The prefix is set up once, here, so that no test program's listing or run
+# pays for it.
+build/windows-cross/wine-run cmd.exe /c exit 0
 ctest --preset windows-cross -j "$jobs" "$@"

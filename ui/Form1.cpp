@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
@@ -268,16 +269,28 @@ void Form1::SetLabelCaption(std::string_view name, const QString& caption) {
 
 // ---------------------------------------------------------------- painting
 
-void Form1::paintEvent(QPaintEvent* /*event*/) {
+// What every label shares, resolved once per paint rather than per label.
+struct LabelLook {
+  QFont normal = WindowFont(false);
+  QFont bold = WindowFont(true);
+  QColor back;
+  QColor text;
+};
+
+void Form1::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QPalette desktop = DesktopPalette();
+  const LabelLook look{.back = desktop.color(QPalette::Active, QPalette::Button),
+                       .text = desktop.color(QPalette::Active, QPalette::ButtonText)};
   painter.fillRect(rect(), Resolve(Sys(xpb::COLOR_BTNFACE), {}));
   const QColor lineColour = Resolve(Sys(xpb::COLOR_WINDOWTEXT), {});
   for (std::string_view name : PaintOrder()) {
     const ControlEntry* entry = FindControl(name);
     if (entry == nullptr) continue;
     if (entry->kind == Kind::Label) {
-      PaintLabel(painter, *entry);
+      // A repaint of part of the window (a box's blinking cursor, an
+      // uncovered corner) lays out only the labels it reaches.
+      if (event->region().intersects(PixelRect(*entry))) PaintLabel(painter, *entry, look);
     } else if (entry->kind == Kind::Line) {
       // One pixel wide, from the first point up to, not including, the second.
       const QPoint from(TwipsToPixels(entry->left), TwipsToPixels(entry->top));
@@ -298,19 +311,19 @@ void Form1::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
-void Form1::PaintLabel(QPainter& painter, const ControlEntry& entry) const {
-  const QPalette desktop = DesktopPalette();
+void Form1::PaintLabel(QPainter& painter, const ControlEntry& entry, const LabelLook& look) const {
   const QRect rect = PixelRect(entry);
-  painter.fillRect(rect, Resolve(entry.back, desktop.color(QPalette::Active, QPalette::Button)));
+  painter.fillRect(rect, Resolve(entry.back, look.back));
   const QString caption = labelCaptions_.value(FromUtf8(entry.name));
   if (caption.isEmpty()) return;
-  painter.save();
+  // The caption is cut at the label's edge; the paint event's own clip stays
+  // in force beneath this one, and what follows is drawn unclipped again.
   painter.setClipRect(rect);
-  painter.setFont(WindowFont((entry.flags & kBold) != 0));
-  painter.setPen(Resolve(entry.fore, desktop.color(QPalette::Active, QPalette::ButtonText)));
+  painter.setFont((entry.flags & kBold) != 0 ? look.bold : look.normal);
+  painter.setPen(Resolve(entry.fore, look.text));
   const int align = Qt::AlignTop | ((entry.flags & kCentred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft);
   painter.drawText(rect, align | Qt::TextWordWrap, caption);
-  painter.restore();
+  painter.setClipping(false);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

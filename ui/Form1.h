@@ -94,7 +94,7 @@ class Form1 : public QWidget {
   void CreateControls();
   void SetTabOrder();
   void SetLabelCaption(std::string_view name, const QString& caption);
-  void PaintLabel(class QPainter& painter, const ControlEntry& entry) const;
+  void PaintLabel(class QPainter& painter, const ControlEntry& entry, const struct LabelLook& look) const;
   // The text of a box or of a list's edit field.
   QString ControlText(std::string_view name) const;
   report::OrderTexts ReadOrderTexts() const;

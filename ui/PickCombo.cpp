@@ -3,7 +3,10 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace ui {
 namespace {
@@ -74,6 +77,16 @@ QAccessibleInterface* PickComboFactory(const QString& key, QObject* object) {
   return nullptr;
 }
 
+// A completer that no list keeps: QComboBox gives an edit box that has no
+// completer a default one of its own, built over the list's items and kept up
+// to date on every insert, which these lists never use. Lent to each new edit
+// box while it is installed, and taken back at once; one is made per program.
+QCompleter* LentCompleter() {
+  static QPointer<QCompleter> completer;
+  if (completer.isNull()) completer = new QCompleter(QCoreApplication::instance());
+  return completer;
+}
+
 }  // namespace
 
 PickCombo::PickCombo(QWidget* parent) : QComboBox(parent) {
@@ -82,7 +95,12 @@ PickCombo::PickCombo(QWidget* parent) : QComboBox(parent) {
     return true;
   }();
   (void)factoryInstalled;
-  setEditable(true);
+  // The edit box is installed directly rather than through setEditable,
+  // which would also build the opened list's frame now instead of when the
+  // list first opens (it looks the same either way).
+  auto* edit = new QLineEdit(this);
+  edit->setCompleter(LentCompleter());
+  setLineEdit(edit);
   // What QComboBox adds to an editable list, and this list must not do: an
   // inline completer, typed text inserted as a new item on Enter, and
   // selecting the item whose text was typed once the editing finishes (that

@@ -5,9 +5,11 @@
 #include <QTranslator>
 
 #include "cost/PriceList.h"
+#include "ui/EarlyFontSetup.h"
 #include "ui/Form1.h"
 
 int main(int argc, char** argv) {
+  ui::EarlyFontSetup fontSetup;
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Vedran"));
   QCoreApplication::setApplicationName(QStringLiteral("newspaper-cost"));
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
   if (qtTranslator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(&qtTranslator);
 
+  fontSetup.Wait();  // the window's controls lay out their texts as they are made
   cost::PriceListEntry priceEntry;  // the program's one price entry
   ui::Form1::Services services;
   services.priceEntry = &priceEntry;

@@ -107,6 +107,27 @@ TEST_F(LayoutTest, SchematicIsPaintedBottomUp) {
   EXPECT_EQ(image.pixelColor(640, 10), Face());  // window background
 }
 
+TEST_F(LayoutTest, RepaintingPartOfTheWindowDrawsThereWhatAFullPaintDraws) {
+  const QImage full = Grab();
+  // Bands that cut through wrapped captions, the dimension figures and lines.
+  const QRegion part = QRegion(0, 243, 230, 37) + QRegion(200, 120, 452, 9) + QRegion(560, 140, 30, 200);
+  QImage image(full.size(), QImage::Format_RGB32);
+  image.fill(Qt::magenta);
+  form.render(&image, QPoint(), part);  // the region's corner lands on the image's
+  const QPoint corner = part.boundingRect().topLeft();
+  int compared = 0;
+  for (const QRect& rect : part) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      for (int x = rect.left(); x <= rect.right(); ++x) {
+        ASSERT_EQ(image.pixel(x - corner.x(), y - corner.y()), full.pixel(x, y)) << x << "," << y;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 0);
+  EXPECT_EQ(image.pixelColor(QPoint(300, 400) - corner), QColor(Qt::magenta));  // outside the bands
+}
+
 TEST_F(LayoutTest, EnlargingTheWindowMovesNothing) {
   const QRect before = form.Text4->geometry();
   form.resize(900, 800);

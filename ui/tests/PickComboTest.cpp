@@ -98,6 +98,14 @@ TEST_F(PickComboTest, TypedTextIsNeitherCompletedNorInsertedAsAnItem) {
   EXPECT_EQ(clicks.count(), 0);
 }
 
+TEST_F(PickComboTest, EveryListsEditBoxIsLeftWithoutACompleter) {
+  PickCombo second(&window);
+  second.addItem(QStringLiteral("64"));
+  EXPECT_EQ(list->lineEdit()->completer(), nullptr);
+  EXPECT_EQ(second.lineEdit()->completer(), nullptr);
+  EXPECT_EQ(second.completer(), nullptr);
+}
+
 TEST_F(PickComboTest, AddingAndClearingRaiseNothing) {
   QSignalSpy clicks(list, &PickCombo::Click);
   list->clear();
