@@ -93,7 +93,14 @@ cost::Result<SavedSheet, CalcError> SaveSheet(const ReportFolders& folders, cons
   const auto goOn = [&stage](SheetStage next) { return !stage || stage(next); };
   const CalcError cancelled{std::nullopt, Problem::Cancelled, {}, {}, false};
   if (!goOn(SheetStage::Syncing)) return cost::Fail(cancelled);
-  if (auto synced = file->Sync(); !synced) return cost::Fail(WriteError(synced.error()));
+  // A cancel during the sync drops the file at once; the disk finishes the
+  // sync in the background.
+  const std::function<bool()> keepWaiting =
+      stage ? std::function<bool()>([&goOn] { return goOn(SheetStage::Syncing); }) : std::function<bool()>();
+  if (auto synced = file->Sync(keepWaiting); !synced) {
+    if (synced.error().problem == SheetFileProblem::SyncAbandoned) return cost::Fail(cancelled);
+    return cost::Fail(WriteError(synced.error()));
+  }
   if (!goOn(SheetStage::Replacing)) return cost::Fail(cancelled);
   const std::string path = file->targetPath();
   auto handed = file->Commit();

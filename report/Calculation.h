@@ -26,8 +26,9 @@ enum class SheetStage {
   Syncing,    // the sheet is complete and goes to disk
   Replacing,  // it is on disk; next it replaces the earlier sheet, which no cancel can stop
 };
-// Called once at the start of each stage; return false to cancel. Once the
-// call for Replacing has returned true, the save runs to its end.
+// Called at the start of each stage, and for Syncing again now and then while
+// the sheet goes to disk; return false to cancel. Once the call for Replacing
+// has returned true, the save runs to its end.
 using StageCallback = std::function<bool(SheetStage stage)>;
 
 // Folders tried in order for the report: the program's own folder first, then

@@ -21,6 +21,7 @@
 // nobody holds any more, such as the leftovers of a killed writer, and never
 // touches any other name.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@ enum class SheetFileProblem {
   WriteFailed,     // writing the new sheet failed (disk full, file size limit, I/O error)
   SyncFailed,      // the new sheet or the folder could not be synced to disk
   ReplaceFailed,   // the new sheet could not take the sheet's name
+  SyncAbandoned,   // the caller stopped waiting for the sync; the save is given up
 };
 
 struct SheetFileError {
@@ -78,13 +80,18 @@ class SheetFile {
   SheetFile& operator=(SheetFile&& other) noexcept;
   SheetFile(const SheetFile&) = delete;
   SheetFile& operator=(const SheetFile&) = delete;
-  ~SheetFile();  // without a commit: the new file is dropped
+  // Without a commit the new file is dropped: its name goes at once, its
+  // blocks are freed in the background.
+  ~SheetFile();
 
   // Appends bytes to the new sheet.
   cost::Result<SheetWritten, SheetFileError> Write(std::string_view bytes);
   // Puts what was written so far on the disk. Optional before Commit, which
-  // syncs as well; done first, it leaves Commit little to wait for.
-  cost::Result<SheetWritten, SheetFileError> Sync();
+  // syncs as well; done first, it leaves Commit little to wait for. While it
+  // waits, `keepWaiting` is asked now and then; once it says false, the call
+  // returns SyncAbandoned at once and the sync ends in the background. The
+  // SheetFile is then only fit to be dropped.
+  cost::Result<SheetWritten, SheetFileError> Sync(const std::function<bool()>& keepWaiting = {});
   // Syncs, names and puts the sheet in place; the SheetFile is spent after it,
   // whatever the outcome.
   cost::Result<HandedSheet, SheetFileError> Commit();

@@ -16,11 +16,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -39,6 +43,8 @@ constexpr std::size_t kCopyBytes = 1 << 20;
 // The save ends with a sync to disk. Handing each few megabytes to the disk
 // as they are written leaves that sync little to do.
 constexpr off_t kWriteBackBytes = 4 * 1024 * 1024;
+// How often a sync that is still under way asks whether to go on waiting.
+constexpr std::chrono::milliseconds kSyncPoll{10};
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -152,24 +158,46 @@ void StartWriteBack(int fd, off_t offset, off_t end) {
 #endif
 }
 
-// Closes descriptors on a thread of its own, one after the other, and waits
-// for the last at the program's end. Closing the last reference to a
-// replaced sheet frees its blocks, which takes long for a large one.
-class BackgroundCloser {
+// Runs work on a thread of its own, one piece after the other, and waits
+// for the last at the program's end. Closing the last reference to a large
+// sheet frees its blocks and a sync waits for the disk, both long.
+class Background {
  public:
-  static BackgroundCloser& Instance() {
-    static BackgroundCloser closer;
+  // Closes the replaced and the dropped sheets.
+  static Background& Closer() {
+    static Background closer;
     return closer;
   }
-  void Close(int fd) {
+  // Syncs the new sheets; one the caller stopped waiting for ends here.
+  static Background& Syncer() {
+    static Background syncer;
+    return syncer;
+  }
+  void Post(std::function<void()> work) {
     {
       const std::lock_guard lock(mutex_);
-      pending_.push_back(fd);
-      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+      if (!thread_.joinable()) {
+        try {
+          thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+          // No thread to be had: the work is done here, as it would have been.
+        }
+      }
+      if (thread_.joinable()) {
+        pending_.push_back(std::move(work));
+        work = nullptr;
+      }
+    }
+    if (work) {
+      work();
+      return;
     }
     wake_.notify_one();
   }
-  ~BackgroundCloser() {
+  void Close(int fd) {
+    Post([fd] { close(fd); });
+  }
+  ~Background() {
     {
       const std::lock_guard lock(mutex_);
       stopping_ = true;
@@ -184,18 +212,26 @@ class BackgroundCloser {
     for (;;) {
       wake_.wait(lock, [this] { return !pending_.empty() || stopping_; });
       if (pending_.empty()) return;
-      const int fd = pending_.front();
+      const std::function<void()> work = std::move(pending_.front());
       pending_.pop_front();
       lock.unlock();
-      close(fd);
+      work();
       lock.lock();
     }
   }
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<int> pending_;
+  std::deque<std::function<void()>> pending_;
   bool stopping_ = false;
   std::thread thread_;
+};
+
+// A sync on the syncer's thread and its outcome.
+struct SyncOutcome {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  int error = 0;
 };
 
 // The sheet that `name` holds now, open, when the rename over it will free
@@ -246,7 +282,7 @@ struct SheetFile::State {
   ~State() {
     if (fd >= 0) {
       if (!temporaryName.empty()) unlinkat(dirFd, temporaryName.c_str(), 0);
-      close(fd);
+      Background::Closer().Close(fd);
     }
     if (dirFd >= 0) close(dirFd);
   }
@@ -319,8 +355,38 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view byt
   return SheetWritten{};
 }
 
-cost::Result<SheetWritten, SheetFileError> SheetFile::Sync() {
-  if (fdatasync(state_->fd) != 0) return cost::Fail(state_->Error(SheetFileProblem::SyncFailed, Reason(errno)));
+cost::Result<SheetWritten, SheetFileError> SheetFile::Sync(const std::function<bool()>& keepWaiting) {
+  const auto failed = [&](int error) { return cost::Fail(state_->Error(SheetFileProblem::SyncFailed, Reason(error))); };
+  if (!keepWaiting) {
+    if (fdatasync(state_->fd) != 0) return failed(errno);
+    return SheetWritten{};
+  }
+  // The syncer's thread syncs through a descriptor of its own, which it
+  // closes when done: a save given up meanwhile drops the file at once and
+  // the file's blocks are freed with that last descriptor.
+  const int fd = fcntl(state_->fd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return failed(errno);
+  const auto outcome = std::make_shared<SyncOutcome>();
+  Background::Syncer().Post([fd, outcome] {
+    const int error = fdatasync(fd) == 0 ? 0 : errno;
+    close(fd);
+    {
+      const std::lock_guard lock(outcome->mutex);
+      outcome->finished = true;
+      outcome->error = error;
+    }
+    outcome->done.notify_all();
+  });
+  std::unique_lock lock(outcome->mutex);
+  while (!outcome->done.wait_for(lock, kSyncPoll, [&] { return outcome->finished; })) {
+    lock.unlock();
+    const bool wait = keepWaiting();
+    lock.lock();
+    if (!wait && !outcome->finished) {
+      return cost::Fail(state_->Error(SheetFileProblem::SyncAbandoned, "the sync was given up"));
+    }
+  }
+  if (outcome->error != 0) return failed(outcome->error);
   return SheetWritten{};
 }
 
@@ -375,7 +441,7 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   const int renameError = errno;
   if (replaced >= 0) {
     if (renamed == 0) {
-      BackgroundCloser::Instance().Close(replaced);
+      Background::Closer().Close(replaced);
     } else {
       close(replaced);
     }

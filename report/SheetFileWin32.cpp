@@ -183,7 +183,8 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view byt
   return SheetWritten{};
 }
 
-cost::Result<SheetWritten, SheetFileError> SheetFile::Sync() {
+// FlushFileBuffers waits here; the caller is not asked meanwhile.
+cost::Result<SheetWritten, SheetFileError> SheetFile::Sync(const std::function<bool()>&) {
   if (!FlushFileBuffers(state_->file)) {
     return cost::Fail(state_->Error(SheetFileProblem::SyncFailed, Reason(GetLastError())));
   }

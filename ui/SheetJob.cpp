@@ -61,9 +61,11 @@ void SheetJob::Show(int stage) {
 }
 
 bool SheetJob::Stage(report::SheetStage stage) {
-  stage_.store(int(stage));
-  // Every step is shown, however short.
-  QMetaObject::invokeMethod(&context_, [this, stage] { Show(int(stage)); }, Qt::QueuedConnection);
+  // Every step is shown, however short; the sync asks again now and then
+  // whether it goes on, which shows nothing new.
+  if (stage_.exchange(int(stage)) != int(stage)) {
+    QMetaObject::invokeMethod(&context_, [this, stage] { Show(int(stage)); }, Qt::QueuedConnection);
+  }
   if (stage != report::SheetStage::Replacing) return !cancelled_.load();
   // The last moment a cancel counts: the window decides, with what its
   // dialog shows, before the earlier sheet is replaced.

@@ -2,8 +2,14 @@
 //   SheetFileChild write FOLDER BYTE COUNT   waits for a line on stdin, then
 //       saves COUNT copies of BYTE as "1.htm" and prints the handed path;
 //   SheetFileChild hang FOLDER               starts a save, prints "ready"
-//       and waits to be killed.
+//       and waits to be killed;
+//   SheetFileChild give-up FOLDER GATE       starts a save and gives up its
+//       sync once "<GATE>.entered" exists, prints "gave up" or the error and
+//       whether GATE is still there, waits for a line on stdin, then saves
+//       "again" and prints the handed path.
 #include <unistd.h>
+
+#include <string_view>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +45,30 @@ int main(int argc, char** argv) {
       if (!written) return Fail(written.error());
       left -= size;
     }
+    auto handed = file->Commit();
+    if (!handed) return Fail(handed.error());
+    std::cout << handed->path() << std::endl;
+    return 0;
+  }
+  if (mode == "give-up" && argc == 4) {
+    const std::string gate = argv[3];
+    {
+      auto file = report::SheetFile::Create(folder, "1.htm");
+      if (!file) return Fail(file.error());
+      if (!file->Write(std::string(kPieceBytes, 'g'))) return 1;
+      auto synced = file->Sync([&] { return access((gate + ".entered").c_str(), F_OK) != 0; });
+      if (synced || synced.error().problem != report::SheetFileProblem::SyncAbandoned) {
+        std::cout << "synced" << std::endl;
+        return 1;
+      }
+    }
+    std::cout << "gave up" << (access(gate.c_str(), F_OK) == 0 ? " while syncing" : "") << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
+    auto file = report::SheetFile::Create(folder, "1.htm");
+    if (!file) return Fail(file.error());
+    if (!file->Write("again")) return 1;
+    if (auto synced = file->Sync([] { return true; }); !synced) return Fail(synced.error());
     auto handed = file->Commit();
     if (!handed) return Fail(handed.error());
     std::cout << handed->path() << std::endl;

@@ -340,5 +340,37 @@ TEST_P(TwoWritersTest, EachHandedFileHoldsItsOwnSheet) {
 INSTANTIATE_TEST_SUITE_P(Saves, TwoWritersTest, ::testing::ValuesIn(kSavers),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A save given up while the disk is still syncing it ends at once: the
+// earlier sheet stays, the dropped file leaves no name, and the next save in
+// the folder, made while the old sync may still run, goes through.
+class GivenUpSyncTest : public ::testing::TestWithParam<Saver> {};
+
+TEST_P(GivenUpSyncTest, EndsAtOnceAndTheNextSaveGoesThrough) {
+  TempFolder folder;
+  WriteBytes(folder / "1.htm", "earlier");
+  const std::string gate = folder / "gate";
+  WriteBytes(gate, "");
+  const std::string preload = std::string(SLOW_SYNC_SHIM) + (GetParam().preload ? std::string(":") + GetParam().preload : "");
+  // The child's environment, copied from this one, names the gate for the shim.
+  setenv("SLOW_SYNC_GATE", gate.c_str(), 1);
+  Child child({"give-up", folder.path(), gate}, preload.c_str());
+  unsetenv("SLOW_SYNC_GATE");
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.ReadLine(), "gave up while syncing");
+  EXPECT_EQ(ReadBytes(folder / "1.htm"), "earlier");
+  EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"1.htm", "gate", "gate.entered"}));
+  ASSERT_EQ(unlink(gate.c_str()), 0);
+  child.Send("go\n");
+  const std::string handed = child.ReadLine();
+  EXPECT_EQ(child.Wait(), 0);
+  ASSERT_FALSE(handed.starts_with("error") || handed.empty()) << handed;
+  EXPECT_EQ(ReadBytes(folder / "1.htm"), "again");
+  EXPECT_EQ(ReadBytes(handed), "again");
+  EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"1.htm", Basename(handed), "gate.entered"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, GivenUpSyncTest, ::testing::ValuesIn(kSavers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace report
