@@ -1,0 +1,80 @@
+// A disk that takes long to sync, stood in for by this program's own
+// fdatasync, which waits while the disk is held: a cancel during the sync
+// gives the window back at once, and the next calculation, started while the
+// given-up sync still runs, saves its sheet.
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "ui/Form1.h"
+#include "ui/tests/Fakes.h"
+#include "widgets/XpB.h"
+
+namespace {
+
+std::atomic<bool> diskHeld{false};
+std::atomic<int> syncsWaiting{0};
+
+}  // namespace
+
+extern "C" int fdatasync(int fd) {
+  if (diskHeld) {
+    ++syncsWaiting;
+    while (diskHeld) usleep(1000);
+    --syncsWaiting;
+  }
+  return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
+
+namespace ui {
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(SlowDisk, CancelDuringTheSyncGivesTheWindowBackAndTheNextCalculationSaves) {
+  testing::FakeDesktop desktop;
+  Form1 form(desktop.services);
+  {
+    QFile earlier(desktop.ReportPath());
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("the earlier sheet");
+  }
+  diskHeld = true;
+  desktop.progress.cancelAt = report::SheetStage::Syncing;
+  QTimer giveUp;  // a window that waits for the sync fails here instead of hanging
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { diskHeld = false; });
+  giveUp.start(5000);
+  emit form.XpB1->Click();
+  giveUp.stop();
+  ASSERT_TRUE(diskHeld) << "the window waited for the sync";
+  // The click has returned: the window is back while the sync still waits.
+  EXPECT_EQ(syncsWaiting, 1);
+  EXPECT_EQ(ReadAll(desktop.ReportPath()), "the earlier sheet");
+  EXPECT_EQ(testing::ReportFolderEntries(desktop.folder.path()), QStringList{"1.htm"});
+  EXPECT_TRUE(desktop.opener.urls.empty());
+  EXPECT_TRUE(desktop.notifier.messages.isEmpty());
+
+  desktop.progress.cancelAt.reset();
+  desktop.progress.cancel = false;
+  QTimer::singleShot(100, &form, [] { diskHeld = false; });
+  emit form.XpB1->Click();
+  EXPECT_FALSE(diskHeld) << "the new sheet was saved before the disk was let go";
+  EXPECT_EQ(ReadAll(desktop.ReportPath()), ReadAll(NEWSPAPER_GOLDEN_REPORT));
+  EXPECT_EQ(testing::ReportFolderEntries(desktop.folder.path()), (QStringList{"1.htm", "<handed>"}));
+  ASSERT_EQ(desktop.opener.urls.size(), 1u);
+  EXPECT_TRUE(desktop.notifier.messages.isEmpty()) << desktop.notifier.messages.join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace ui
