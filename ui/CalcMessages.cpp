@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ui/OrderFields.h"
+#include "ui/Utf8.h"
 
 namespace ui {
 
@@ -16,7 +17,6 @@ namespace {
 using report::Field;
 using report::Problem;
 
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // What a field expects, said as an instruction.
 QString WhatToType(Field field) { return FromUtf8(ControlOfField(field).whatToType); }

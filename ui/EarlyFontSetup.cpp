@@ -2,14 +2,14 @@
 
 #include <system_error>
 
-#if NEWSPAPER_EARLY_FONTCONFIG
+#ifdef NEWSPAPER_EARLY_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
 
 namespace ui {
 
 EarlyFontSetup::EarlyFontSetup() {
-#if NEWSPAPER_EARLY_FONTCONFIG
+#ifdef NEWSPAPER_EARLY_FONTCONFIG
   try {
     // A failed start is no fault: Qt reads the configuration itself then.
     thread_ = std::thread([] { FcInit(); });

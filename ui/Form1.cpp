@@ -32,6 +32,7 @@
 #include "ui/SheetJob.h"
 #include "ui/Settings.h"
 #include "ui/WindowIcon.h"
+#include "ui/Utf8.h"
 #include "ui/WindowLayout.h"
 #include "widgets/XpB.h"
 
@@ -43,13 +44,9 @@ namespace {
 
 const QString kNewsprint = u"Газетная"_s;
 
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-QRect PixelRect(const ControlEntry& entry) {
-  return {TwipsToPixels(entry.left), TwipsToPixels(entry.top), TwipsToPixels(entry.width), TwipsToPixels(entry.height)};
-}
 
 // MS Sans Serif 8.25 pt has no counterpart on the desktop; Liberation Sans at
 // the same size stands in for it, else (by the style hint) the desktop's

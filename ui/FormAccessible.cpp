@@ -48,17 +48,15 @@ QString TextOf(const Form1& form, const PaintedText& painted) {
   return {};
 }
 
-QRect PixelRect(std::string_view label) {
+QRect LabelRect(std::string_view label) {
   const ControlEntry* entry = FindControl(label);
-  if (entry == nullptr) return {};
-  return {TwipsToPixels(entry->left), TwipsToPixels(entry->top), TwipsToPixels(entry->width),
-          TwipsToPixels(entry->height)};
+  return entry == nullptr ? QRect() : PixelRect(*entry);
 }
 
 // The place of a painted text on the window, in the window's pixels.
 QRect PlaceOf(const PaintedText& painted) {
-  QRect place = PixelRect(painted.label);
-  if (!painted.heightLabel.empty()) place = place.united(PixelRect(painted.heightLabel));
+  QRect place = LabelRect(painted.label);
+  if (!painted.heightLabel.empty()) place = place.united(LabelRect(painted.heightLabel));
   return place;
 }
 

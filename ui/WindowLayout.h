@@ -9,12 +9,16 @@
 #include <optional>
 #include <string_view>
 
+#include <QRect>
+
 #include "widgets/ScreenUnits.h"
 #include "widgets/SystemColors.h"
 
 namespace ui {
 
 using xpb::kTwipsPerPixel;
+// Twips to whole pixels: the nearest, an exact half to the even neighbour.
+using xpb::TwipsToPixels;
 
 // The window's client area.
 inline constexpr int kClientWidthTwips = 9780;
@@ -67,13 +71,17 @@ std::span<const ControlEntry> WindowControls();
 // The control of that name, or nullptr.
 const ControlEntry* FindControl(std::string_view name);
 
+// A control's place on the window in pixels; lines keep their two points in
+// the same fields and are not places.
+inline QRect PixelRect(const ControlEntry& entry) {
+  return {TwipsToPixels(entry.left), TwipsToPixels(entry.top), TwipsToPixels(entry.width),
+          TwipsToPixels(entry.height)};
+}
+
 // Labels and lines from the bottom up: each later one covers the earlier ones.
 std::span<const std::string_view> PaintOrder();
 
 // The order in which the tab key moves the focus.
 std::span<const std::string_view> TabOrder();
-
-// Twips to whole pixels: the nearest, an exact half to the even neighbour.
-using xpb::TwipsToPixels;
 
 }  // namespace ui
