@@ -163,14 +163,14 @@ CpuFigures MeasureCpu(std::int64_t rows, int runs) {
   f.costPlain = BestNsPerRow(runs, rows, [&] {
     cost::PriceListEntry entry;
     for (std::int64_t i = 0; i < rows; ++i) {
-      costed[static_cast<std::size_t>(i)] = *cost::ComputeCostRow(order.spec, order.factors, runs32[i], entry);
+      costed[static_cast<std::size_t>(i)] = *cost::ComputeCostRow(order.orderSpec, order.factors, runs32[i], entry);
     }
     benchmark::DoNotOptimize(costed.data());
   });
   // As the command costs: 64 rows at a time.
   f.costFast = BestNsPerRow(runs, rows, [&] {
     cost::PriceListEntry entry;
-    cost::OrderCoster coster(order.spec, order.factors, entry);
+    cost::OrderCoster coster(order.orderSpec, order.factors, entry);
     for (std::int64_t first = 0; first < rows; first += 64) {
       coster.CostRows(runs32, first, std::min<std::int64_t>(64, rows - first), &costed[static_cast<std::size_t>(first)]);
     }
@@ -199,7 +199,7 @@ CpuFigures MeasureCpu(std::int64_t rows, int runs) {
   std::int64_t bytes = 0;
   f.costAndFormatFast = BestNsPerRow(runs, rows, [&] {
     cost::PriceListEntry entry;
-    cost::OrderCoster coster(order.spec, order.factors, entry);
+    cost::OrderCoster coster(order.orderSpec, order.factors, entry);
     char* at = buffer.get();
     bytes = 0;
     constexpr std::int64_t kBatch = 64;  // as the command does

@@ -92,15 +92,15 @@ Int128 KopecksHalfAway(const NumberParts& parts) {
   return *fuzz::RoundedScaled(parts, 2, fuzz::Tie::AwayFromZero) * 100;
 }
 
-void CheckFigures(const cost::OrderSpec& spec, const cost::PaperFactors& paper, const cost::CostRow& row,
+void CheckFigures(const cost::OrderSpec& orderSpec, const cost::PaperFactors& paper, const cost::CostRow& row,
                   const cost::PriceListEntry& entry, const std::string& what) {
   // makeReadyCost + rate × run / 1000, exact, rounded to kopecks.
   const Int128 printing = Int128{entry.makeReadyCost().raw()} +
                           Int128{entry.ratePerThousand().raw()} * row.run / 1000;
   FUZZ_CHECK(row.printingCost.raw() == KopecksHalfAway(fuzz::PartsOfScaled(printing, 4)),
              what + ": printing cost " + std::to_string(row.printingCost.raw()));
-  const double sheets = std::nearbyint(spec.pageCoefficient * row.run);
-  const auto allowance = cost::PaperAllowance(static_cast<std::int32_t>(sheets), spec.rolls);
+  const double sheets = std::nearbyint(orderSpec.pageCoefficient * row.run);
+  const auto allowance = cost::PaperAllowance(static_cast<std::int32_t>(sheets), orderSpec.rolls);
   Int128 paperRaw = 0;
   if (allowance) {
     const double weight =
@@ -116,17 +116,17 @@ void CheckFigures(const cost::OrderSpec& spec, const cost::PaperFactors& paper, 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::vector<std::string> pages = AllPageCounts();
   fuzz::InputReader in(data, size);
-  cost::OrderSpec spec;
-  spec.formatText = kFormats[in.Byte() % 3];
-  spec.pagesText = pages[in.Byte() % pages.size()];
+  cost::OrderSpec orderSpec;
+  orderSpec.formatText = kFormats[in.Byte() % 3];
+  orderSpec.pagesText = pages[in.Byte() % pages.size()];
   const std::uint8_t layout = in.Byte();
-  const auto imposition = cost::LookupImposition(spec.formatText, spec.pagesText);
+  const auto imposition = cost::LookupImposition(orderSpec.formatText, orderSpec.pagesText);
   if (imposition && (layout & 0x80) == 0) {
-    spec.rolls = *cost::ReadWholeNumber(imposition->rolls);
-    spec.pageCoefficient = *cost::ReadReal(imposition->pageCoefficient);
+    orderSpec.rolls = *cost::ReadWholeNumber(imposition->rolls);
+    orderSpec.pageCoefficient = *cost::ReadReal(imposition->pageCoefficient);
   } else {
-    spec.rolls = layout % 6;
-    spec.pageCoefficient = static_cast<double>(in.Byte() % 20) / 2.0;
+    orderSpec.rolls = layout % 6;
+    orderSpec.pageCoefficient = static_cast<double>(in.Byte() % 20) / 2.0;
   }
   cost::PaperFactors paper;
   paper.rollWidthMm = Factor(in);
@@ -140,14 +140,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cost::LookupPrintPrice(plainEntry, kFormats[in.Byte() % 2], pages[in.Byte() % pages.size()],
                          in.Integer<std::int32_t>());
   cost::PriceListEntry fastEntry = plainEntry;
-  cost::OrderCoster coster(spec, paper, fastEntry);
+  cost::OrderCoster coster(orderSpec, paper, fastEntry);
   const std::unique_ptr<char[]> buffer(new char[report::kMaxRowText]);
 
   std::int64_t run = first;
   for (int i = 0; i < count && run >= INT32_MIN && run <= INT32_MAX; ++i, run += step) {
     const auto r = static_cast<std::int32_t>(run);
-    const std::string what = spec.formatText + " " + spec.pagesText + " run " + std::to_string(r);
-    const auto plain = cost::ComputeCostRow(spec, paper, r, plainEntry);
+    const std::string what = orderSpec.formatText + " " + orderSpec.pagesText + " run " + std::to_string(r);
+    const auto plain = cost::ComputeCostRow(orderSpec, paper, r, plainEntry);
     const auto fast = coster.Cost(r);
     FUZZ_CHECK(plain.has_value() == fast.has_value(), what + ": one way failed");
     FUZZ_CHECK(plainEntry.makeReadyCost() == fastEntry.makeReadyCost() &&
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    std::bit_cast<std::uint64_t>(plain->pricePerCopy) ==
                        std::bit_cast<std::uint64_t>(fast->pricePerCopy),
                what + ": the rows differ");
-    CheckFigures(spec, paper, *plain, plainEntry, what);
+    CheckFigures(orderSpec, paper, *plain, plainEntry, what);
 
     std::string written;
     report::WriteCostRow(written, *plain);

@@ -113,7 +113,7 @@ cost::Result<SavedSheet, CalcError> SaveSheet(const ReportFolders& folders, cons
 cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, const ReportFolders& folders,
                                                    cost::PriceListEntry& entry, const ProgressCallback& progress,
                                                    const StageCallback& stage) {
-  const cost::OrderSpec& spec = order.spec;
+  const cost::OrderSpec& orderSpec = order.orderSpec;
   const std::int64_t rows = order.runs.size();
   const auto goOn = [&](std::int64_t done) { return !progress || progress(done, rows); };
   const CalcError cancelled{std::nullopt, Problem::Cancelled, {}, {}, false};
@@ -124,13 +124,13 @@ cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, co
     ChunkPipe pipe(write, kChunkBytes, kMaxRowText, kChunks);
     std::string text;
     WriteReportHead(text);
-    WriteInputSummary(text, spec);
+    WriteInputSummary(text, orderSpec);
     WriteTableHead(text);
     char* at = pipe.Put(pipe.begin(), text);
     if (at == nullptr) return std::nullopt;
 
     // Costed a batch at a time, then put.
-    cost::OrderCoster coster(spec, order.factors, entry);
+    cost::OrderCoster coster(orderSpec, order.factors, entry);
     cost::CostRow batch[kBatchRows];
     for (std::int64_t first = 0; first < rows; first += kBatchRows) {
       const std::int64_t size = std::min(kBatchRows, rows - first);

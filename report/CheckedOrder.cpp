@@ -59,10 +59,10 @@ std::optional<Problem> UnpricedRun(std::int32_t run) {
 
 // The head, summary, table head and end: the part of the report that does not
 // grow with the rows.
-std::int64_t FixedBytes(const cost::OrderSpec& spec) {
+std::int64_t FixedBytes(const cost::OrderSpec& orderSpec) {
   std::string fixed;
   WriteReportHead(fixed);
-  WriteInputSummary(fixed, spec);
+  WriteInputSummary(fixed, orderSpec);
   WriteTableHead(fixed);
   WriteReportEnd(fixed);
   return static_cast<std::int64_t>(fixed.size());
@@ -93,18 +93,18 @@ cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts) {
   }
 
   CheckedOrder order{cost::OrderSpec{}, *runs, cost::PaperFactors{}, SizePlan{}};
-  cost::OrderSpec& spec = order.spec;
-  spec.runFrom = *runFrom;
-  spec.runTo = *runTo;
-  spec.runStep = *runStep;
-  spec.formatText = texts.formatText;
-  spec.pagesText = texts.pagesText;
-  spec.rollWidthText = texts.rollWidthText;
-  spec.paperKindText = texts.paperKindText;
-  spec.densityText = texts.densityText;
-  spec.pricePerKgText = texts.pricePerKgText;
+  cost::OrderSpec& orderSpec = order.orderSpec;
+  orderSpec.runFrom = *runFrom;
+  orderSpec.runTo = *runTo;
+  orderSpec.runStep = *runStep;
+  orderSpec.formatText = texts.formatText;
+  orderSpec.pagesText = texts.pagesText;
+  orderSpec.rollWidthText = texts.rollWidthText;
+  orderSpec.paperKindText = texts.paperKindText;
+  orderSpec.densityText = texts.densityText;
+  orderSpec.pricePerKgText = texts.pricePerKgText;
   const std::int64_t rows = order.runs.size();
-  order.plan = SizePlan{rows, FixedBytes(spec)};
+  order.plan = SizePlan{rows, FixedBytes(orderSpec)};
   if (rows == 0) return order;
 
   // The sequence is monotonic: its ends bound every run.
@@ -121,19 +121,19 @@ cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts) {
   if (*price < 0.0) {
     return cost::Fail(Refuse(Field::PricePerKg, Problem::Negative, texts.pricePerKgText));
   }
-  if (cost::FindPriceLine(spec.formatText, spec.pagesText) == nullptr) {
-    const bool knownFormat = cost::FindFormat(spec.formatText).has_value();
+  if (cost::FindPriceLine(orderSpec.formatText, orderSpec.pagesText) == nullptr) {
+    const bool knownFormat = cost::FindFormat(orderSpec.formatText).has_value();
     return cost::Fail(Refuse(knownFormat ? Field::Pages : Field::Format, Problem::NotInPriceList,
-                             knownFormat ? spec.pagesText : spec.formatText));
+                             knownFormat ? orderSpec.pagesText : orderSpec.formatText));
   }
 
   auto rolls = ReadWhole(texts.rollsText, Field::Rolls);
   if (!rolls) return cost::Fail(rolls.error());
-  spec.rolls = *rolls;
+  orderSpec.rolls = *rolls;
   auto coefficient = cost::ReadRealField(texts.pageCoefficientText, Field::PageCoefficient);
   if (!coefficient) return cost::Fail(FromCostError(coefficient.error(), texts.pageCoefficientText));
-  spec.pageCoefficient = *coefficient;
-  auto factors = cost::ReadPaperFactors(spec, *price);
+  orderSpec.pageCoefficient = *coefficient;
+  auto factors = cost::ReadPaperFactors(orderSpec, *price);
   if (!factors) return cost::Fail(FromCostError(factors.error(), {}));
   order.factors = *factors;
   if (!(order.factors.rollWidthMm > 0.0)) {
@@ -143,15 +143,15 @@ cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts) {
     return cost::Fail(Refuse(Field::Density, Problem::NotAboveZero, texts.densityText));
   }
   for (std::int32_t run : {firstRun, lastRun}) {
-    auto sheets = cost::SheetsForRun(spec.pageCoefficient, run);
+    auto sheets = cost::SheetsForRun(orderSpec.pageCoefficient, run);
     if (!sheets) return cost::Fail(FromCostError(sheets.error(), std::to_string(run)));
   }
 
   // Rolls and coefficient are derived from format and pages; texts that no
   // longer match them would cost the paper of another imposition.
-  const auto imposition = cost::LookupImposition(spec.formatText, spec.pagesText);
+  const auto imposition = cost::LookupImposition(orderSpec.formatText, orderSpec.pagesText);
   if (!imposition) {
-    return cost::Fail(Refuse(Field::Pages, Problem::NotInPriceList, spec.pagesText));
+    return cost::Fail(Refuse(Field::Pages, Problem::NotInPriceList, orderSpec.pagesText));
   }
   if (texts.rollsText != imposition->rolls) {
     return cost::Fail(Refuse(Field::Rolls, Problem::StaleImposition, std::string(imposition->rolls)));
@@ -166,7 +166,7 @@ cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts) {
   cost::PriceListEntry scratch;
   std::string probeRows;
   for (std::int32_t run : {firstRun, lastRun}) {
-    auto row = cost::ComputeCostRow(spec, order.factors, run, scratch);
+    auto row = cost::ComputeCostRow(orderSpec, order.factors, run, scratch);
     if (!row) return cost::Fail(FromCostError(row.error(), std::to_string(run)));
     WriteCostRow(probeRows, *row);
   }

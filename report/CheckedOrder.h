@@ -68,7 +68,7 @@ struct SizePlan {
 
 // An order that passed every test: what the rows are costed from.
 struct CheckedOrder {
-  cost::OrderSpec spec;
+  cost::OrderSpec orderSpec;
   cost::RunSequence runs;
   cost::PaperFactors factors;  // read only when there are rows
   SizePlan plan;

@@ -63,13 +63,15 @@ TEST(OrderCoster, AgreesWithComputeCostRowOnRandomOrders) {
   for (int order = 0; order < 3000; ++order) {
     const std::string& format = formats[uniform(0, 9) == 0 ? 2 : uniform(0, 1)];
     const auto lists = PageCountLists(formats[uniform(0, 1)]);
-    OrderSpec spec = Order(format, uniform(0, 19) == 0 ? std::string_view("36") : lists[uniform(0, lists.size() - 1)]);
-    if (const auto imposition = LookupImposition(spec.formatText, spec.pagesText); imposition && uniform(0, 4) != 0) {
-      spec.rolls = *ReadWholeNumber(imposition->rolls);
-      spec.pageCoefficient = *ReadReal(imposition->pageCoefficient);
+    OrderSpec orderSpec =
+        Order(format, uniform(0, 19) == 0 ? std::string_view("36") : lists[uniform(0, lists.size() - 1)]);
+    const auto imposition = LookupImposition(orderSpec.formatText, orderSpec.pagesText);
+    if (imposition && uniform(0, 4) != 0) {
+      orderSpec.rolls = *ReadWholeNumber(imposition->rolls);
+      orderSpec.pageCoefficient = *ReadReal(imposition->pageCoefficient);
     } else {
-      spec.rolls = static_cast<std::int32_t>(uniform(0, 5));
-      spec.pageCoefficient = static_cast<double>(uniform(1, 16)) / 2.0;
+      orderSpec.rolls = static_cast<std::int32_t>(uniform(0, 5));
+      orderSpec.pageCoefficient = static_cast<double>(uniform(1, 16)) / 2.0;
     }
     PaperFactors paper{kRollWidths[uniform(0, 2)], static_cast<double>(uniform(200, 1500)) / 10.0,
                        static_cast<double>(uniform(0, 20000)) / 100.0};
@@ -80,9 +82,9 @@ TEST(OrderCoster, AgreesWithComputeCostRowOnRandomOrders) {
 
     if (uniform(0, 1) == 0) {
       PriceListEntry scratch;
-      const auto row = ComputeCostRow(spec, paper, first, scratch);
-      const auto sheets = SheetsForRun(spec.pageCoefficient, first);
-      const auto allowance = sheets ? PaperAllowance(*sheets, spec.rolls) : std::nullopt;
+      const auto row = ComputeCostRow(orderSpec, paper, first, scratch);
+      const auto sheets = SheetsForRun(orderSpec.pageCoefficient, first);
+      const auto allowance = sheets ? PaperAllowance(*sheets, orderSpec.rolls) : std::nullopt;
       if (row && allowance && paper.pricePerKg > 0.0) {
         const double weight = (((paper.rollWidthMm / 1000.0) * kCutOffLength) * *sheets / 1000.0) * paper.densityGsm;
         const double amount = (weight * *allowance) * paper.pricePerKg;
@@ -100,17 +102,17 @@ TEST(OrderCoster, AgreesWithComputeCostRowOnRandomOrders) {
     LookupPrintPrice(plainEntry, formats[uniform(0, 1)], lists[uniform(0, lists.size() - 1)],
                      static_cast<std::int32_t>(uniform(1, 40000000)));
     PriceListEntry fastEntry = plainEntry;
-    OrderCoster coster(spec, paper, fastEntry);
+    OrderCoster coster(orderSpec, paper, fastEntry);
     std::int64_t run = first;
     for (int i = 0; i < 60 && run >= std::numeric_limits<std::int32_t>::min() &&
                     run <= std::numeric_limits<std::int32_t>::max();
          ++i, run += step) {
       const auto r = static_cast<std::int32_t>(run);
-      const auto plain = ComputeCostRow(spec, paper, r, plainEntry);
+      const auto plain = ComputeCostRow(orderSpec, paper, r, plainEntry);
       const auto fast = coster.Cost(r);
       ExpectSameRow(plain, plainEntry, fast, fastEntry,
-                    "order " + std::to_string(order) + " " + spec.formatText + " " + spec.pagesText + " run " +
-                        std::to_string(r));
+                    "order " + std::to_string(order) + " " + orderSpec.formatText + " " + orderSpec.pagesText +
+                        " run " + std::to_string(r));
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -122,7 +124,7 @@ TEST(OrderCoster, AgreesWithComputeCostRowOnRandomOrders) {
 // table's scan finds. The price is high so that a factor a thousandth off
 // shows in the kopecks.
 TEST(OrderCoster, FindsTheAllowanceOfEverySheetCount) {
-  OrderSpec spec = Order(kFormatA3, "8");
+  OrderSpec orderSpec = Order(kFormatA3, "8");
   const PaperFactors paper{840.0, 45.5, 1e6};
   std::vector<std::int32_t> runs;
   for (std::int32_t sheets = -2; sheets <= 400002; ++sheets) runs.push_back(sheets);
@@ -130,12 +132,12 @@ TEST(OrderCoster, FindsTheAllowanceOfEverySheetCount) {
     runs.push_back(sheets);
   }
   for (std::int32_t rolls = 0; rolls <= 5; ++rolls) {
-    spec.rolls = rolls;
+    orderSpec.rolls = rolls;
     PriceListEntry plainEntry;
     PriceListEntry fastEntry;
-    OrderCoster coster(spec, paper, fastEntry);
+    OrderCoster coster(orderSpec, paper, fastEntry);
     for (const std::int32_t run : runs) {
-      const auto plain = ComputeCostRow(spec, paper, run, plainEntry);
+      const auto plain = ComputeCostRow(orderSpec, paper, run, plainEntry);
       const auto fast = coster.Cost(run);
       ASSERT_EQ(plain.has_value(), fast.has_value()) << rolls << " rolls, " << run << " sheets";
       if (plain) {
@@ -146,9 +148,9 @@ TEST(OrderCoster, FindsTheAllowanceOfEverySheetCount) {
 }
 
 TEST(OrderCoster, CostsTheDefaultOrderLikeTheSheet) {
-  OrderSpec spec = Order(kFormatA3, "8");
+  OrderSpec orderSpec = Order(kFormatA3, "8");
   PriceListEntry entry;
-  OrderCoster coster(spec, kDefaultPaper, entry);
+  OrderCoster coster(orderSpec, kDefaultPaper, entry);
   const auto first = coster.Cost(10000);
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(first->printingCost, Money::FromRaw(144700000));
@@ -195,32 +197,32 @@ TEST(OrderCoster, LeavesThePriceEntryAsTheRowsLookupsWould) {
 }
 
 TEST(OrderCoster, ErrorsComeWhereComputeCostRowStops) {
-  OrderSpec spec = Order(kFormatA3, "8");
+  OrderSpec orderSpec = Order(kFormatA3, "8");
   PriceListEntry entry;
   {
     // Too many sheets: the row stops before its lookup.
-    spec.pageCoefficient = 8.0;
-    OrderCoster coster(spec, kDefaultPaper, entry);
+    orderSpec.pageCoefficient = 8.0;
+    OrderCoster coster(orderSpec, kDefaultPaper, entry);
     EXPECT_EQ(coster.Cost(300000000).error(), (CostError{OrderField::PageCoefficient, CostProblem::SheetsOverflow}));
     EXPECT_EQ(entry.makeReadyCost(), Money());
     EXPECT_EQ(entry.ratePerThousand(), Money());
   }
-  spec.pageCoefficient = 1.0;
+  orderSpec.pageCoefficient = 1.0;
   {
     // A run of 0 has no price per copy, but its lookup has been made.
-    OrderCoster coster(spec, kDefaultPaper, entry);
+    OrderCoster coster(orderSpec, kDefaultPaper, entry);
     EXPECT_EQ(coster.Cost(0).error(), (CostError{OrderField::RunFrom, CostProblem::ZeroRun}));
     EXPECT_EQ(entry.makeReadyCost(), Money::FromWhole(11520));
     EXPECT_EQ(entry.ratePerThousand(), Money::FromWhole(300));
   }
   const PaperFactors huge{840.0, 45.5, 1e300};
-  OrderCoster coster(spec, huge, entry);
+  OrderCoster coster(orderSpec, huge, entry);
   EXPECT_EQ(coster.Cost(10000).error(), (CostError{OrderField::PricePerKg, CostProblem::AmountOverflow}));
   // About 9.0e16 and 9.5e16 kopecks, on either side of the largest Money.
   for (const double price : {3.4e12, 3.6e12}) {
     const PaperFactors large{840.0, 45.5, price};
-    OrderCoster fast(spec, large, entry);
-    const auto plain = ComputeCostRow(spec, large, 10000, entry);
+    OrderCoster fast(orderSpec, large, entry);
+    const auto plain = ComputeCostRow(orderSpec, large, 10000, entry);
     const auto row = fast.Cost(10000);
     ASSERT_EQ(row.has_value(), plain.has_value()) << price;
     if (plain) {
