@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "e2e/window/DesktopSession.h"
+#include "e2e/window/SheetChecks.h"
 #include "testsupport/Files.h"
 
 namespace {
@@ -34,7 +35,7 @@ using e2e::FailStep;
 using e2e::Scaled;
 using testsupport::ReadAll;
 
-const QString kWindowName = u"^Расчет стоимости"_s;
+using e2e::kWindowName;
 
 // Centres of the controls used, in pixels of the window's client area
 // (their places in twips divided by 15).
@@ -77,8 +78,7 @@ QByteArray RowStart(int run) { return "<TR>\r\n    <TD vAlign=top align=middle>"
 // start values with «до» `runTo`: the summary names it and the rows after
 // it are gone.
 QByteArray SheetRunningTo(int runTo) {
-  QByteArray sheet = ReadAll(QString::fromUtf8(NEWSPAPER_GOLDEN_REPORT));
-  if (sheet.isEmpty()) throw e2e::StepError("the golden report " NEWSPAPER_GOLDEN_REPORT " cannot be read");
+  QByteArray sheet = e2e::GoldenSheet();
   const QByteArray summary = "\xE4\xEE " + Grouped(kGoldenRunTo) + " \xFD\xEA\xE7.";  // "до 20 000 экз." in Windows-1251
   const qsizetype at = sheet.indexOf(summary);
   if (at < 0 || sheet.indexOf(summary, at + 1) >= 0)
@@ -92,16 +92,6 @@ QByteArray SheetRunningTo(int runTo) {
     sheet.remove(cut, tableEnd - cut);
   }
   return sheet;
-}
-
-testing::AssertionResult SameSheet(const QByteArray& actual, const QByteArray& expected) {
-  if (actual == expected) return testing::AssertionSuccess();
-  qsizetype at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-  return testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
-                                     << ", first difference at byte " << at << ": got \""
-                                     << actual.mid(at, 60).toStdString() << "\", expected \""
-                                     << expected.mid(at, 60).toStdString() << "\"";
 }
 
 // One argument of each call recorded by an opener stand-in, in call order;
@@ -326,12 +316,12 @@ TEST_F(TwoCalculatorsInOneFolder, EachBrowserIsHandedItsOwnSheetWhenBothCalculat
       const QFileInfo file(handed[i]);
       EXPECT_EQ(file.absolutePath(), root_ + u"/app"_s) << "the sheet is handed from beside the program";
       EXPECT_TRUE(handedName.match(file.fileName()).hasMatch()) << handed[i].toStdString();
-      EXPECT_TRUE(SameSheet(ReadAll(handed[i]), expected[i])) << handed[i].toStdString();
+      EXPECT_TRUE(e2e::SameBytes(ReadAll(handed[i]), expected[i])) << handed[i].toStdString();
     }
     const QByteArray entry = ReadAll(Sheet());
     EXPECT_TRUE(entry == expected[0] || entry == expected[1])
-        << "1.htm holds neither sheet of this round: " << SameSheet(entry, expected[0]).message() << "; "
-        << SameSheet(entry, expected[1]).message();
+        << "1.htm holds neither sheet of this round: " << e2e::SameBytes(entry, expected[0]).message() << "; "
+        << e2e::SameBytes(entry, expected[1]).message();
   }
 }
 

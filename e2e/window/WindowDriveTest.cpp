@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "e2e/window/DesktopSession.h"
+#include "e2e/window/SheetChecks.h"
 #include "report/Windows1251.h"
 #include "testsupport/Files.h"
 #include "ui/Settings.h"
@@ -62,27 +63,12 @@ const Place& PlaceOf(std::string_view name) {
   throw e2e::StepError("no place for control " + std::string(name));
 }
 
-const QString kWindowName = u"^Расчет стоимости"_s;
 const QString kProgramClass = u"^newspaper-cost$"_s;
 
 using testsupport::ReadAll;
 
-QByteArray Golden() {
-  const QByteArray golden = ReadAll(QString::fromUtf8(NEWSPAPER_GOLDEN_REPORT));
-  if (golden.isEmpty()) throw e2e::StepError("the golden report " NEWSPAPER_GOLDEN_REPORT " cannot be read");
-  return golden;
-}
-
-// Equal bytes, or where they first differ.
-testing::AssertionResult SameBytes(const QByteArray& actual, const QByteArray& expected) {
-  if (actual == expected) return testing::AssertionSuccess();
-  qsizetype at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-  return testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
-                                     << ", first difference at byte " << at << ": got \""
-                                     << actual.mid(at, 60).toStdString() << "\", expected \""
-                                     << expected.mid(at, 60).toStdString() << "\"";
-}
+using e2e::kWindowName;
+using e2e::SameBytes;
 
 std::string Cp1251(std::string_view utf8) { return report::ToWindows1251(utf8); }
 
@@ -358,7 +344,7 @@ TEST_F(CalculatorWindow, StartValuesThroughThePointerReachTheOpener) {
   auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
   const QString report = root_ + u"/app/1.htm"_s;
   EXPECT_TRUE(IsHandedSheet(calls[0], report));
-  EXPECT_TRUE(SameBytes(ReadAll(report), Golden())) << "the report of the start values";
+  EXPECT_TRUE(SameBytes(ReadAll(report), e2e::GoldenSheet())) << "the report of the start values";
 
   Click("XpB2");
   calls = WaitForOpenerCalls(u"the letter reaches the opener"_s, 2);
@@ -468,7 +454,7 @@ TEST_F(CalculatorWindow, TabFromTheRunBoxReachesCalculateAndSpacePressesIt) {
   const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
   const QString path = root_ + u"/app/1.htm"_s;
   EXPECT_TRUE(IsHandedSheet(calls[0], path));
-  EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << "Tab passed over the boxes without changing them";
+  EXPECT_TRUE(SameBytes(ReadAll(path), e2e::GoldenSheet())) << "Tab passed over the boxes without changing them";
 }
 
 // The program as installed by `cmake --install`.
@@ -489,7 +475,7 @@ class InstalledCalculator : public CalculatorWindow {
     Click("XpB1");
     const auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);
     EXPECT_TRUE(IsHandedSheet(calls[0], path)) << "where the report went";
-    EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << path.toStdString();
+    EXPECT_TRUE(SameBytes(ReadAll(path), e2e::GoldenSheet())) << path.toStdString();
   }
 };
 
@@ -526,7 +512,7 @@ TEST_F(InstalledCalculator, InAReadOnlyFolderWritesTheReportToTheUserDataFolder)
   EXPECT_TRUE(IsHandedSheet(calls[0], path));
   // The program's own folder in the per-user data, by its organisation and name.
   EXPECT_EQ(path, root_ + u"/data/Vedran/newspaper-cost/1.htm"_s);
-  EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << path.toStdString();
+  EXPECT_TRUE(SameBytes(ReadAll(path), e2e::GoldenSheet())) << path.toStdString();
   EXPECT_FALSE(QFileInfo::exists(bin + u"/1.htm"_s)) << "nothing is written into the read-only folder";
 }
 
@@ -552,7 +538,7 @@ TEST_F(InstalledCalculator, InASystemFolderAsRootWritesNothingBesideItself) {
       QFileInfo(QUrl::fromEncoded(calls[0][0].toLatin1()).toLocalFile()).absolutePath() + u"/1.htm"_s;
   EXPECT_TRUE(path.startsWith(root_ + u"/data/"_s)) << "the report went to " << calls[0][0].toStdString();
   EXPECT_TRUE(IsHandedSheet(calls[0], path));
-  EXPECT_TRUE(SameBytes(ReadAll(path), Golden())) << path.toStdString();
+  EXPECT_TRUE(SameBytes(ReadAll(path), e2e::GoldenSheet())) << path.toStdString();
   EXPECT_EQ(QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), installed)
       << "nothing is written into the program's folder";
   StopProgram();
