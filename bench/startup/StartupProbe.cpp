@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/DrawnPixels.h"
+
 extern char** environ;
 
 namespace {
@@ -81,34 +83,20 @@ class TopLevel {
   // Drawing before the map is not shown; the count starts with it.
   void Map() {
     mapped_ = true;
-    drawn_.assign(std::size_t(place_.width) * place_.height, false);
-    left_ = drawn_.size();
+    drawn_.Reset(place_.width, place_.height);
   }
   // Marks the drawn part of `area` (root coordinates); true once every pixel
   // of the mapped window has been drawn.
   bool Paint(const xcb_rectangle_t& area) {
-    if (!mapped_ || left_ == 0) return false;
-    const int x0 = std::max(0, area.x - place_.x);
-    const int y0 = std::max(0, area.y - place_.y);
-    const int x1 = std::min<int>(place_.width, area.x + area.width - place_.x);
-    const int y1 = std::min<int>(place_.height, area.y + area.height - place_.y);
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        auto pixel = drawn_[std::size_t(y) * place_.width + x];
-        if (!pixel) {
-          pixel = true;
-          --left_;
-        }
-      }
-    }
-    return left_ == 0;
+    if (!mapped_ || drawn_.Complete()) return false;
+    drawn_.Mark(area, place_);
+    return drawn_.Complete();
   }
 
  private:
   xcb_rectangle_t place_{};
   bool mapped_ = false;
-  std::vector<bool> drawn_;
-  std::size_t left_ = 1;
+  DrawnPixels drawn_;
 };
 
 // Processor time of every thread of the process, in milliseconds.

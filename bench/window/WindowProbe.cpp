@@ -60,6 +60,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/DrawnPixels.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -180,40 +182,22 @@ class Drawn {
   // `hidden` are the places of the windows above it, in root coordinates.
   void Start(xcb_rectangle_t place, const std::vector<xcb_rectangle_t>& hidden) {
     place_ = place;
-    left_ = std::size_t(place.width) * place.height;
-    drawn_.assign(left_, false);
-    for (const xcb_rectangle_t& area : hidden) Mark(area);
+    pixels_.Reset(place.width, place.height);
+    for (const xcb_rectangle_t& area : hidden) pixels_.Mark(area, place_);
     active_ = true;
   }
   // True once all of the window's visible pixels are drawn.
   bool Paint(const xcb_rectangle_t& area) {
     if (!active_) return false;
-    Mark(area);
+    pixels_.Mark(area, place_);
     return Done();
   }
-  bool Done() const { return active_ && left_ == 0; }
+  bool Done() const { return active_ && pixels_.Complete(); }
   void Stop() { active_ = false; }
 
  private:
-  void Mark(const xcb_rectangle_t& area) {
-    const int x0 = std::max(0, area.x - place_.x);
-    const int y0 = std::max(0, area.y - place_.y);
-    const int x1 = std::min<int>(place_.width, area.x + area.width - place_.x);
-    const int y1 = std::min<int>(place_.height, area.y + area.height - place_.y);
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        auto pixel = drawn_[std::size_t(y) * place_.width + x];
-        if (!pixel) {
-          pixel = true;
-          --left_;
-        }
-      }
-    }
-  }
-
   xcb_rectangle_t place_{};
-  std::vector<bool> drawn_;
-  std::size_t left_ = 0;
+  DrawnPixels pixels_;
   bool active_ = false;
 };
 
