@@ -48,6 +48,9 @@ std::string MakeFolder(const std::string& folder) {
   return error ? "the folder cannot be created: " + error.message() : std::string();
 }
 
+// The user stopped the sheet; nothing changed on disk.
+CalcError Cancelled() { return CalcError{std::nullopt, Problem::Cancelled, {}, {}, false}; }
+
 CalcError WriteError(const SheetFileError& error) {
   return CalcError{std::nullopt, Problem::CannotWrite,
                    JoinPath(error.folder, kReportFileName) + ": " + error.reason, {error.folder}, true};
@@ -91,17 +94,16 @@ cost::Result<SavedSheet, CalcError> SaveSheet(const ReportFolders& folders, cons
   // The sync comes first, on its own, so that a cancel can still stop the save
   // once the sheet is on disk; the commit's own sync then has nothing left.
   const auto goOn = [&stage](SheetStage next) { return !stage || stage(next); };
-  const CalcError cancelled{std::nullopt, Problem::Cancelled, {}, {}, false};
-  if (!goOn(SheetStage::Syncing)) return cost::Fail(cancelled);
+  if (!goOn(SheetStage::Syncing)) return cost::Fail(Cancelled());
   // A cancel during the sync drops the file at once; the disk finishes the
   // sync in the background.
   const std::function<bool()> keepWaiting =
       stage ? std::function<bool()>([&goOn] { return goOn(SheetStage::Syncing); }) : std::function<bool()>();
   if (auto synced = file->Sync(keepWaiting); !synced) {
-    if (synced.error().problem == SheetFileProblem::SyncAbandoned) return cost::Fail(cancelled);
+    if (synced.error().problem == SheetFileProblem::SyncAbandoned) return cost::Fail(Cancelled());
     return cost::Fail(WriteError(synced.error()));
   }
-  if (!goOn(SheetStage::Replacing)) return cost::Fail(cancelled);
+  if (!goOn(SheetStage::Replacing)) return cost::Fail(Cancelled());
   const std::string path = file->targetPath();
   auto handed = file->Commit();
   if (!handed) return cost::Fail(WriteError(handed.error()));
@@ -116,7 +118,6 @@ cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, co
   const cost::OrderSpec& orderSpec = order.orderSpec;
   const std::int64_t rows = order.runs.size();
   const auto goOn = [&](std::int64_t done) { return !progress || progress(done, rows); };
-  const CalcError cancelled{std::nullopt, Problem::Cancelled, {}, {}, false};
 
   return SaveSheet(folders, [&](const ChunkWriter& write) -> std::optional<CalcError> {
     // The rows are put straight into the pipe's chunks; its thread writes
@@ -144,13 +145,13 @@ cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, co
         return FromCostError(coster.Cost(run).error(), std::to_string(run));
       }
       const std::int64_t done = first + size;
-      if (done % kProgressRows == 0 && !goOn(done)) return cancelled;
+      if (done % kProgressRows == 0 && !goOn(done)) return Cancelled();
     }
     text.clear();
     WriteReportEnd(text);
     at = pipe.Put(at, text);
     if (at == nullptr || !pipe.Finish(at)) return std::nullopt;
-    if ((rows == 0 || rows % kProgressRows != 0) && !goOn(rows)) return cancelled;
+    if ((rows == 0 || rows % kProgressRows != 0) && !goOn(rows)) return Cancelled();
     return std::nullopt;
   }, stage);
 }
