@@ -2,10 +2,25 @@
 # tests are GoogleTest executables for Windows, built from Debian's googletest
 # sources with the same compiler, and ctest runs them through Wine.
 
-# Without a Qt for Windows there is nothing for moc or rcc to do.
-if(NOT Qt6_FOUND)
-  set(CMAKE_AUTOMOC OFF)
-  set(CMAKE_AUTORCC OFF)
+# A static Qt for Windows, built by scripts/qt-windows.sh, which prints its
+# prefix. Without one only the engine and the sheet writer are built. Its
+# packages are searched only inside that prefix and the MinGW sysroot; its
+# code generators (moc, rcc) are the host's Qt tools of the same version.
+set(NEWSPAPER_QT_WINDOWS "" CACHE PATH "Prefix of a static Qt for Windows (scripts/qt-windows.sh)")
+if(NEWSPAPER_QT_WINDOWS)
+  if(NOT EXISTS ${NEWSPAPER_QT_WINDOWS}/lib/cmake/Qt6/Qt6Config.cmake)
+    message(FATAL_ERROR "No Qt for Windows in ${NEWSPAPER_QT_WINDOWS} (scripts/qt-windows.sh builds it)")
+  endif()
+  list(APPEND CMAKE_FIND_ROOT_PATH ${NEWSPAPER_QT_WINDOWS})
+  list(APPEND CMAKE_PREFIX_PATH ${NEWSPAPER_QT_WINDOWS})
+  set(QT_HOST_PATH /usr CACHE PATH "The host Qt whose tools the Windows build runs")
+  file(GLOB host_info /usr/lib/*/cmake/Qt6HostInfo)
+  if(NOT host_info)
+    message(FATAL_ERROR "The host's Qt tools are missing (apt-get install qt6-base-dev qt6-base-dev-tools)")
+  endif()
+  list(GET host_info 0 host_info)
+  get_filename_component(host_cmake_dir ${host_info} DIRECTORY)
+  set(QT_HOST_PATH_CMAKE_DIR ${host_cmake_dir} CACHE PATH "The host Qt's CMake packages")
 endif()
 
 # Wine runs the test programs, headless, in a prefix of its own.

@@ -21,7 +21,8 @@ cleanup() {
 trap cleanup EXIT
 
 jobs=$(nproc)
-cmake --preset windows-cross >/dev/null
+qt=$(scripts/qt-windows.sh | tail -n 1)
+cmake --preset windows-cross -DNEWSPAPER_QT_WINDOWS="$qt" >/dev/null
 cmake --build --preset windows-cross -j "$jobs"
 # The prefix is set up once, here, so that no test program's listing or run
 # pays for it.

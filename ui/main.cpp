@@ -1,12 +1,12 @@
 // The newspaper printing cost calculator: one window, Form1.
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
 #include "cost/PriceList.h"
 #include "ui/EarlyFontSetup.h"
 #include "ui/Form1.h"
+#include "ui/QtSetup.h"
 
 int main(int argc, char** argv) {
   ui::EarlyFontSetup fontSetup;
@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
 
   // Qt's own texts (dialog buttons, the edit boxes' context menu) in Russian.
   QTranslator qtTranslator;
-  if (qtTranslator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(&qtTranslator);
+  ui::InstallQtTranslations(qtTranslator);
+  ui::AddWindowFonts();
 
   fontSetup.Wait();  // the window's controls lay out their texts as they are made
   cost::PriceListEntry priceEntry;  // the program's one price entry

@@ -1,0 +1,30 @@
+#include "ui/QtSetup.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QString>
+#include <QTranslator>
+
+namespace ui {
+
+using namespace Qt::StringLiterals;
+
+bool InstallQtTranslations(QTranslator& translator) {
+#ifdef NEWSPAPER_EMBEDDED_QT_DATA
+  const QString folder = u":/qt-translations"_s;
+#else
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
+  if (!translator.load(u"qtbase_ru"_s, folder)) return false;
+  return QCoreApplication::installTranslator(&translator);
+}
+
+void AddWindowFonts() {
+#ifdef NEWSPAPER_EMBEDDED_QT_DATA
+  QFontDatabase::addApplicationFont(u":/fonts/LiberationSans-Regular.ttf"_s);
+  QFontDatabase::addApplicationFont(u":/fonts/LiberationSans-Bold.ttf"_s);
+#endif
+}
+
+}  // namespace ui
