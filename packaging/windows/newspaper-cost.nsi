@@ -10,14 +10,16 @@
 ;   ICON     the program's icon (.ico)
 ;   OUTFILE  the installer to write
 
-Unicode true
+; A 64-bit installer for a 64-bit program: it needs no 32-bit subsystem (a
+; Wine without wine32 runs it too), sees the 64-bit registry and Program
+; Files as they are, and a 32-bit Windows refuses it as it would the program.
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include MUI2.nsh
 !include LogicLib.nsh
-!include x64.nsh
 !include FileFunc.nsh
 
 !define PRODUCT "Расчет стоимости печати газет"
@@ -61,10 +63,6 @@ VIAddVersionKey /LANG=${LANG_RUSSIAN} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_RUSSIAN} "LegalCopyright" "© 2026 ${PUBLISHER}"
 
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "Программа «${PRODUCT}» работает только в 64-разрядной Windows." /SD IDOK
-    Abort
-  ${EndIf}
   SetRegView 64
   SetShellVarContext all
   ; A new version goes where the earlier one is, unless /D= names a folder.
