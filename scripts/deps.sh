@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# scripts/deps.sh [--test]
+# scripts/deps.sh [--test | --windows]
 # Installs, through apt-get, the Debian 12 packages the calculator needs to be
 # built and run (scripts/run.sh); with --test also those its tests need
-# (scripts/test.sh). Packages already present are left alone, so a second
-# run costs a few dpkg queries only.
+# (scripts/test.sh); with --windows only those that build the Windows program
+# and its installer (scripts/windows.sh), which --test installs as well.
+# Packages already present are left alone, so a second run costs a few dpkg
+# queries only.
 set -euo pipefail
 
 # Building: the compiler, CMake with Ninja, Qt, and rsvg-convert, which
@@ -20,8 +22,8 @@ packages=(
 # (bench/startup); clang's libFuzzer and valgrind; Chromium for
 # the cost sheet; dpkg-dev, lintian, appstream, desktop-file-utils and
 # python3-debian for the package and its metadata; file and ImageMagick to
-# look at what was built; MinGW-w64, Wine and GoogleTest's sources for the
-# engine's tests built for Windows.
+# look at what was built; GoogleTest's sources for the engine's tests built
+# for Windows (with the Windows set below).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libxcb-damage0-dev
@@ -29,7 +31,20 @@ test_packages=(
   chromium
   dpkg-dev lintian appstream desktop-file-utils python3-debian
   file imagemagick
-  g++-mingw-w64-x86-64-posix wine64 googletest
+  googletest
+)
+
+# The Windows program and its installer: MinGW-w64 with POSIX threads, Wine
+# (the build runs one of its tools), NSIS's makensis, and for the static Qt
+# that scripts/qt-windows.sh builds from Debian's qt6-base source the host's
+# Qt tools of the same version, dpkg-source and xz. The program carries Qt's
+# Russian texts and the window's fonts; rsvg-convert and icoutils' icotool
+# make its icon.
+windows_packages=(
+  cmake ninja-build
+  g++-mingw-w64-x86-64-posix wine64 nsis
+  qt6-base-dev-tools qt6-base-dev qt6-translations-l10n fonts-liberation2
+  librsvg2-bin icoutils dpkg-dev xz-utils
 )
 
 # The window read by a screen reader's library over a private accessibility bus.
@@ -37,8 +52,9 @@ test_packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi)
 
 case "${1:-}" in
   "") ;;
-  --test) packages+=("${test_packages[@]}") ;;
-  *) echo "usage: scripts/deps.sh [--test]" >&2; exit 2 ;;
+  --test) packages+=("${test_packages[@]}" "${windows_packages[@]}") ;;
+  --windows) packages=("${windows_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [--test | --windows]" >&2; exit 2 ;;
 esac
 
 missing=()
