@@ -28,3 +28,11 @@ cmake --build --preset windows-cross -j "$jobs"
 # pays for it.
 build/windows-cross/wine-run cmd.exe /c exit 0
 ctest --preset windows-cross -j "$jobs" "$@"
+
+# The installed program end to end (e2e/windows): the installer is made from
+# the program built above, then installed, used and uninstalled under Wine on
+# a private X display, in a prefix and on a display of the test's own, which
+# it stops and removes however it ends.
+cmake --build --preset windows-cross --target windows-installer >/dev/null
+python3 e2e/windows/install_and_calculate.py --installer "$(cat build/windows-cross/windows-installer.txt)" \
+  --artifacts build/windows-cross/e2e

@@ -300,7 +300,6 @@ class Calculator:
         self.session = session
         self.window = None
         self.origin = (0, 0)
-        self.exe_unix = None
 
     def visible_windows(self):
         result = self.session.x("search", "--onlyvisible", "--name", WINDOW_TITLE, check=False)
@@ -308,7 +307,8 @@ class Calculator:
 
     def window_names(self):
         result = self.session.x("search", "--onlyvisible", "--name", ".", check=False)
-        names = [self.session.x("getwindowname", window, check=False).stdout.strip() for window in result.stdout.split()]
+        names = [self.session.x("getwindowname", window, check=False).stdout.strip()
+                 for window in result.stdout.split()]
         return "visible windows " + repr([name for name in names if name != "Default IME"])
 
     def processes(self):
@@ -359,7 +359,7 @@ class Calculator:
                    lambda: f"{self.window_names()}, program processes {self.processes()}")
 
 
-def resolve_handed_file(session, url):
+def resolve_handed_file(url):
     """The host file behind the file:// URL that Wine handed to xdg-open."""
     if not url.startswith("file://"):
         raise StepFailed("read the handed sheet", f"not a file URL: {url}")
@@ -375,7 +375,7 @@ def calculate(session, calculator, step, expected):
     tool, *args = calls[0]
     if len(calls) != 1 or tool != "xdg-open" or len(args) != 1:
         raise StepFailed(step, f"opener calls {calls}")
-    handed = resolve_handed_file(session, args[0])
+    handed = resolve_handed_file(args[0])
     folder = session.sheet_folder().resolve()
     if handed.parent != folder or not (handed.name == "1.htm" or re.fullmatch(r"\.1\.htm\..+\.htm", handed.name)):
         raise StepFailed(step, f"handed {handed}, not the sheet in {folder}")
@@ -507,7 +507,8 @@ def run(session, installer):
     def typed_order():
         for control, text in TYPED_ORDER.items():
             calculator.type_into(control, text)
-        calculate(session, calculator, "«Рассчитать» with a typed order 12000-16000, step 2000", typed_sheet)
+        calculate(session, calculator, "«Рассчитать» with a typed order 12000-16000, step 2000",
+                  typed_sheet)
     timed("typed order", typed_order)
     timed("letter and site", check_letter_and_site, session, calculator)
     timed("close", calculator.close)
@@ -521,7 +522,8 @@ def run(session, installer):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--installer", required=True, type=Path, help="the installer, e.g. newspaper-cost-1.0.0-setup.exe")
+    parser.add_argument("--installer", required=True, type=Path,
+                        help="the installer, e.g. build/windows/newspaper-cost-1.0.0-setup.exe")
     parser.add_argument("--artifacts", type=Path, default=REPO / "build" / "windows-e2e",
                         help="where a failed run leaves its screenshot")
     options = parser.parse_args()
