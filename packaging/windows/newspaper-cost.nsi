@@ -35,7 +35,9 @@ RequestExecutionLevel admin
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
 !define UNINSTALLER "Uninstall.exe"
 
-Name "${PRODUCT}"
+; In quotes, as the wizard's sentences name the program ("Установка
+; «Расчет стоимости печати газет»").
+Name "«${PRODUCT}»"
 OutFile "${OUTFILE}"
 InstallDir "${DEFAULT_DIR}"
 BrandingText "${PUBLISHER}"
@@ -43,6 +45,12 @@ BrandingText "${PUBLISHER}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+; The stock welcome speaks of system files to update, which this installer
+; has none of, and the stock titles do not fit the program's long name.
+!define MUI_WELCOMEPAGE_TITLE "Установка программы «${PRODUCT}»"
+!define MUI_WELCOMEPAGE_TEXT "Мастер установит на этот компьютер программу «${PRODUCT}» версии ${VERSION}.$\r$\n$\r$\nНажмите кнопку «Далее», чтобы продолжить."
+!define MUI_FINISHPAGE_TITLE "Программа «${PRODUCT}» установлена"
+!define MUI_FINISHPAGE_TEXT "Она открывается из меню «Пуск».$\r$\n$\r$\nНажмите кнопку «Готово», чтобы закрыть мастер."
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
