@@ -1,12 +1,10 @@
 #pragma once
-// Files as the tests look at them: a whole file's bytes, and (FileSizeLimit.h)
-// a limit on the size of the files this process writes.
+// Files as the tests look at them: a whole file's bytes.
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
-#include "testsupport/FileSizeLimit.h"
 
 namespace testsupport {
 

@@ -531,7 +531,7 @@ void Form1::XpB1_Click() {
   handedSheet_ = std::move(sheet->handed);
   const QString handed = QString::fromStdString(handedSheet_.path());
   OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)),
-             ReportNotOpenedMessage(QString::fromStdString(sheet->path)));
+             ReportNotOpenedMessage(QDir::toNativeSeparators(QString::fromStdString(sheet->path))));
 }
 
 void Form1::OpenOrTell(const QUrl& url, const QString& message) {

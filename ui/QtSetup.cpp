@@ -20,11 +20,15 @@ bool InstallQtTranslations(QTranslator& translator) {
   return QCoreApplication::installTranslator(&translator);
 }
 
-void AddWindowFonts() {
+QStringList AddWindowFonts() {
+  QStringList families;
 #ifdef NEWSPAPER_EMBEDDED_QT_DATA
-  QFontDatabase::addApplicationFont(u":/fonts/LiberationSans-Regular.ttf"_s);
-  QFontDatabase::addApplicationFont(u":/fonts/LiberationSans-Bold.ttf"_s);
+  for (const QString& face : {u":/fonts/LiberationSans-Regular.ttf"_s, u":/fonts/LiberationSans-Bold.ttf"_s}) {
+    const int id = QFontDatabase::addApplicationFont(face);
+    if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);
+  }
 #endif
+  return families;
 }
 
 }  // namespace ui

@@ -2,6 +2,8 @@
 // What the program sets up in Qt before its window is made: Qt's own texts
 // in Russian and, where the program carries them, the window's font faces.
 
+#include <QStringList>
+
 class QTranslator;
 
 namespace ui {
@@ -14,7 +16,8 @@ bool InstallQtTranslations(QTranslator& translator);
 // The Windows program carries the window's faces, Liberation Sans and its bold
 // (metric-compatible with Arial): Windows has no such family, and Wine has no
 // Arial either, so without them the window would look different on each
-// desktop. Elsewhere the system's fonts are used and this does nothing.
-void AddWindowFonts();
+// desktop. Returns the family of each face added, in order; elsewhere the
+// system's fonts are used and this adds none.
+QStringList AddWindowFonts();
 
 }  // namespace ui

@@ -173,8 +173,9 @@ TEST_P(BadInputTest, CalculateGivesACorrectSheetOrARefusalNamingTheField) {
 
   const QByteArray sheet = ReadAll(desktop.ReportPath());
   // The sheet and the one name handed to the browser last, nothing else.
-  EXPECT_EQ(testing::ReportFolderEntries(desktop.folder.path()), (QStringList{u"1.htm"_s, u"<handed>"_s}));
-  if (Accepted(field().name, bad().name)) {
+  const bool accepted = Accepted(field().name, bad().name);
+  EXPECT_EQ(testing::ReportFolderEntries(desktop.folder.path()), testing::SheetAndHanded(accepted ? 2 : 1));
+  if (accepted) {
     EXPECT_TRUE(desktop.notifier.messages.isEmpty()) << desktop.notifier.messages.join(u'\n').toStdString();
     ASSERT_EQ(desktop.opener.urls.size(), 1u);
     EXPECT_TRUE(testing::IsHandedSheet(desktop.opener.urls[0], desktop.ReportPath()));

@@ -107,6 +107,22 @@ inline QStringList ReportFolderEntries(const QString& folder) {
   return names;
 }
 
+// What a folder holds after `committed` sheets (at least one): "1.htm" and
+// the sheet handed to the browser last. On Windows each handed sheet stays
+// until it is ten minutes old, since the browser may still be reading it and
+// Windows does not remove an open file.
+inline QStringList SheetAndHanded(int committed) {
+#ifdef _WIN32
+  constexpr bool kEachHandedSheetStays = true;
+#else
+  constexpr bool kEachHandedSheetStays = false;
+#endif
+  const int handed = kEachHandedSheetStays ? committed : 1;
+  QStringList names{QStringLiteral("1.htm")};
+  for (int i = 0; i < handed; ++i) names << QStringLiteral("<handed>");
+  return names;
+}
+
 // A window wired to the fakes, writing its report into a fresh folder.
 struct FakeDesktop {
   FakeDesktop() {

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/Files.h"
 #include "ui/Form1.h"
 #include "ui/tests/Fakes.h"
