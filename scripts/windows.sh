@@ -27,6 +27,13 @@ cleanup() {
   # never started does nothing.
   "$wineserver" -k >/dev/null 2>&1 || true
   timeout 30 "$wineserver" -w >/dev/null 2>&1 || true
+  # Debian's Wine keeps the server's socket in a folder of its own under
+  # $TMPDIR, named in the prefix's file "wineserver"; it outlives the prefix.
+  local server_dir
+  server_dir=$(cat "$WINEPREFIX/wineserver" 2>/dev/null || true)
+  if [[ $server_dir =~ ^wine-[A-Za-z0-9]{6}$ ]]; then
+    rm -rf "${TMPDIR:-/tmp}/$server_dir"
+  fi
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
