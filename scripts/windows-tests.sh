@@ -29,6 +29,17 @@ cmake --build --preset windows-cross -j "$jobs"
 build/windows-cross/wine-run cmd.exe /c exit 0
 ctest --preset windows-cross -j "$jobs" "$@"
 
+# The buttons' faces drawn under Wine against the Linux build's
+# (widgets.Looks.* writes both); the test command's release stage has made
+# the Linux ones, else they are made here.
+linux_looks=build/release/widgets/tests/looks
+if [ ! -d "$linux_looks" ]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j "$jobs" --target widgets_tests
+  QT_QPA_PLATFORM=offscreen build/release/widgets/tests/widgets_tests --gtest_filter='Looks.*' >/dev/null
+fi
+scripts/compare-button-faces.sh "$linux_looks" build/windows-cross/widgets/tests/looks
+
 # The installed program end to end (e2e/windows): the installer is made from
 # the program built above, then installed, used and uninstalled under Wine on
 # a private X display, in a prefix and on a display of the test's own, which
