@@ -29,6 +29,9 @@ cmake --build --preset windows-cross -j "$jobs"
 build/windows-cross/wine-run cmd.exe /c exit 0
 ctest --preset windows-cross -j "$jobs" "$@"
 
+# With a subset of the tests chosen (ctest arguments) only those run.
+[ $# -eq 0 ] || exit 0
+
 # The buttons' faces drawn under Wine against the Linux build's
 # (widgets.Looks.* writes both); the test command's release stage has made
 # the Linux ones, else they are made here.
