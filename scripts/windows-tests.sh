@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the cost model and the cost sheet (cost/, report/) with their tests
-# as Windows executables (preset windows-cross: MinGW-w64, static runtime) and
-# runs the tests under Wine in a throw-away prefix, which is stopped and
-# removed however the run ends. No display is used. Extra arguments go to
-# ctest, e.g. -R Money.
+# The Windows stage of the test command. Builds the whole calculator with its
+# tests as Windows executables (preset windows-cross: MinGW-w64, a static Qt
+# for Windows from scripts/qt-windows.sh, static runtime), runs the tests under
+# Wine without a display (Qt's offscreen platform) in a throw-away prefix,
+# which is stopped and removed however the run ends, compares the buttons'
+# faces with the Linux build's, and then installs, uses and uninstalls the
+# program from its installer on a private X display (e2e/windows). Extra
+# arguments go to ctest, e.g. -R Money, and then only those tests run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
