@@ -74,7 +74,13 @@ start=$(date +%s)
 
 # A private source list: the system's deb lines turned into deb-src lines.
 apt_dir=$work/apt
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/parts"
+download=$work/download
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/parts" "$download"
+# apt downloads as its own unprivileged user where there is one.
+if id _apt >/dev/null 2>&1; then
+  chmod 755 "$work"
+  chown -R _apt "$apt_dir/lists" "$download"
+fi
 sources=$apt_dir/sources.list
 for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
   [ -f "$f" ] && sed -n 's/^deb \(.*\)$/deb-src \1/p' "$f"
@@ -88,8 +94,8 @@ apt_opts=(
   -o Dir::State::Lists="$apt_dir/lists"
 )
 apt-get "${apt_opts[@]}" update -qq
-(cd "$work" && apt-get "${apt_opts[@]}" source -qq "qt6-base=$version" >/dev/null)
-src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+(cd "$download" && apt-get "${apt_opts[@]}" source -qq "qt6-base=$version" >/dev/null)
+src=$(find "$download" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 [ -d "$src" ] || { echo "qt-windows: the source of qt6-base $version was not unpacked" >&2; exit 1; }
 
 mkdir -p "$work/build"
