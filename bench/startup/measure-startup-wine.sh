@@ -106,21 +106,35 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 [ -s "$scratch/display" ] || { echo "Xvfb gave no display within 10 s" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+DISPLAY=":$(head -n 1 "$scratch/display")"
+export DISPLAY
 
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p
-if ! timeout "$prefix_deadline_s" "$wine64" wineboot --init >"$scratch/wineboot.log" 2>&1; then
+# Now and then the set-up of a new prefix reports a failure (start.exe:
+# "ShellExecuteEx failed"); a second one then finishes it.
+if ! timeout "$prefix_deadline_s" "$wine64" wineboot --init >"$scratch/wineboot.log" 2>&1 &&
+  ! timeout "$prefix_deadline_s" "$wine64" wineboot --init >>"$scratch/wineboot.log" 2>&1; then
   echo "Wine could not set up its prefix within $prefix_deadline_s s:" >&2
   cat "$scratch/wineboot.log" >&2
   exit 1
 fi
 
 # One start of program number $1, its figures appended to $scratch/<number>.
+# Now and then a Wine process ends at once, before it shows a window (about
+# one start in a hundred here); such a start is counted and made again, up to
+# twice in a row.
+failed_starts=0
 time_one() {
   local command=("$wine64" "${programs[$1]}")
   [ -n "${arguments[$1]}" ] && command+=("${arguments[$1]}")
-  "$probe" "$deadline_ms" "${command[@]}" >>"$scratch/$1"
+  local _
+  for _ in 1 2 3; do
+    "$probe" "$deadline_ms" "${command[@]}" >>"$scratch/$1" 2>>"$scratch/failures" && return 0
+    failed_starts=$((failed_starts + 1))
+  done
+  cat "$scratch/failures" >&2
+  exit 1
 }
 
 for i in "${!programs[@]}"; do time_one "$i"; : >"$scratch/$i"; done  # warms the file cache
@@ -139,7 +153,7 @@ quantile() {
 }
 
 echo "Wine $("$wine64" --version), wineserver kept running; runs: $runs each, interleaved"
-echo "host fonts Wine sees: ${WINE_FONT_DIRS:-all of the host's}"
+echo "host fonts Wine sees: ${WINE_FONT_DIRS:-all that fontconfig lists}"
 echo "medians in ms from the launch of wine64 (quartiles in brackets); cpu: processor time until the frame"
 width=22
 for name in "${names[@]}"; do width=$((${#name} > width ? ${#name} : width)); done
@@ -150,6 +164,21 @@ for i in "${!programs[@]}"; do
     row+=("$(quantile "$scratch/$i" "$key" 0.5) ($(quantile "$scratch/$i" "$key" 0.25)-$(quantile "$scratch/$i" "$key" 0.75))")
   done
   printf '%-*s %22s %22s %22s\n' "$width" "${names[$i]}" "${row[@]}"
+done
+if [ "$failed_starts" -gt 0 ]; then
+  echo "$failed_starts start(s) made again:"
+  sort "$scratch/failures" | uniq -c
+fi
+# Median of the differences of the first frames of programs $1 and $2 taken
+# in the same rounds, in ms.
+paired_difference() {
+  paste <(values_in_order "$scratch/$1") <(values_in_order "$scratch/$2") | awk '{ print $1 - $2 }' | sort -n |
+    awk '{ a[NR] = $1 } END { printf "%+.1f", (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'
+}
+values_in_order() { awk '{ for (f = 1; f < NF; f++) if ($f == "paint") print $(f + 1) }' "$1"; }
+echo "paired first frames, median difference: newspaper-cost - one line of text $(paired_difference 2 1) ms"
+for ((i = 3; i < ${#programs[@]}; i++)); do
+  echo "  ${names[$i]} - newspaper-cost $(paired_difference "$i" 2) ms"
 done
 awk -v a="$(quantile "$scratch/2" paint 0.5)" -v e="$(quantile "$scratch/0" paint 0.5)" \
   -v t="$(quantile "$scratch/1" paint 0.5)" \
