@@ -14,12 +14,18 @@ wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 [ -x "$wine64" ] || { echo "windows: wine64 is not installed (apt-get install wine64)" >&2; exit 2; }
 wineserver=$(command -v wineserver || echo "$(dirname "$wine64")/wineserver")
 
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/newspaper-wine.XXXXXX")
-export WINEPREFIX
+# Everything the stage leaves in temporary folders lies in one scratch folder,
+# removed at the end: the Wine prefix, and the folder of each Wine server's
+# socket, which Debian's Wine makes under $TMPDIR and which outlives its
+# prefix.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/newspaper-windows.XXXXXX")
+export TMPDIR=$scratch
+export WINEPREFIX=$scratch/prefix
+mkdir "$WINEPREFIX"
 cleanup() {
   "$wineserver" -k >/dev/null 2>&1 || true
-  "$wineserver" -w >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX"
+  timeout 30 "$wineserver" -w >/dev/null 2>&1 || true
+  rm -rf "$scratch"
 }
 trap cleanup EXIT
 
