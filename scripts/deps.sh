@@ -18,15 +18,16 @@ packages=(
 )
 
 # Testing: GoogleTest and Google Benchmark; Xvfb and xdotool for the window
-# driven through a real display, and xcb-damage for timing its first frame
-# (bench/startup); clang's libFuzzer and valgrind; Chromium for
+# driven through a real display, xcb-damage for timing its first frame
+# (bench/startup) and xcb-xtest with it for the probe that presses the
+# window's keys (bench/window); clang's libFuzzer and valgrind; Chromium for
 # the cost sheet; dpkg-dev, lintian, appstream, desktop-file-utils and
 # python3-debian for the package and its metadata; file and ImageMagick to
 # look at what was built; GoogleTest's sources for the engine's tests built
 # for Windows (with the Windows set below).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool libxcb-damage0-dev
+  xvfb xauth xdotool libxcb-damage0-dev libxcb-xtest0-dev
   clang libclang-rt-14-dev valgrind
   chromium
   dpkg-dev lintian appstream desktop-file-utils python3-debian

@@ -8,12 +8,14 @@
 namespace ui {
 
 QIcon WindowIcon() {
-  // Reading the PNG here would look for an image reader among the format
-  // plugins, load several of them and decode the file, all before the first
+  // Reading the PNGs here would look for an image reader among the format
+  // plugins, load several of them and decode the files, all before the first
   // frame; the pixels are ready instead.
-  const QImage image(reinterpret_cast<const uchar*>(kWindowIconPixels), kWindowIconWidth, kWindowIconHeight,
-                     kWindowIconFormat);
-  return QIcon(QPixmap::fromImage(image));
+  QIcon icon;
+  for (const WindowIconImage& image : kWindowIconImages)
+    icon.addPixmap(QPixmap::fromImage(
+        QImage(reinterpret_cast<const uchar*>(image.pixels), image.width, image.height, image.format)));
+  return icon;
 }
 
 }  // namespace ui

@@ -27,8 +27,9 @@ description=$(field Description)
 [ "$(sed -n '2,$p' <<<"$description" | wc -l)" -ge 1 ] || fail "Description has no long text: '$description'"
 depends=$(field Depends)
 depends_names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-# Debian 12 names; dpkg-shlibdeps finds the first four from the program.
-for package in libc6 libstdc++6 libqt6core6 libqt6widgets6 fonts-liberation2 qt6-translations-l10n; do
+# Debian 12 names; dpkg-shlibdeps finds the first four from the program, the
+# program opens everything through xdg-open (xdg-utils).
+for package in libc6 libstdc++6 libqt6core6 libqt6widgets6 fonts-liberation2 qt6-translations-l10n xdg-utils; do
   grep -qxF -- "$package" <<<"$depends_names" || fail "Depends lacks $package: $depends"
 done
 
