@@ -121,8 +121,8 @@ if ! timeout "$prefix_deadline_s" "$wine64" wineboot --init >"$scratch/wineboot.
 fi
 
 # One start of program number $1, its figures appended to $scratch/<number>.
-# Now and then a Wine process ends at once, before it shows a window (about
-# one start in a hundred here); such a start is counted and made again, up to
+# Now and then a Wine process ends at once, before it shows a window (2 of
+# about 1 300 starts here); such a start is counted and made again, up to
 # twice in a row.
 failed_starts=0
 time_one() {
