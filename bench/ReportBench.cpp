@@ -43,6 +43,7 @@
 #include "cost/CostModel.h"
 #include "cost/Imposition.h"
 #include "cost/OrderCoster.h"
+#include "bench/BenchOrders.h"
 #include "report/Calculation.h"
 #include "report/CheckedOrder.h"
 #include "report/ReportWriter.h"
@@ -54,26 +55,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The window's start values with runs from 10 000 up in steps of 1. Built,
-// not assigned: g++ 12 at -O3 warns falsely (-Wrestrict) on assigning short
-// literals to std::string.
-report::OrderTexts OrderOfRows(std::int64_t rows) {
-  return report::OrderTexts{.runFromText = "10000",
-                            .runToText = std::to_string(10000 + rows - 1),
-                            .stepText = "1",
-                            .formatText = std::string(cost::kFormatA3),
-                            .pagesText = "8",
-                            .rollsText = "1",
-                            .pageCoefficientText = "1",
-                            .rollWidthText = "840",
-                            .paperKindText = "Газетная",
-                            .densityText = "45,5",
-                            .pricePerKgText = "26,7"};
-}
+// The runs start at 10000.
+constexpr std::int64_t kFirstRun = 10000;
 
 bool RunReport(std::int64_t rows, const std::string& folder) {
   cost::PriceListEntry entry;
-  const auto order = report::CheckOrder(OrderOfRows(rows));
+  const auto order = report::CheckOrder(bench::OrderOfRows(kFirstRun, rows));
   if (!order) {
     std::fprintf(stderr, "order refused: problem %d, %s\n", static_cast<int>(order.error().problem),
                  order.error().detail.c_str());
@@ -155,7 +142,7 @@ struct CpuFigures {
 };
 
 CpuFigures MeasureCpu(std::int64_t rows, int runs) {
-  const report::CheckedOrder order = report::CheckOrder(OrderOfRows(rows)).value();
+  const report::CheckedOrder order = report::CheckOrder(bench::OrderOfRows(kFirstRun, rows)).value();
   const cost::RunSequence& runs32 = order.runs;
   std::vector<cost::CostRow> costed(static_cast<std::size_t>(rows));
   CpuFigures f{};

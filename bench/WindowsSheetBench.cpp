@@ -32,6 +32,7 @@
 
 #include "cost/Imposition.h"
 #include "cost/PriceList.h"
+#include "bench/BenchOrders.h"
 #include "report/Calculation.h"
 #include "report/CheckedOrder.h"
 
@@ -82,22 +83,8 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
   return options;
 }
 
-// The window's start values with runs from 1 to `rows`, one by one. Built,
-// not assigned: g++ 12 at -O3 warns falsely (-Wrestrict) on assigning short
-// literals to std::string.
-report::OrderTexts OrderOfRows(std::int64_t rows) {
-  return report::OrderTexts{.runFromText = "1",
-                            .runToText = std::to_string(rows),
-                            .stepText = "1",
-                            .formatText = std::string(cost::kFormatA3),
-                            .pagesText = "8",
-                            .rollsText = "1",
-                            .pageCoefficientText = "1",
-                            .rollWidthText = "840",
-                            .paperKindText = "Газетная",
-                            .densityText = "45,5",
-                            .pricePerKgText = "26,7"};
-}
+// The runs start at 1.
+constexpr std::int64_t kFirstRun = 1;
 
 // One save of the sheet through the command, its path on success.
 std::optional<fs::path> WriteSheet(const report::CheckedOrder& order, const fs::path& folder) {
@@ -185,7 +172,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot create %s: %s\n", ToUtf8(folder).c_str(), error.message().c_str());
     return 1;
   }
-  const auto order = report::CheckOrder(OrderOfRows(options->rows));
+  const auto order = report::CheckOrder(bench::OrderOfRows(kFirstRun, options->rows));
   if (!order) {
     std::fprintf(stderr, "order refused: problem %d, %s\n", static_cast<int>(order.error().problem),
                  order.error().detail.c_str());
