@@ -69,14 +69,15 @@ QColor Resolve(const Colour& colour, const QColor& fallback) {
 
 QPalette DesktopPalette() { return QApplication::palette(); }
 
-// A box or list is named by the caption beside it and described by its unit,
-// its value staying its text. A list's edit box carries the same name.
+// A box or list is named by its field, as the messages name it, and
+// described by its unit, its value staying its text. A list's edit box
+// carries the same name.
 void NameAfterCaption(QWidget& widget, const ControlEntry& entry) {
-  const ControlEntry* caption = CaptionLabelOf(entry.name);
-  if (caption == nullptr) return;
-  const QString name = FromUtf8(CaptionAsName(caption->caption));
+  const std::string_view spoken = SpokenName(entry.name);
+  if (spoken.empty()) return;
+  const QString name = FromUtf8(spoken);
   widget.setAccessibleName(name);
-  if (const ControlEntry* unit = UnitLabelOf(entry.name)) widget.setAccessibleDescription(FromUtf8(unit->caption));
+  widget.setAccessibleDescription(FromUtf8(SpokenUnit(entry.name)));
   if (auto* list = qobject_cast<QComboBox*>(&widget); list != nullptr && list->lineEdit() != nullptr) {
     list->lineEdit()->setAccessibleName(name);
     list->lineEdit()->setAccessibleDescription(widget.accessibleDescription());

@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "ui/BoxAccessible.h"
 #include "ui/Form1.h"
 #include "ui/WindowLayout.h"
 
@@ -127,8 +128,63 @@ class PaintedTextAccessible final : public QAccessibleInterface, public QAccessi
   const PaintedText& painted_;
 };
 
-// The window: its widgets first, then the painted texts. The texts' objects
-// belong to this one and go with it.
+// The announcement of a new trim size. A screen reader says nothing of a
+// label that changes away from the focus, but speaks a notification as it
+// appears, wherever the focus is: this one appears, with the trim size as its
+// name, once the size has changed after the width and the height are both in
+// place. It has no place of its own on the window (the trim size's label is
+// the text to read there), so it stays invisible to a review of the window.
+class TrimSizeNotice final : public QAccessibleInterface {
+ public:
+  TrimSizeNotice(Form1* form, const PaintedText& trimSize)
+      : form_(form), trimSize_(trimSize), announced_(TextOf(*form, trimSize)) {}
+
+  bool isValid() const override { return !form_.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return form_ ? form_->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(form_.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+  QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? announced_ : QString(); }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return {}; }
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.invisible = true;
+    state.offscreen = true;
+    state.readOnly = true;
+    return state;
+  }
+
+  // Announces the trim size when it differs from the one announced last.
+  void AnnounceChange() {
+    if (!form_) return;
+    const QString now = TextOf(*form_, trimSize_);
+    if (now == announced_) return;
+    announced_ = now;
+    QAccessibleEvent event(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+  }
+
+ private:
+  QPointer<Form1> form_;
+  const PaintedText& trimSize_;
+  QString announced_;
+};
+
+const PaintedText& TrimSizeText() {
+  for (const PaintedText& painted : kPaintedTexts) {
+    if (painted.reads == PaintedText::Reads::TrimSize) return painted;
+  }
+  return kPaintedTexts.front();  // the table has the trim size
+}
+
+// The window: its widgets first, then the painted texts, then the trim size's
+// announcement. These objects belong to this one and go with it.
 class FormAccessible final : public QAccessibleWidget {
  public:
   explicit FormAccessible(Form1* form) : QAccessibleWidget(form, QAccessible::Window) {
@@ -136,24 +192,29 @@ class FormAccessible final : public QAccessibleWidget {
       auto* text = new PaintedTextAccessible(form, painted);
       texts_.push_back({text, QAccessible::registerAccessibleInterface(text)});
     }
+    notice_ = new TrimSizeNotice(form, TrimSizeText());
+    noticeId_ = QAccessible::registerAccessibleInterface(notice_);
   }
   ~FormAccessible() override {
     for (const Text& text : texts_) QAccessible::deleteAccessibleInterface(text.id);
+    QAccessible::deleteAccessibleInterface(noticeId_);
   }
   FormAccessible(const FormAccessible&) = delete;
   FormAccessible& operator=(const FormAccessible&) = delete;
 
-  int childCount() const override { return QAccessibleWidget::childCount() + int(texts_.size()); }
+  int childCount() const override { return QAccessibleWidget::childCount() + int(texts_.size()) + 1; }
   QAccessibleInterface* child(int index) const override {
     const int widgets = QAccessibleWidget::childCount();
     if (index < widgets) return QAccessibleWidget::child(index);
     const auto at = std::size_t(index - widgets);
-    return at < texts_.size() ? texts_[at].iface : nullptr;
+    if (at < texts_.size()) return texts_[at].iface;
+    return at == texts_.size() ? notice_ : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     for (std::size_t i = 0; i < texts_.size(); ++i) {
       if (texts_[i].iface == child) return QAccessibleWidget::childCount() + int(i);
     }
+    if (child != nullptr && child == notice_) return QAccessibleWidget::childCount() + int(texts_.size());
     return QAccessibleWidget::indexOfChild(child);
   }
   QAccessibleInterface* childAt(int x, int y) const override {
@@ -164,12 +225,14 @@ class FormAccessible final : public QAccessibleWidget {
     return nullptr;
   }
 
-  QAccessibleInterface* TextBuiltFrom(std::string_view label) const {
+  PaintedTextAccessible* TextBuiltFrom(std::string_view label) const {
     for (const Text& text : texts_) {
       if (text.iface->painted().label == label || text.iface->painted().heightLabel == label) return text.iface;
     }
     return nullptr;
   }
+
+  TrimSizeNotice& notice() const { return *notice_; }
 
  private:
   struct Text {
@@ -177,6 +240,8 @@ class FormAccessible final : public QAccessibleWidget {
     QAccessible::Id id;
   };
   std::vector<Text> texts_;
+  TrimSizeNotice* notice_ = nullptr;
+  QAccessible::Id noticeId_ = 0;
 };
 
 QAccessibleInterface* FormFactory(const QString& key, QObject* object) {
@@ -194,15 +259,27 @@ void InstallFormAccessibleFactory() {
     return true;
   }();
   (void)installed;
+  InstallBoxAccessibleFactory();
 }
 
 void NotifyPaintedTextChanged(Form1& form, std::string_view label) {
   if (!QAccessible::isActive()) return;
   auto* window = dynamic_cast<FormAccessible*>(QAccessible::queryAccessibleInterface(&form));
   if (window == nullptr) return;
-  if (QAccessibleInterface* text = window->TextBuiltFrom(label)) {
-    QAccessibleEvent event(text, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+  PaintedTextAccessible* text = window->TextBuiltFrom(label);
+  if (text == nullptr) return;
+  QAccessibleEvent event(text, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&event);
+  if (text->painted().reads == PaintedText::Reads::TrimSize) {
+    // The width and the height change one after the other: announce once
+    // both are in place, after the handler that sets them.
+    QMetaObject::invokeMethod(
+        &form,
+        [&form] {
+          if (auto* now = dynamic_cast<FormAccessible*>(QAccessible::queryAccessibleInterface(&form)))
+            now->notice().AnnounceChange();
+        },
+        Qt::QueuedConnection);
   }
 }
 

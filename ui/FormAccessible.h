@@ -2,7 +2,8 @@
 // How assistive technology sees the window: a frame whose children are its
 // boxes, lists and buttons, followed by the texts the window paints itself
 // (the notices, the trim size of the schematic, the footer), which no widget
-// carries and so would otherwise stay unheard.
+// carries and so would otherwise stay unheard, and the announcement of a new
+// trim size. Its boxes are read as BoxAccessible.h says.
 
 #include <string_view>
 
@@ -14,7 +15,8 @@ class Form1;
 void InstallFormAccessibleFactory();
 
 // Tells assistive technology that the text built from that painted label
-// changed; nothing when no assistive technology listens.
+// changed, and announces a changed trim size once the event loop next runs;
+// nothing when no assistive technology listens.
 void NotifyPaintedTextChanged(Form1& form, std::string_view label);
 
 }  // namespace ui

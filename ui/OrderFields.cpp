@@ -10,30 +10,31 @@ namespace {
 using report::Field;
 using T = report::OrderTexts;
 
-// The derived boxes cannot take the focus; the page list fills them.
+// The derived boxes cannot take the focus; the page list fills them. The run
+// boxes share the one unit «экз.», which the window shows after «до» only.
 constexpr std::array kFields = {
     OrderFieldControl{Field::RunFrom, &T::runFromText, "Text1", "Text1", {},
-                      "введите целое число копий, например 10000."},
+                      "введите целое число копий, например 10000.", "экз."},
     OrderFieldControl{Field::RunTo, &T::runToText, "Text2", "Text2", "Тираж до",
-                      "введите целое число копий, например 20000."},
+                      "введите целое число копий, например 20000.", {}},
     OrderFieldControl{Field::RunStep, &T::stepText, "Text3", "Text3", {},
-                      "введите целое число копий, например 1000."},
+                      "введите целое число копий, например 1000.", "экз."},
     OrderFieldControl{Field::Format, &T::formatText, "Combo5", "Combo5", {},
-                      "выберите изделие в списке: А3 или А2."},
+                      "выберите изделие в списке: А3 или А2.", {}},
     OrderFieldControl{Field::Pages, &T::pagesText, "Combo4", "Combo4", {},
-                      "выберите количество полос в списке."},
+                      "выберите количество полос в списке.", {}},
     OrderFieldControl{Field::Rolls, &T::rollsText, "Text5", "Combo4", {},
-                      "выберите количество полос в списке «К-во полос», и поле заполнится само."},
+                      "выберите количество полос в списке «К-во полос», и поле заполнится само.", {}},
     OrderFieldControl{Field::PageCoefficient, &T::pageCoefficientText, "Text6", "Combo4", {},
-                      "выберите количество полос в списке «К-во полос», и поле заполнится само."},
+                      "выберите количество полос в списке «К-во полос», и поле заполнится само.", {}},
     OrderFieldControl{Field::RollWidth, &T::rollWidthText, "Combo1", "Combo1", {},
-                      "выберите ширину роля в списке: 700, 800 или 840."},
+                      "выберите ширину роля в списке: 700, 800 или 840.", {}},
     OrderFieldControl{Field::PaperKind, &T::paperKindText, "Combo2", "Combo2", {},
-                      "выберите вид бумаги в списке."},
+                      "выберите вид бумаги в списке.", {}},
     OrderFieldControl{Field::Density, &T::densityText, "Combo3", "Combo3", {},
-                      "введите плотность бумаги в г/кв. м, например 45,5."},
+                      "введите плотность бумаги в г/кв. м, например 45,5.", {}},
     OrderFieldControl{Field::PricePerKg, &T::pricePerKgText, "Text4", "Text4", {},
-                      "введите цену за килограмм в рублях, например 26,7."},
+                      "введите цену за килограмм в рублях, например 26,7.", {}},
 };
 
 }  // namespace
@@ -55,6 +56,30 @@ std::string_view FieldCaption(Field field) {
 std::string_view QuotedFieldName(Field field) {
   const OrderFieldControl& entry = ControlOfField(field);
   return entry.quoted.empty() ? CaptionAsName(FieldCaption(field)) : entry.quoted;
+}
+
+namespace {
+
+const OrderFieldControl* FieldIn(std::string_view control) {
+  for (const OrderFieldControl& entry : kFields) {
+    if (entry.control == control) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string_view SpokenName(std::string_view control) {
+  const OrderFieldControl* entry = FieldIn(control);
+  return entry != nullptr ? QuotedFieldName(entry->field) : std::string_view();
+}
+
+std::string_view SpokenUnit(std::string_view control) {
+  const OrderFieldControl* entry = FieldIn(control);
+  if (entry == nullptr) return {};
+  if (!entry->unit.empty()) return entry->unit;
+  const ControlEntry* label = UnitLabelOf(control);
+  return label != nullptr ? std::string_view(label->caption) : std::string_view();
 }
 
 }  // namespace ui

@@ -27,13 +27,14 @@ class AccessibilityTest : public ::testing::Test {
   }
   QAccessibleInterface* Window() { return QAccessible::queryAccessibleInterface(&form); }
 
-  // The window's children that are no widgets: the painted texts.
-  std::vector<QAccessibleInterface*> PaintedTexts() {
+  // The window's children that are no widgets and have the role: the
+  // painted texts, or the announcement of the trim size.
+  std::vector<QAccessibleInterface*> PaintedTexts(QAccessible::Role role = QAccessible::StaticText) {
     std::vector<QAccessibleInterface*> texts;
     QAccessibleInterface* window = Window();
     for (int i = 0; i < window->childCount(); ++i) {
       QAccessibleInterface* child = window->child(i);
-      if (child != nullptr && child->object() == nullptr) texts.push_back(child);
+      if (child != nullptr && child->object() == nullptr && child->role() == role) texts.push_back(child);
     }
     return texts;
   }
@@ -79,9 +80,9 @@ constexpr auto kList = QAccessible::ComboBox;
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, ControlNameTest,
-    ::testing::Values(NamedCase{"Text1", "Тираж от", "", kText, false, "10000"},
-                      NamedCase{"Text2", "до", "экз.", kText, false, "20000"},
-                      NamedCase{"Text3", "Шаг расчета", "", kText, false, "1000"},
+    ::testing::Values(NamedCase{"Text1", "Тираж от", "экз.", kText, false, "10000"},
+                      NamedCase{"Text2", "Тираж до", "экз.", kText, false, "20000"},
+                      NamedCase{"Text3", "Шаг расчета", "экз.", kText, false, "1000"},
                       NamedCase{"Combo5", "Изделие", "", kList, false, "А3"},
                       NamedCase{"Combo4", "К-во полос", "", kList, false, "8"},
                       NamedCase{"Text5", "К-во ролей", "", kText, true, "1"},
@@ -175,11 +176,83 @@ TEST_F(AccessibilityTest, TheTrimSizeIsReadAfreshWhenTheFormatChanges) {
   EXPECT_EQ(PaintedTexts().at(6)->text(QAccessible::Name), "Обрезной формат: 330 × 558 мм");
 }
 
+// What a screen reader asks of a box to read it (Orca's calls over AT-SPI):
+// the line at an offset, the attribute run at every offset (Orca splits the
+// line by runs to pick a voice), the caret and the selection.
+struct BoxReadCase {
+  const char* control;
+  const char* text;  // set before reading
+};
+
+class BoxReadTest : public AccessibilityTest, public ::testing::WithParamInterface<BoxReadCase> {};
+
+TEST_P(BoxReadTest, TheWholeTextIsOneRunAndOneLine) {
+  const BoxReadCase& c = GetParam();
+  QWidget* control = form.Control(c.control);
+  auto* list = qobject_cast<PickCombo*>(control);
+  auto* box = list != nullptr ? list->lineEdit() : qobject_cast<QLineEdit*>(control);
+  ASSERT_NE(box, nullptr);
+  box->setText(QString::fromUtf8(c.text));
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(box)->textInterface();
+  ASSERT_NE(text, nullptr);
+  const QString whole = QString::fromUtf8(c.text);
+  const int count = int(whole.size());
+  ASSERT_EQ(text->characterCount(), count);
+  int start = -1, end = -1;
+  EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), whole);
+  EXPECT_EQ(text->text(0, count), whole);
+  for (int offset = 0; offset <= count; ++offset) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(text->attributes(offset, &start, &end), "");
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, count);
+  }
+  text->attributes(count + 1, &start, &end);
+  EXPECT_EQ(start, -1);
+  EXPECT_EQ(end, -1);
+
+  box->selectAll();
+  EXPECT_EQ(text->selectionCount(), count > 0 ? 1 : 0);
+  text->selection(0, &start, &end);
+  EXPECT_EQ(end - start, count);
+  EXPECT_EQ(text->cursorPosition(), count);
+  text->setCursorPosition(0);
+  EXPECT_EQ(box->cursorPosition(), 0);
+  EXPECT_EQ(text->selectionCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadBoxes, BoxReadTest,
+                         ::testing::Values(BoxReadCase{"Text1", "10000"}, BoxReadCase{"Text2", "20000"},
+                                           BoxReadCase{"Text4", "26,7"}, BoxReadCase{"Text5", "1"},
+                                           BoxReadCase{"Combo3", "45,5"}, BoxReadCase{"Text3", ""},
+                                           BoxReadCase{"Text4", "Цена 26,7 руб."}),
+                         [](const auto& info) { return std::string(info.param.control) + "_" + std::to_string(info.index); });
+
+TEST_F(AccessibilityTest, ABoxIsEditedThroughItsTextInterfaces) {
+  QAccessibleInterface* box = Of("Text4");
+  ASSERT_NE(box->editableTextInterface(), nullptr);
+  box->editableTextInterface()->replaceText(0, 2, "31");
+  EXPECT_EQ(form.Text4->text(), "31,7");
+  box->setText(QAccessible::Value, "12");
+  EXPECT_EQ(form.Text4->text(), "12");
+  EXPECT_TRUE(box->state().editable);
+  EXPECT_TRUE(Of("Text5")->state().readOnly);
+}
+
+TEST_F(AccessibilityTest, TheTrimSizeHasAnInvisibleNotificationOfItsOwn) {
+  const std::vector<QAccessibleInterface*> notices = PaintedTexts(QAccessible::Notification);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0]->text(QAccessible::Name), "Обрезной формат: 269 × 400 мм");
+  EXPECT_TRUE(notices[0]->state().invisible);
+  EXPECT_EQ(notices[0]->parent(), Window());
+  EXPECT_EQ(Window()->child(Window()->indexOfChild(notices[0])), notices[0]);
+}
+
 TEST(FormAccessibleLifetime, ThePaintedTextsGoWithTheWindow) {
   testing::FakeDesktop desktop;
   auto form = std::make_unique<Form1>(desktop.services);
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
-  QAccessibleInterface* text = window->child(window->childCount() - 1);
+  QAccessibleInterface* text = window->child(window->childCount() - 2);
   ASSERT_EQ(text->object(), nullptr);
   const QAccessible::Id id = QAccessible::uniqueId(text);
   ASSERT_EQ(QAccessible::accessibleInterface(id), text);
