@@ -48,21 +48,23 @@ OrderField PaperFactorToBlame(const PaperFactors& factors) {
   return blamed;
 }
 
-CostProblem ProblemOf(ReadError error) {
-  return error == ReadError::OutOfRange ? CostProblem::OutOfRange : CostProblem::NotANumber;
+// Why `text`, as it was read, was refused.
+CostProblem ProblemOf(ReadError error, std::string_view text) {
+  if (error == ReadError::OutOfRange) return CostProblem::OutOfRange;
+  return ReadsWithoutBlanks(text) ? CostProblem::BlanksInNumber : CostProblem::NotANumber;
 }
 
 }  // namespace
 
 Result<std::int32_t, CostError> ReadWholeField(std::string_view text, OrderField field) {
   const auto value = ReadWholeNumber(text);
-  if (!value) return Fail(CostError{field, ProblemOf(value.error())});
+  if (!value) return Fail(CostError{field, ProblemOf(value.error(), text)});
   return *value;
 }
 
 Result<double, CostError> ReadRealField(std::string_view text, OrderField field) {
   const auto value = ReadReal(text);
-  if (!value) return Fail(CostError{field, ProblemOf(value.error())});
+  if (!value) return Fail(CostError{field, ProblemOf(value.error(), text)});
   return *value;
 }
 
@@ -85,13 +87,14 @@ Result<RunSequence, CostError> RunSequence::Create(std::int32_t runFrom, std::in
 }
 
 Result<double, CostError> ReadPricePerKg(std::string_view text) {
-  const auto decimal = ReadDecimal(ToDecimalComma(text));
-  if (!decimal) return Fail(CostError{OrderField::PricePerKg, ProblemOf(decimal.error())});
+  const std::string comma = ToDecimalComma(text);
+  const auto decimal = ReadDecimal(comma);
+  if (!decimal) return Fail(CostError{OrderField::PricePerKg, ProblemOf(decimal.error(), comma)});
   if (const auto amount = ToMoney(*decimal); !amount) {
-    return Fail(CostError{OrderField::PricePerKg, ProblemOf(amount.error())});
+    return Fail(CostError{OrderField::PricePerKg, ProblemOf(amount.error(), comma)});
   }
   const auto real = ToReal(*decimal);  // within the range of Money, so within a double's
-  if (!real) return Fail(CostError{OrderField::PricePerKg, ProblemOf(real.error())});
+  if (!real) return Fail(CostError{OrderField::PricePerKg, ProblemOf(real.error(), comma)});
   return *real;
 }
 
@@ -154,8 +157,10 @@ Result<CostRow, CostError> ComputeCostRow(const OrderSpec& order, const PaperFac
     row.paperCost = *paper;
   }
 
+  // The printing of a priced run is far from the limit of Money: an order
+  // cost beyond it comes of the paper, and names the paper's factor.
   const auto total = Money::Add(row.printingCost, row.paperCost);
-  if (!total) return Fail(amountOverflow);
+  if (!total) return Fail(CostError{PaperFactorToBlame(factors), CostProblem::AmountOverflow});
   row.orderCost = *total;
 
   if (run == 0) return Fail(CostError{OrderField::RunFrom, CostProblem::ZeroRun});

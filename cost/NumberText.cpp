@@ -10,6 +10,17 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The blanks a typed or pasted number may be grouped with, as UTF-8.
+constexpr std::string_view kGroupingBlanks[] = {" ", "\t", "\xC2\xA0", "\xE2\x80\xAF"};
+
+// The length of the grouping blank at the start of `rest`, or 0.
+std::size_t BlankAt(std::string_view rest) {
+  for (std::string_view blank : kGroupingBlanks) {
+    if (rest.starts_with(blank)) return blank.size();
+  }
+  return 0;
+}
+
 }  // namespace
 
 Result<Decimal, ReadError> ReadDecimal(std::string_view text) {
@@ -111,6 +122,23 @@ std::string ToDecimalComma(std::string_view text) {
   const std::size_t point = result.find('.');
   if (point != std::string::npos) result[point] = ',';
   return result;
+}
+
+bool ReadsWithoutBlanks(std::string_view text) {
+  const auto asTyped = ReadDecimal(text);
+  if (asTyped || asTyped.error() != ReadError::NotANumber) return false;
+  std::string unblanked;
+  unblanked.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    if (const std::size_t blank = BlankAt(text.substr(at)); blank != 0) {
+      at += blank;
+    } else {
+      unblanked.push_back(text[at++]);
+    }
+  }
+  if (unblanked.size() == text.size()) return false;
+  const auto read = ReadDecimal(unblanked);
+  return read || read.error() != ReadError::NotANumber;
 }
 
 }  // namespace cost

@@ -42,4 +42,10 @@ Result<Money, ReadError> ToMoney(const Decimal& value);
 // The text with its first "." replaced by ","; later points stay.
 std::string ToDecimalComma(std::string_view text);
 
+// True for a text the grammar refuses only for its blanks: with every space,
+// tab, no-break space (U+00A0) and narrow no-break space (U+202F) taken out,
+// UTF-8, it follows the grammar. Digits grouped as a Russian desktop writes
+// them ("10 000") are the usual case; a sign set apart ("- 5") is another.
+bool ReadsWithoutBlanks(std::string_view text);
+
 }  // namespace cost

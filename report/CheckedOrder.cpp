@@ -21,6 +21,7 @@ struct CostProblemEntry {
 
 constexpr std::array kCostProblems = {
     CostProblemEntry{cost::CostProblem::NotANumber, Problem::NotANumber},
+    CostProblemEntry{cost::CostProblem::BlanksInNumber, Problem::BlanksInNumber},
     CostProblemEntry{cost::CostProblem::OutOfRange, Problem::OutOfRange},
     CostProblemEntry{cost::CostProblem::StepZero, Problem::StepZero},
     CostProblemEntry{cost::CostProblem::DifferenceOverflow, Problem::SequenceOverflow},
@@ -47,6 +48,12 @@ cost::Result<std::int32_t, CalcError> ReadWhole(const std::string& text, Field f
   auto value = cost::ReadWholeField(text, field);
   if (!value) return cost::Fail(FromCostError(value.error(), text));
   return *value;
+}
+
+// A whole-number text whose value is 0 before rounding, as "0" or "-0,00".
+bool IsTypedZero(const std::string& text) {
+  const auto value = cost::ReadDecimal(text);
+  return value && value->IsZero();
 }
 
 // A run the price list has no price for: below 1 copy (no price per copy) or
@@ -89,7 +96,17 @@ cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts) {
     if (runs.error().problem == cost::CostProblem::DifferenceOverflow && !UnpricedRun(*runTo)) {
       return cost::Fail(Refuse(Field::RunFrom, Problem::RunBelowOne, std::to_string(*runFrom)));
     }
+    // A step of 0 copies that was typed as a fraction: the user is told of the rounding.
+    if (runs.error().problem == cost::CostProblem::StepZero && !IsTypedZero(texts.stepText)) {
+      return cost::Fail(Refuse(Field::RunStep, Problem::StepRoundsToZero, texts.stepText));
+    }
     return cost::Fail(FromCostError(runs.error(), {}));
+  }
+  // The step runs away from the run-to, so not even the run-from is a run of
+  // the range; a sheet of the head alone would not say why.
+  if (runs->size() == 0) {
+    return cost::Fail(Refuse(Field::RunStep, *runStep > 0 ? Problem::UpwardStepNoRuns : Problem::DownwardStepNoRuns,
+                             texts.stepText));
   }
 
   CheckedOrder order{cost::OrderSpec{}, *runs, cost::PaperFactors{}, SizePlan{}};
@@ -105,7 +122,6 @@ cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts) {
   orderSpec.pricePerKgText = texts.pricePerKgText;
   const std::int64_t rows = order.runs.size();
   order.plan = SizePlan{rows, FixedBytes(orderSpec)};
-  if (rows == 0) return order;
 
   // The sequence is monotonic: its ends bound every run.
   const std::int32_t firstRun = order.runs[0];

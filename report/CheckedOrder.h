@@ -34,8 +34,12 @@ using Field = cost::OrderField;
 
 enum class Problem {
   NotANumber,            // the text does not read as a number
+  BlanksInNumber,        // it would, without the blanks inside it ("10 000")
   OutOfRange,            // a number, but outside what the field can hold
   StepZero,              // step of 0
+  StepRoundsToZero,      // a step such as 0,4, which rounds to 0 copies
+  UpwardStepNoRuns,      // a step above 0 from a run-from above the run-to: no run
+  DownwardStepNoRuns,    // a step below 0 from a run-from below the run-to: no run
   SequenceOverflow,      // the run sequence leaves the 32-bit range
   SheetsOverflow,        // page coefficient × run leaves the 32-bit range
   RunBelowOne,           // a run of the sequence is below 1 copy
@@ -78,8 +82,7 @@ struct CheckedOrder {
 CalcError FromCostError(const cost::CostError& error, std::string detail);
 
 // Reads every text in the order the command uses them and tests everything a
-// row could fail on. Texts only the rows use are tested only when there is a
-// row.
+// row could fail on. A range that holds no run is refused on the step.
 cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts);
 
 }  // namespace report

@@ -3,8 +3,11 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
+#include "cost/PriceList.h"
 #include "ui/OrderFields.h"
 #include "ui/Utf8.h"
 
@@ -17,32 +20,94 @@ namespace {
 using report::Field;
 using report::Problem;
 
+// A limit a message names.
+enum class Limit : std::uint8_t {
+  None,
+  WholeNumber,  // the largest 32-bit whole number, what a run box holds
+  PricedRun,    // the largest run the price list has a price for
+};
 
-// What a field expects, said as an instruction.
-QString WhatToType(Field field) { return FromUtf8(ControlOfField(field).whatToType); }
+// What follows an instruction's own words.
+enum class Then : std::uint8_t {
+  Nothing,
+  WhatToType,  // what the field expects, with an example
+};
 
-QString Instruction(Field field, Problem problem) {
-  switch (problem) {
-    case Problem::NotANumber: return WhatToType(field);
-    case Problem::OutOfRange:
-      if (field == Field::RunFrom || field == Field::RunTo || field == Field::RunStep)
-        return u"число слишком велико; введите целое число копий не больше 2147483647."_s;
-      return u"число слишком велико; "_s + WhatToType(field);
-    case Problem::StepZero: return u"шаг не может быть равен нулю; введите, например, 1000."_s;
-    case Problem::SequenceOverflow:
-      return u"тиражи расчета выходят за 2147483647 экз.; уменьшите тираж или шаг."_s;
-    case Problem::SheetsOverflow:
-      return u"тираж с таким количеством полос слишком велик для расчета; уменьшите тираж."_s;
-    case Problem::RunBelowOne: return u"тираж должен быть не меньше 1 экз.; введите, например, 10000."_s;
-    case Problem::RunAboveBands: return u"прайс-лист действует для тиражей до 40000000 экз.; введите тираж поменьше."_s;
-    case Problem::NotAboveZero: return u"нужно число больше нуля; "_s + WhatToType(field);
-    case Problem::Negative: return u"цена не может быть меньше нуля; "_s + WhatToType(field);
-    case Problem::NotInPriceList:
-      return u"для такого изделия и количества полос в прайс-листе нет цены; выберите изделие и количество полос в списках."_s;
-    case Problem::StaleImposition:
-      return u"значение не соответствует изделию и количеству полос; выберите количество полос в списке заново."_s;
-    case Problem::CannotWrite:
-    case Problem::Cancelled: break;
+// The fields an instruction is for.
+enum class For : std::uint8_t {
+  AnyField,
+  RunFields,  // «Тираж от», «Тираж до» and «Шаг расчета», which hold whole copies
+};
+
+struct Instruction {
+  Problem problem;
+  For fields;
+  std::string_view text;  // UTF-8; "%1" stands for the limit
+  Limit limit;
+  Then then;
+};
+
+// Looked up in order: the first entry for the problem and the field speaks.
+// The examples of what to type are written as they must be typed, without
+// grouping blanks; the limits are grouped for reading.
+constexpr Instruction kInstructions[] = {
+    {Problem::NotANumber, For::AnyField, "", Limit::None, Then::WhatToType},
+    {Problem::BlanksInNumber, For::AnyField, "число вводится без пробелов; ", Limit::None, Then::WhatToType},
+    {Problem::OutOfRange, For::RunFields, "число слишком велико; введите целое число копий не больше %1.",
+     Limit::WholeNumber, Then::Nothing},
+    {Problem::OutOfRange, For::AnyField, "число слишком велико; ", Limit::None, Then::WhatToType},
+    {Problem::StepZero, For::AnyField, "шаг не может быть равен нулю; введите, например, 1000.", Limit::None,
+     Then::Nothing},
+    {Problem::StepRoundsToZero, For::AnyField,
+     "шаг округляется до целого числа копий, то есть до 0; введите, например, 1000.",
+     Limit::None, Then::Nothing},
+    {Problem::UpwardStepNoRuns, For::AnyField,
+     "в диапазоне нет ни одного тиража: «Тираж от» больше «Тираж до», а шаг больше нуля; введите шаг со знаком "
+     "минус, например -1000, или поменяйте тиражи местами.",
+     Limit::None, Then::Nothing},
+    {Problem::DownwardStepNoRuns, For::AnyField,
+     "в диапазоне нет ни одного тиража: «Тираж от» меньше «Тираж до», а шаг меньше нуля; введите шаг без знака "
+     "минус, например 1000.",
+     Limit::None, Then::Nothing},
+    {Problem::SequenceOverflow, For::AnyField, "тиражи расчета выходят за %1 экз.; уменьшите тираж или шаг.",
+     Limit::WholeNumber, Then::Nothing},
+    {Problem::SheetsOverflow, For::AnyField,
+     "тираж с таким количеством полос слишком велик для расчета; уменьшите тираж.", Limit::None, Then::Nothing},
+    {Problem::RunBelowOne, For::AnyField, "тираж должен быть не меньше 1 экз.; введите, например, 10000.",
+     Limit::None, Then::Nothing},
+    {Problem::RunAboveBands, For::AnyField, "прайс-лист действует для тиражей до %1 экз.; введите тираж поменьше.",
+     Limit::PricedRun, Then::Nothing},
+    {Problem::NotAboveZero, For::AnyField, "нужно число больше нуля; ", Limit::None, Then::WhatToType},
+    {Problem::Negative, For::AnyField, "цена не может быть меньше нуля; ", Limit::None, Then::WhatToType},
+    {Problem::NotInPriceList, For::AnyField,
+     "для такого изделия и количества полос в прайс-листе нет цены; выберите изделие и количество полос в списках.",
+     Limit::None, Then::Nothing},
+    {Problem::StaleImposition, For::AnyField,
+     "значение не соответствует изделию и количеству полос; выберите количество полос в списке заново.",
+     Limit::None, Then::Nothing},
+};
+
+bool IsRunField(Field field) { return field == Field::RunFrom || field == Field::RunTo || field == Field::RunStep; }
+
+// Grouped by the Russian desktop's no-break space, so that a message box
+// never breaks a number across lines.
+QString LimitText(Limit limit) {
+  const QLocale russian(QLocale::Russian, QLocale::Russia);
+  switch (limit) {
+    case Limit::WholeNumber: return russian.toString(qint64{std::numeric_limits<std::int32_t>::max()});
+    case Limit::PricedRun: return russian.toString(qint64{cost::RunBandUpperBound(cost::kRunBandCount - 1)});
+    case Limit::None: break;
+  }
+  return {};
+}
+
+QString InstructionFor(Field field, Problem problem) {
+  for (const Instruction& entry : kInstructions) {
+    if (entry.problem != problem || (entry.fields == For::RunFields && !IsRunField(field))) continue;
+    QString text = FromUtf8(entry.text);
+    if (entry.limit != Limit::None) text = text.arg(LimitText(entry.limit));
+    if (entry.then == Then::WhatToType) text += FromUtf8(ControlOfField(field).whatToType);
+    return text;
   }
   return {};
 }
@@ -71,7 +136,7 @@ QString CalcErrorMessage(const report::CalcError& error) {
     return u"Не удалось записать отчет «1.htm» ни в одну из папок: "_s + folders.join(u", "_s) +
            u". Проверьте, что в этих папках можно создавать файлы. Прежний отчет не изменен."_s;
   }
-  return u"Поле «"_s + FromUtf8(QuotedFieldName(*error.field)) + u"»: "_s + Instruction(*error.field, error.problem);
+  return u"Поле «"_s + FromUtf8(QuotedFieldName(*error.field)) + u"»: "_s + InstructionFor(*error.field, error.problem);
 }
 
 QString LargeReportQuestion(const report::SizePlan& plan) {
@@ -85,6 +150,10 @@ QString ReportNotOpenedMessage(const QString& path) {
   return u"Отчет записан, но открыть его не удалось: нет программы для просмотра HTML-файлов. Файл отчета: "_s + path;
 }
 
+QString ReportOpenerFailedMessage(const QString& path) {
+  return u"Отчет записан, но открыть его не удалось. Откройте файл отчета в браузере: "_s + path;
+}
+
 QString LetterNotOpenedMessage(const QString& address) {
   return u"Не удалось открыть почтовую программу. Напишите нам по адресу "_s + address + u"."_s;
 }
@@ -92,5 +161,7 @@ QString LetterNotOpenedMessage(const QString& address) {
 QString SiteNotOpenedMessage(const QString& url) {
   return u"Не удалось открыть браузер. Адрес нашего сайта: "_s + url;
 }
+
+QString MessageTitle() { return u"Стоимость печати газет"_s; }
 
 }  // namespace ui

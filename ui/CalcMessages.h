@@ -1,7 +1,8 @@
 #pragma once
 // The texts the window shows around the commands: why a calculation was
 // refused and what to type instead, the question before a very large report,
-// and what to do when the desktop cannot open something.
+// what to do when the desktop cannot open something, and the title they are
+// shown under.
 
 #include <QString>
 
@@ -21,8 +22,14 @@ QString CalcErrorMessage(const report::CalcError& error);
 // The question before a large calculation: its row count and file size.
 QString LargeReportQuestion(const report::SizePlan& plan);
 
+// The desktop has no program for the sheet / the one it has could not open it.
 QString ReportNotOpenedMessage(const QString& path);
+QString ReportOpenerFailedMessage(const QString& path);
 QString LetterNotOpenedMessage(const QString& address);
 QString SiteNotOpenedMessage(const QString& url);
+
+// The title of every message box and dialog over the window: short, where
+// window managers cut the window's own long title.
+QString MessageTitle();
 
 }  // namespace ui

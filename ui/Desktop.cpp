@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "report/ReportFolders.h"
+#include "ui/CalcMessages.h"
 
 namespace ui {
 
@@ -63,14 +64,14 @@ bool SystemDesktopOpener::Open(const QUrl& url, const std::function<void()>& ref
 }
 
 void MessageBoxNotifier::Inform(const QString& text) {
-  QMessageBox box(QMessageBox::Warning, parent_ != nullptr ? parent_->windowTitle() : QString(), text,
+  QMessageBox box(QMessageBox::Warning, MessageTitle(), text,
                   QMessageBox::NoButton, parent_);
   box.addButton(u"ОК"_s, QMessageBox::AcceptRole);
   box.exec();
 }
 
 bool MessageBoxNotifier::Confirm(const QString& text, const QString& accept, const QString& reject) {
-  QMessageBox box(QMessageBox::Question, parent_ != nullptr ? parent_->windowTitle() : QString(), text,
+  QMessageBox box(QMessageBox::Question, MessageTitle(), text,
                   QMessageBox::NoButton, parent_);
   QPushButton* yes = box.addButton(accept, QMessageBox::AcceptRole);
   QPushButton* no = box.addButton(reject, QMessageBox::RejectRole);
@@ -95,7 +96,7 @@ void DialogProgress::Begin(bool atOnce) {
 
 void DialogProgress::Show() {
   dialog_ = std::make_unique<QProgressDialog>(kRowsText, u"Отмена"_s, 0, kProgressSteps, parent_);
-  dialog_->setWindowTitle(parent_ != nullptr ? parent_->windowTitle() : QString());
+  dialog_->setWindowTitle(MessageTitle());
   dialog_->setWindowModality(Qt::WindowModal);
   dialog_->setMinimumDuration(0);
   dialog_->setAutoClose(false);

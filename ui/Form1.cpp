@@ -23,6 +23,7 @@
 #include "cost/NumberText.h"
 #include "ui/ButtonSets.h"
 #include "ui/CalcMessages.h"
+#include "ui/ClassicPalette.h"
 #include "ui/ControlCaptions.h"
 #include "ui/FormAccessible.h"
 #include "ui/Module2.h"
@@ -66,8 +67,6 @@ QColor Resolve(const Colour& colour, const QColor& fallback) {
   const xpb::Color rgb = xpb::TranslateColor(*colour);
   return {xpb::RedOf(rgb), xpb::GreenOf(rgb), xpb::BlueOf(rgb)};
 }
-
-QPalette DesktopPalette() { return QApplication::palette(); }
 
 // A box or list is named by its field, as the messages name it, and
 // described by its unit, its value staying its text. A list's edit box
@@ -153,6 +152,7 @@ Form1::Form1(Services services, QWidget* parent) : QWidget(parent), services_(st
   setWindowTitle(FromUtf8(kWindowCaption));
   setWindowIcon(WindowIcon());
   setFont(WindowFont(false));
+  KeepClassicLook(*this);
   resize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
 
   CreateControls();
@@ -165,7 +165,7 @@ Form1::~Form1() = default;
 
 void Form1::CreateControls() {
   InstallFormAccessibleFactory();
-  const QPalette desktop = DesktopPalette();
+  const QPalette classic = palette();
   for (const ControlEntry& entry : WindowControls()) {
     const QString name = FromUtf8(entry.name);
     QWidget* widget = nullptr;
@@ -188,7 +188,7 @@ void Form1::CreateControls() {
         }
         palette.setColor(QPalette::Disabled, QPalette::Text,
                          ReadableGreyText(Resolve(Sys(xpb::COLOR_GRAYTEXT), {}),
-                                          desktop.color(QPalette::Active, QPalette::Text),
+                                          classic.color(QPalette::Active, QPalette::Text),
                                           palette.color(QPalette::Disabled, QPalette::Base)));
         box->setPalette(palette);
         box->setText(name);
@@ -277,9 +277,9 @@ struct LabelLook {
 
 void Form1::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QPalette desktop = DesktopPalette();
-  const LabelLook look{.back = desktop.color(QPalette::Active, QPalette::Button),
-                       .text = desktop.color(QPalette::Active, QPalette::ButtonText)};
+  const QPalette classic = palette();
+  const LabelLook look{.back = classic.color(QPalette::Active, QPalette::Button),
+                       .text = classic.color(QPalette::Active, QPalette::ButtonText)};
   painter.fillRect(rect(), Resolve(Sys(xpb::COLOR_BTNFACE), {}));
   const QColor lineColour = Resolve(Sys(xpb::COLOR_WINDOWTEXT), {});
   for (std::string_view name : PaintOrder()) {
@@ -519,7 +519,7 @@ void Form1::XpB1_Click() {
   });
   runningSheet_ = nullptr;
   if (closeAfterSheet_) {
-    close();
+    window()->close();  // the frame too, where the window is shown in one
     return;
   }
   auto& sheet = *written;
@@ -531,15 +531,16 @@ void Form1::XpB1_Click() {
   // names "1.htm", where the user finds the sheet.
   handedSheet_ = std::move(sheet->handed);
   const QString handed = QString::fromStdString(handedSheet_.path());
-  OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)),
-             ReportNotOpenedMessage(QDir::toNativeSeparators(QString::fromStdString(sheet->path))));
+  const QString path = QDir::toNativeSeparators(QString::fromStdString(sheet->path));
+  OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)), ReportNotOpenedMessage(path),
+             ReportOpenerFailedMessage(path));
 }
 
-void Form1::OpenOrTell(const QUrl& url, const QString& message) {
-  const auto tell = [window = QPointer<Form1>(this), message] {
+void Form1::OpenOrTell(const QUrl& url, const QString& noOpener, const QString& refused) {
+  const auto tell = [window = QPointer<Form1>(this)](const QString& message) {
     if (window) window->services_.notifier->Inform(message);
   };
-  if (!services_.opener->Open(url, tell)) tell();
+  if (!services_.opener->Open(url, [tell, refused] { tell(refused); })) tell(noOpener);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -560,7 +561,8 @@ void Form1::XpB2_Click() {
                           Combo4->currentText(), Combo1->currentText(), Combo2->currentText(), Combo3->currentText()};
   const QString address = QString::fromUtf8(settings::SalesEmailAddress);
   const QByteArray uri = BuildMailtoUri(address, QString::fromUtf8(kLetterSubject), BuildLetterBody(texts));
-  OpenOrTell(QUrl::fromEncoded(uri, QUrl::StrictMode), LetterNotOpenedMessage(address));
+  const QString message = LetterNotOpenedMessage(address);
+  OpenOrTell(QUrl::fromEncoded(uri, QUrl::StrictMode), message, message);
 }
 
 void Form1::XpB3_Click() {
@@ -568,7 +570,8 @@ void Form1::XpB3_Click() {
   if (!guard.entered()) return;
   TraceScope trace(*this, u"XpB3_Click"_s);
   const QByteArray url = BuildSiteUrl(QString::fromUtf8(settings::WebSiteAddress));
-  OpenOrTell(QUrl::fromEncoded(url, QUrl::StrictMode), SiteNotOpenedMessage(QString::fromLatin1(url)));
+  const QString message = SiteNotOpenedMessage(QString::fromLatin1(url));
+  OpenOrTell(QUrl::fromEncoded(url, QUrl::StrictMode), message, message);
 }
 
 }  // namespace ui

@@ -99,9 +99,9 @@ class Form1 : public QWidget {
   QString ControlText(std::string_view name) const;
   report::OrderTexts ReadOrderTexts() const;
   void ShowCalcError(const report::CalcError& error);
-  // Hands `url` to the desktop; tells the user `message` if it cannot be
-  // opened, now or when the opener answers.
-  void OpenOrTell(const QUrl& url, const QString& message);
+  // Hands `url` to the desktop; tells the user `noOpener` when the desktop has
+  // nothing that opens it, `refused` when its opener answers that it could not.
+  void OpenOrTell(const QUrl& url, const QString& noOpener, const QString& refused);
 
   // Handlers.
   void Form_Load();

@@ -7,6 +7,7 @@
 #include "ui/EarlyFontSetup.h"
 #include "ui/Form1.h"
 #include "ui/QtSetup.h"
+#include "ui/ScrolledWindow.h"
 
 int main(int argc, char** argv) {
   ui::EarlyFontSetup fontSetup;
@@ -25,6 +26,6 @@ int main(int argc, char** argv) {
   ui::Form1::Services services;
   services.priceEntry = &priceEntry;
   ui::Form1 form(services);
-  form.show();
+  const ui::WindowOnScreen shown(form);  // scrolled where the screen is too small for it
   return QApplication::exec();
 }

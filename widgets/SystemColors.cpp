@@ -61,8 +61,12 @@ Color ClassicColorProvider::SysColor(int index) const {
   return kClassic[static_cast<std::size_t>(index)];
 }
 
+PaletteColorProvider::PaletteColorProvider(const QPalette& fixed) : fixed_(std::make_shared<const QPalette>(fixed)) {}
+
+PaletteColorProvider::~PaletteColorProvider() = default;
+
 Color PaletteColorProvider::SysColor(int index) const {
-  const QPalette pal = QGuiApplication::palette();
+  const QPalette pal = fixed_ ? *fixed_ : QGuiApplication::palette();
   switch (index) {
     case COLOR_WINDOW: return FromQColor(pal.color(QPalette::Base));
     case COLOR_WINDOWTEXT: return FromQColor(pal.color(QPalette::WindowText));

@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+class QPalette;
+
 #include <memory>
 
 namespace xpb {
@@ -52,12 +54,19 @@ class SystemColorProvider {
   virtual Color SysColor(int index) const = 0;
 };
 
-// The desktop theme: indices mapped onto the application palette, read at
-// every call so that a theme change shows at the next redraw. Indices the
-// palette has no role for fall back to the classic scheme.
+// Indices mapped onto a palette's roles. By default the palette is the
+// application's, read at every call so that a theme change shows at the next
+// redraw; given a palette, the buttons keep that one whatever the desktop's
+// theme. Indices the palette has no role for fall back to the classic scheme.
 class PaletteColorProvider final : public SystemColorProvider {
  public:
+  PaletteColorProvider() = default;
+  explicit PaletteColorProvider(const QPalette& fixed);
+  ~PaletteColorProvider() override;
   Color SysColor(int index) const override;
+
+ private:
+  std::shared_ptr<const QPalette> fixed_;
 };
 
 // The classic grey scheme (button face RGB 212, 208, 200); fixed values, used

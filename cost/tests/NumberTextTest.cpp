@@ -83,6 +83,30 @@ TEST(ReadsMoney, ToFourPlacesHalvesToEven) {
   EXPECT_EQ(ReadMoney("35.6").error(), ReadError::NotANumber);
 }
 
+struct BlanksCase {
+  const char* text;
+  bool onlyTheBlanks;  // refused for its blanks alone
+};
+
+class ReadsWithoutBlanksTest : public ::testing::TestWithParam<BlanksCase> {};
+
+TEST_P(ReadsWithoutBlanksTest, TellsATextRefusedOnlyForItsBlanks) {
+  EXPECT_EQ(ReadsWithoutBlanks(GetParam().text), GetParam().onlyTheBlanks) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadsWithoutBlanksTest,
+    ::testing::Values(BlanksCase{"10 000", true}, BlanksCase{"1 000 000,5", true}, BlanksCase{"10\t000", true},
+                      BlanksCase{"- 5", true}, BlanksCase{"26 ,7", true},
+                      BlanksCase{"10\xC2\xA0" "000", true},      // no-break space
+                      BlanksCase{"10\xE2\x80\xAF" "000", true},  // narrow no-break space
+                      BlanksCase{"\xC2\xA0" "10000", true},     // a pasted one before the digits
+                      // Numbers already, or not numbers with the blanks gone either.
+                      BlanksCase{" 10000\t", false}, BlanksCase{"10000", false}, BlanksCase{"", false},
+                      BlanksCase{"  ", false}, BlanksCase{"10 000 экз.", false}, BlanksCase{"1 0.5", false},
+                      BlanksCase{"10\xC2" "000", false},  // half of a no-break space
+                      BlanksCase{"10\xE2\x80\xA8" "000", false}));  // line separator
+
 TEST(ToDecimalComma, ReplacesOnlyTheFirstPoint) {
   EXPECT_EQ(ToDecimalComma("12.5"), "12,5");
   EXPECT_EQ(ToDecimalComma("1.2.3"), "1,2.3");

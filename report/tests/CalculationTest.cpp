@@ -100,26 +100,6 @@ TEST_F(CalculationTest, PointsInPriceAndDensityAreReadAsCommas) {
   EXPECT_EQ(Report(), expected);
 }
 
-TEST_F(CalculationTest, EmptySequenceGivesCompleteDocument) {
-  OrderTexts texts = DefaultTexts();
-  texts.runFromText = "20000";
-  texts.runToText = "10000";
-  // Texts only the rows read are not read when there is no row.
-  texts.rollsText = "";
-  texts.densityText = "none";
-  const auto result = Run(texts);
-  ASSERT_TRUE(result.has_value());
-  EXPECT_EQ(result->path, ReportPath());
-  const std::string report = Report();
-  EXPECT_EQ(report.find("<TR>\r\n", report.find("    </TR>\r\n")), std::string::npos);
-  EXPECT_THAT(report, ::testing::EndsWith("</BODY></HTML>\r\r\n<P>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-                                          "&nbsp;&nbsp;\xCE\xC0\xCE \"\xC2\xE5\xE4\xF0\xE0\xED\xFC\"\r\n"));
-  const auto order = CheckOrder(texts);
-  ASSERT_TRUE(order.has_value());
-  EXPECT_EQ(order->plan.rows, 0);
-  EXPECT_EQ(order->plan.approximateBytes, static_cast<std::int64_t>(report.size()));
-}
-
 class FreePaperTest : public CalculationTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FreePaperTest, APriceOfZeroCostsThePaperAtZero) {
@@ -177,16 +157,35 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CalculationRefusalTest,
     ::testing::Values(
         RefusalCase{"RunFromEmpty", {{&W::runFromText, ""}}, Field::RunFrom, Problem::NotANumber},
-        RefusalCase{"RunFromGrouped", {{&W::runFromText, "10 000"}}, Field::RunFrom, Problem::NotANumber},
+        RefusalCase{"RunFromGrouped", {{&W::runFromText, "10 000"}}, Field::RunFrom, Problem::BlanksInNumber},
+        RefusalCase{"RunToGroupedByNoBreakSpaces", {{&W::runToText, "20\u00A0000"}}, Field::RunTo,
+                    Problem::BlanksInNumber},
+        RefusalCase{"StepWithItsSignApart", {{&W::stepText, "- 1000"}}, Field::RunStep, Problem::BlanksInNumber},
+        RefusalCase{"GroupedAndNotANumber", {{&W::runFromText, "10 000 экз."}}, Field::RunFrom, Problem::NotANumber},
         RefusalCase{"RunFromAbove32Bits", {{&W::runFromText, "2147483648"}}, Field::RunFrom, Problem::OutOfRange},
         RefusalCase{"RunToNotANumber", {{&W::runToText, "abc"}}, Field::RunTo, Problem::NotANumber},
         RefusalCase{"StepEmpty", {{&W::stepText, ""}}, Field::RunStep, Problem::NotANumber},
         RefusalCase{"StepZero", {{&W::stepText, "0"}}, Field::RunStep, Problem::StepZero},
-        RefusalCase{"StepRoundsToZero", {{&W::stepText, "0,4"}}, Field::RunStep, Problem::StepZero},
+        RefusalCase{"StepRoundsToZero", {{&W::stepText, "0,4"}}, Field::RunStep, Problem::StepRoundsToZero},
+        RefusalCase{"StepRoundsToZeroFromBelow", {{&W::stepText, "-0,5"}}, Field::RunStep, Problem::StepRoundsToZero},
+        RefusalCase{"StepZeroWithDecimals", {{&W::stepText, "-0,00"}}, Field::RunStep, Problem::StepZero},
+        // A range that holds no run, with texts that only the rows read left bad:
+        // the range is refused first.
+        RefusalCase{"UpwardStepFromAboveTheRunTo",
+                    {{&W::runFromText, "20000"}, {&W::runToText, "10000"}, {&W::rollsText, ""}, {&W::densityText, "x"}},
+                    Field::RunStep, Problem::UpwardStepNoRuns},
+        RefusalCase{"DownwardStepFromBelowTheRunTo", {{&W::stepText, "-1000"}}, Field::RunStep,
+                    Problem::DownwardStepNoRuns},
+        RefusalCase{"UpwardStepFromTheLargestRun", {{&W::runFromText, "2147483647"}}, Field::RunStep,
+                    Problem::UpwardStepNoRuns},
         RefusalCase{"StepZeroWithoutRows", {{&W::runFromText, "20000"}, {&W::stepText, "0"}}, Field::RunStep,
                     Problem::StepZero},
         RefusalCase{"PriceEmpty", {{&W::pricePerKgText, ""}}, Field::PricePerKg, Problem::NotANumber},
         RefusalCase{"PriceTwoPoints", {{&W::pricePerKgText, "26.7.1"}}, Field::PricePerKg, Problem::NotANumber},
+        RefusalCase{"PriceGroupedWithAPoint", {{&W::pricePerKgText, "1 000.5"}}, Field::PricePerKg,
+                    Problem::BlanksInNumber},
+        RefusalCase{"DensityWithANarrowNoBreakSpace", {{&W::densityText, "45\u202F,5"}}, Field::Density,
+                    Problem::BlanksInNumber},
         RefusalCase{"PriceNegative", {{&W::pricePerKgText, "-0,01"}}, Field::PricePerKg, Problem::Negative},
         RefusalCase{"DifferenceOverflow", {{&W::runFromText, "-2147483648"}, {&W::runToText, "2147483647"}}, Field::RunTo,
                     Problem::SequenceOverflow},
@@ -227,7 +226,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PaperAmountOverflowFromDensity", {{&W::densityText, "99999999999999999999"}}, Field::Density,
                     Problem::OutOfRange},
         RefusalCase{"PaperAmountOverflowFromPrice", {{&W::pricePerKgText, "900000000000000"}}, Field::PricePerKg,
-                    Problem::OutOfRange}),
+                    Problem::OutOfRange},
+        // The paper of 40 000 000 copies of А3 «64» at this price fits Money
+        // by itself, the paper and the printing together do not.
+        RefusalCase{"OrderCostOverflowFromPrice",
+                    {{&W::runFromText, "40000000"}, {&W::runToText, "40000000"}, {&W::pagesText, "64"},
+                     {&W::rollsText, "4"}, {&W::pageCoefficientText, "8"}, {&W::pricePerKgText, "119262486,8823"}},
+                    Field::PricePerKg, Problem::OutOfRange}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CalculationTest, FallsBackToTheNextFolder) {

@@ -103,13 +103,30 @@ const std::vector<BadText>& BadTexts() {
 // the field holds. The paper kind is only shown and takes everything.
 bool Accepted(const std::string& field, const std::string& text) {
   static const std::set<std::string> accepted = {
-      "Text1/int_max",        // runs from above the last run: an empty table
       "Text3/int_max",        "Text3/int_min",  // one run either way
       "Text4/point",          "Text4/int_max",  "Text4/int_max_plus_1",
       "Combo1/int_max",       "Combo1/int_max_plus_1",
       "Combo3/point",         "Combo3/int_max", "Combo3/int_max_plus_1",
   };
   return field == "Combo2" || accepted.count(field + "/" + text) != 0;
+}
+
+// Texts refused on another field than their own, and where the focus goes.
+struct RefusedElsewhere {
+  const char* fieldAndText;
+  const char* quoted;
+  const char* focus;
+};
+const RefusedElsewhere kRefusedElsewhere[] = {
+    // A run-from above the run-to with the step up: the range holds no run.
+    {"Text1/int_max", "Шаг расчета", "Text3"},
+};
+
+const RefusedElsewhere* FindRefusedElsewhere(const std::string& field, const std::string& text) {
+  for (const RefusedElsewhere& entry : kRefusedElsewhere) {
+    if (field + "/" + text == entry.fieldAndText) return &entry;
+  }
+  return nullptr;
 }
 
 QByteArray Cp1251(const QString& text) { return QByteArray::fromStdString(report::ToWindows1251(text.toStdString())); }
@@ -189,11 +206,13 @@ TEST_P(BadInputTest, CalculateGivesACorrectSheetOrARefusalNamingTheField) {
           sheet.contains(Cp1251(u"\"#FF0000\">"_s + AsSheetText(shown) + QString::fromUtf8(field().shownSuffix))));
     }
   } else {
+    const RefusedElsewhere* elsewhere = FindRefusedElsewhere(field().name, bad().name);
+    const char* quoted = elsewhere != nullptr ? elsewhere->quoted : field().quoted;
     ASSERT_EQ(desktop.notifier.messages.size(), 1);
-    EXPECT_TRUE(desktop.notifier.messages[0].startsWith(u"Поле «"_s + QString::fromUtf8(field().quoted) + u"»: "_s))
+    EXPECT_TRUE(desktop.notifier.messages[0].startsWith(u"Поле «"_s + QString::fromUtf8(quoted) + u"»: "_s))
         << desktop.notifier.messages[0].toStdString();
     QWidget* focus = QApplication::focusWidget();
-    QWidget* expected = form.Control(field().focus);
+    QWidget* expected = form.Control(elsewhere != nullptr ? elsewhere->focus : field().focus);
     EXPECT_TRUE(focus != nullptr && (focus == expected || focus->parentWidget() == expected))
         << (focus != nullptr ? focus->objectName().toStdString() : "no focus");
     EXPECT_TRUE(desktop.opener.urls.empty());

@@ -36,20 +36,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MessageCase{"NotANumber", Refusal(Field::Density, Problem::NotANumber),
                     "Поле «Плотность»: введите плотность бумаги в г/кв. м, например 45,5."},
+        MessageCase{"RunWithBlanks", Refusal(Field::RunFrom, Problem::BlanksInNumber),
+                    "Поле «Тираж от»: число вводится без пробелов; введите целое число копий, например 10000."},
+        MessageCase{"PriceWithBlanks", Refusal(Field::PricePerKg, Problem::BlanksInNumber),
+                    "Поле «Цена за кг»: число вводится без пробелов; введите цену за килограмм в рублях, "
+                    "например 26,7."},
         MessageCase{"RunTooLarge", Refusal(Field::RunTo, Problem::OutOfRange),
-                    "Поле «Тираж до»: число слишком велико; введите целое число копий не больше 2147483647."},
+                    "Поле «Тираж до»: число слишком велико; введите целое число копий не больше "
+                    "2\u00A0147\u00A0483\u00A0647."},
+        MessageCase{"StepTooLarge", Refusal(Field::RunStep, Problem::OutOfRange),
+                    "Поле «Шаг расчета»: число слишком велико; введите целое число копий не больше "
+                    "2\u00A0147\u00A0483\u00A0647."},
         MessageCase{"PriceTooLarge", Refusal(Field::PricePerKg, Problem::OutOfRange),
                     "Поле «Цена за кг»: число слишком велико; введите цену за килограмм в рублях, например 26,7."},
         MessageCase{"StepZero", Refusal(Field::RunStep, Problem::StepZero),
                     "Поле «Шаг расчета»: шаг не может быть равен нулю; введите, например, 1000."},
+        MessageCase{"StepRoundsToZero", Refusal(Field::RunStep, Problem::StepRoundsToZero),
+                    "Поле «Шаг расчета»: шаг округляется до целого числа копий, то есть до 0; введите, например, "
+                    "1000."},
+        MessageCase{"UpwardStepNoRuns", Refusal(Field::RunStep, Problem::UpwardStepNoRuns),
+                    "Поле «Шаг расчета»: в диапазоне нет ни одного тиража: «Тираж от» больше «Тираж до», а шаг "
+                    "больше нуля; введите шаг со знаком минус, например -1000, или поменяйте тиражи местами."},
+        MessageCase{"DownwardStepNoRuns", Refusal(Field::RunStep, Problem::DownwardStepNoRuns),
+                    "Поле «Шаг расчета»: в диапазоне нет ни одного тиража: «Тираж от» меньше «Тираж до», а шаг "
+                    "меньше нуля; введите шаг без знака минус, например 1000."},
         MessageCase{"SequenceOverflow", Refusal(Field::RunStep, Problem::SequenceOverflow),
-                    "Поле «Шаг расчета»: тиражи расчета выходят за 2147483647 экз.; уменьшите тираж или шаг."},
+                    "Поле «Шаг расчета»: тиражи расчета выходят за 2\u00A0147\u00A0483\u00A0647 экз.; уменьшите "
+                    "тираж или шаг."},
         MessageCase{"SheetsOverflow", Refusal(Field::RunTo, Problem::SheetsOverflow),
                     "Поле «Тираж до»: тираж с таким количеством полос слишком велик для расчета; уменьшите тираж."},
         MessageCase{"RunBelowOne", Refusal(Field::RunFrom, Problem::RunBelowOne),
                     "Поле «Тираж от»: тираж должен быть не меньше 1 экз.; введите, например, 10000."},
         MessageCase{"RunAboveBands", Refusal(Field::RunTo, Problem::RunAboveBands),
-                    "Поле «Тираж до»: прайс-лист действует для тиражей до 40000000 экз.; введите тираж поменьше."},
+                    "Поле «Тираж до»: прайс-лист действует для тиражей до 40\u00A0000\u00A0000 экз.; введите тираж "
+                    "поменьше."},
         MessageCase{"NotAboveZero", Refusal(Field::RollWidth, Problem::NotAboveZero),
                     "Поле «Формат»: нужно число больше нуля; выберите ширину роля в списке: 700, 800 или 840."},
         MessageCase{"Negative", Refusal(Field::PricePerKg, Problem::Negative),
@@ -73,6 +93,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "пользователя. Проверьте, что в этих папках можно создавать файлы. Прежний отчет не изменен."},
         MessageCase{"Cancelled", CalcError{std::nullopt, Problem::Cancelled, {}, {}, false}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the desktop could not open, and where the sheet lies.
+TEST(DesktopMessages, SayWhatCouldNotBeOpenedAndWhereToFindIt) {
+  const QString path = QString::fromUtf8("/home/user/.local/share/Vedran/newspaper-cost/1.htm");
+  EXPECT_EQ(ReportNotOpenedMessage(path),
+            QString::fromUtf8("Отчет записан, но открыть его не удалось: нет программы для просмотра HTML-файлов. "
+                              "Файл отчета: /home/user/.local/share/Vedran/newspaper-cost/1.htm"));
+  EXPECT_EQ(ReportOpenerFailedMessage(path),
+            QString::fromUtf8("Отчет записан, но открыть его не удалось. Откройте файл отчета в браузере: "
+                              "/home/user/.local/share/Vedran/newspaper-cost/1.htm"));
+  EXPECT_EQ(LetterNotOpenedMessage(QString::fromUtf8("zakaz@vedran-print.example")),
+            QString::fromUtf8("Не удалось открыть почтовую программу. Напишите нам по адресу "
+                              "zakaz@vedran-print.example."));
+  EXPECT_EQ(SiteNotOpenedMessage(QString::fromUtf8("https://vedran-print.example")),
+            QString::fromUtf8("Не удалось открыть браузер. Адрес нашего сайта: https://vedran-print.example"));
+}
+
+TEST(DesktopMessages, TitleIsShortAndNotTheWindowsOwn) {
+  EXPECT_EQ(MessageTitle(), QString::fromUtf8("Стоимость печати газет"));
+}
 
 struct QuestionCase {
   const char* name;

@@ -77,7 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, RefusalTest,
     ::testing::Values(RefusalCase{"Text1", "", "Поле «Тираж от»: введите целое число копий, например 10000."},
                       RefusalCase{"Text1", "десять", "Поле «Тираж от»: введите целое число копий, например 10000."},
+                      RefusalCase{"Text1", "10 000",
+                                  "Поле «Тираж от»: число вводится без пробелов; введите целое число копий, например "
+                                  "10000."},
                       RefusalCase{"Text3", "0", "Поле «Шаг расчета»: шаг не может быть равен нулю; введите, например, 1000."},
+                      RefusalCase{"Text3", "0,4",
+                                  "Поле «Шаг расчета»: шаг округляется до целого числа копий, то есть до 0; введите, "
+                                  "например, 1000."},
+                      RefusalCase{"Text1", "2147483648",
+                                  "Поле «Тираж от»: число слишком велико; введите целое число копий не больше "
+                                  "2\u00A0147\u00A0483\u00A0647."},
                       RefusalCase{"Text4", "дорого",
                                   "Поле «Цена за кг»: введите цену за килограмм в рублях, например 26,7."}));
 
@@ -135,22 +144,81 @@ TEST_F(CommandTest, AnUnwritableFolderIsReportedOnce) {
   EXPECT_TRUE(desktop.notifier.messages[0].startsWith("Не удалось записать отчет «1.htm»"));
 }
 
-TEST_F(CommandTest, AnEmptyRangeStillWritesTheSheetAndOpensIt) {
+// A range that holds no run is refused on the step: «Тираж от» above «Тираж
+// до» with a step up, or below it with a step down.
+struct EmptyRangeCase {
+  const char* name;
+  const char* runFrom;
+  const char* runTo;
+  const char* step;
+  const char* message;
+};
+
+class EmptyRangeTest : public CommandTest, public ::testing::WithParamInterface<EmptyRangeCase> {};
+
+TEST_P(EmptyRangeTest, IsRefusedOnTheStepAndKeepsTheEarlierSheet) {
+  testing::ShowActive(form);
+  Calculate();
+  const QByteArray earlier = ReadAll(desktop.ReportPath());
+  ASSERT_FALSE(earlier.isEmpty());
+  desktop.opener.urls.clear();
+
+  form.Text1->setText(QString::fromUtf8(GetParam().runFrom));
+  form.Text2->setText(QString::fromUtf8(GetParam().runTo));
+  form.Text3->setText(QString::fromUtf8(GetParam().step));
+  form.XpB1->setFocus();
+  Calculate();
+  EXPECT_EQ(desktop.notifier.messages, QStringList{QString::fromUtf8(GetParam().message)});
+  EXPECT_EQ(QApplication::focusWidget(), form.Text3);
+  EXPECT_EQ(form.Text3->selectedText(), form.Text3->text());
+  EXPECT_TRUE(desktop.opener.urls.empty());
+  EXPECT_EQ(ReadAll(desktop.ReportPath()), earlier);
+  EXPECT_EQ(testing::ReportFolderEntries(desktop.folder.path()), testing::SheetAndHanded(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, EmptyRangeTest,
+    ::testing::Values(EmptyRangeCase{"UpFromAbove", "20000", "10000", "1000",
+                                     "Поле «Шаг расчета»: в диапазоне нет ни одного тиража: «Тираж от» больше «Тираж "
+                                     "до», а шаг больше нуля; введите шаг со знаком минус, например -1000, или "
+                                     "поменяйте тиражи местами."},
+                      EmptyRangeCase{"DownFromBelow", "10000", "20000", "-1000",
+                                     "Поле «Шаг расчета»: в диапазоне нет ни одного тиража: «Тираж от» меньше «Тираж "
+                                     "до», а шаг меньше нуля; введите шаг без знака минус, например 1000."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandTest, ADownwardRangeWithADownwardStepIsCosted) {
   form.Text1->setText(QStringLiteral("20000"));
   form.Text2->setText(QStringLiteral("10000"));
+  form.Text3->setText(QStringLiteral("-5000"));
   Calculate();
   ASSERT_EQ(desktop.opener.urls.size(), 1u) << desktop.notifier.messages.join("\n").toStdString();
-  EXPECT_TRUE(testing::IsHandedSheet(desktop.opener.urls[0], desktop.ReportPath()));
-  EXPECT_TRUE(ReadAll(desktop.ReportPath()).endsWith("</BODY></HTML>\r\r\n<P>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-                                                     "&nbsp;&nbsp;&nbsp;\xCE\xC0\xCE \"\xC2\xE5\xE4\xF0\xE0\xED\xFC\"\r\n"));
+  const QByteArray sheet = ReadAll(desktop.ReportPath());
+  EXPECT_EQ(sheet.count("\r\n</TR>\r\n"), 3);  // the rows; the table head's row ends indented
+  for (const char* run : {"20 000", "15 000", "10 000"}) {
+    EXPECT_TRUE(sheet.contains(QByteArray("<TR>\r\n    <TD vAlign=top align=middle>") + run + "</TD>")) << run;
+  }
   EXPECT_TRUE(desktop.notifier.messages.isEmpty());
 }
 
 TEST_F(CommandTest, AReportTheDesktopCannotOpenIsReported) {
   desktop.opener.answer = false;
   Calculate();
-  ASSERT_EQ(desktop.notifier.messages.size(), 1);
-  EXPECT_TRUE(desktop.notifier.messages[0].contains(QDir::toNativeSeparators(desktop.ReportPath())));
+  EXPECT_EQ(desktop.notifier.messages,
+            QStringList{QString::fromUtf8("Отчет записан, но открыть его не удалось: нет программы для просмотра "
+                                          "HTML-файлов. Файл отчета: ") +
+                        QDir::toNativeSeparators(desktop.ReportPath())});
+}
+
+TEST_F(CommandTest, AnOpenerThatFailsAfterwardsIsReportedWithWhereTheSheetLies) {
+  Calculate();
+  ASSERT_EQ(desktop.opener.refusals.size(), 1u);
+  EXPECT_TRUE(desktop.notifier.messages.isEmpty());
+  desktop.opener.refusals[0]();
+  EXPECT_EQ(desktop.notifier.messages,
+            QStringList{QString::fromUtf8("Отчет записан, но открыть его не удалось. Откройте файл отчета в "
+                                          "браузере: ") +
+                        QDir::toNativeSeparators(desktop.ReportPath())});
 }
 
 TEST_F(CommandTest, LetterIsBuiltFromTheCurrentTextsAtEachPress) {

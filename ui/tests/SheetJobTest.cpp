@@ -197,6 +197,7 @@ TEST(DialogProgress, ShowsAfterHalfASecondAndCancelsUntilTheReplacing) {
   EXPECT_TRUE(progress.Update(50, 100, std::nullopt));
   QProgressDialog* dialog = ShownDialog(parent);
   ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Стоимость печати газет"));  // the message boxes' title
   EXPECT_EQ(dialog->value(), 500);
   dialog->findChild<QPushButton*>()->click();
   EXPECT_FALSE(progress.Update(60, 100, std::nullopt));
