@@ -4,12 +4,14 @@
 #include <QTranslator>
 
 #include "cost/PriceList.h"
+#include "ui/CommandLine.h"
 #include "ui/EarlyFontSetup.h"
 #include "ui/Form1.h"
 #include "ui/QtSetup.h"
 #include "ui/ScrolledWindow.h"
 
 int main(int argc, char** argv) {
+  if (const auto answered = ui::AnswerCommandLine(argc, argv)) return *answered;  // --help, --version
   ui::EarlyFontSetup fontSetup;
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Vedran"));
