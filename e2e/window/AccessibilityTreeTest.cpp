@@ -132,6 +132,42 @@ class AccessibleWindow : public testing::Test {
     return result;
   }
 
+  // A reader that waits for one event (watch-name, watch-shown), started and
+  // listening once constructed.
+  class Watcher {
+   public:
+    Watcher(AccessibleWindow& test, const QString& command) {
+      process_.setProcessEnvironment(test.Environment());
+      process_.start(kPython, test.ReaderArgs({command}));
+      if (!process_.waitForStarted(int(Scaled(10s).count()))) FailStep(u"start "_s + command, process_.errorString());
+      const bool ready = e2e::WaitUntil(Scaled(30s), [&] {
+        process_.waitForReadyRead(50);
+        out_ += process_.readAllStandardOutput();
+        return out_.contains("ready\n") || process_.state() != QProcess::Running;
+      });
+      if (!ready || !out_.contains("ready\n"))
+        FailStep(u"start "_s + command, QString::fromUtf8(process_.readAllStandardError()));
+    }
+    ~Watcher() {
+      process_.kill();
+      process_.waitForFinished(2000);
+    }
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
+
+    // The event's object, once the reader has seen it.
+    QJsonObject Result() {
+      if (!process_.waitForFinished(int(Scaled(30s).count())) || process_.exitCode() != 0)
+        FailStep(u"watch"_s, QString::fromUtf8(process_.readAllStandardError()));
+      out_ += process_.readAllStandardOutput();
+      return QJsonDocument::fromJson(out_.mid(out_.indexOf("ready\n") + 6)).object();
+    }
+
+   private:
+    QProcess process_;
+    QByteArray out_;
+  };
+
   // Every object of the window, depth first.
   std::vector<QJsonObject> Tree() {
     const e2e::ToolResult result = Reader(u"read the tree"_s, {u"dump"_s});
@@ -259,33 +295,69 @@ TEST_F(AccessibleWindow, ThePressActionOfEachButtonRunsItsCommand) {
 }
 
 TEST_F(AccessibleWindow, AFormatPickedWithTheKeyboardAnnouncesTheNewTrimSize) {
-  QProcess watcher;
-  watcher.setProcessEnvironment(Environment());
-  watcher.start(kPython, ReaderArgs({u"watch-name"_s}));
-  ASSERT_TRUE(watcher.waitForStarted(int(Scaled(10s).count())));
-  QByteArray out;
-  const bool ready = e2e::WaitUntil(Scaled(30s), [&] {
-    watcher.waitForReadyRead(50);
-    out += watcher.readAllStandardOutput();
-    return out.contains("ready\n") || watcher.state() != QProcess::Running;
-  });
-  ASSERT_TRUE(ready && out.contains("ready\n")) << watcher.readAllStandardError().toStdString();
+  // The label's new name, for a reader that follows it, and a notification
+  // that appears with it, which a screen reader speaks wherever the focus is.
+  Watcher names(*this, u"watch-name"_s);
+  Watcher shown(*this, u"watch-shown"_s);
 
   // From the run box, where the focus starts, to the format list; Down picks "А2".
   desktop_->Focus(u"focus the window"_s, window_);
   desktop_->Key(u"go to the format list and pick the next format"_s, {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Down"_s});
-  ASSERT_TRUE(watcher.waitForFinished(int(Scaled(30s).count())));
-  out += watcher.readAllStandardOutput();
-  ASSERT_EQ(watcher.exitCode(), 0) << watcher.readAllStandardError().toStdString();
-  const QJsonObject announced = QJsonDocument::fromJson(out.mid(out.indexOf("ready\n") + 6)).object();
-  EXPECT_EQ(announced.value("role"_L1).toString(), u"label"_s);
-  EXPECT_EQ(announced.value("name"_L1).toString(), u"Обрезной формат: 400 × 558 мм"_s);
+  const QJsonObject renamed = names.Result();
+  EXPECT_EQ(renamed.value("role"_L1).toString(), u"label"_s);
+  EXPECT_EQ(renamed.value("name"_L1).toString(), u"Обрезной формат: 400 × 558 мм"_s);
+  const QJsonObject notice = shown.Result();
+  EXPECT_EQ(notice.value("role"_L1).toString(), u"notification"_s);
+  EXPECT_EQ(notice.value("name"_L1).toString(), u"Обрезной формат: 400 × 558 мм"_s);
 
   const std::vector<QJsonObject> tree = Tree();
   const QJsonObject* format = Find(tree, u"combo box"_s, u"Изделие"_s);
   ASSERT_NE(format, nullptr);
   EXPECT_EQ(format->value("children"_L1).toArray()[1].toObject().value("text"_L1).toString(), u"А2"_s);
   EXPECT_NE(Find(tree, u"label"_s, u"Обрезной формат: 400 × 558 мм"_s), nullptr);
+  const QJsonObject* announcement = Find(tree, u"notification"_s, u"Обрезной формат: 400 × 558 мм"_s);
+  ASSERT_NE(announcement, nullptr);
+  EXPECT_FALSE(Strings(announcement->value("states"_L1)).contains(u"showing"_s));
+}
+
+// What Orca asks of each box to speak it, over the bus (read-boxes): the line
+// at offset 0 is the whole text, and the attribute run at every offset, by
+// which Orca splits that line, covers the whole text too; a shorter run made
+// Orca drop the last character («1000» for 10000).
+struct BoxHeard {
+  const char* name;
+  const char* text;
+};
+
+constexpr BoxHeard kBoxes[] = {
+    {"Тираж от", "10000"}, {"Тираж до", "20000"}, {"Шаг расчета", "1000"},   {"Изделие", "А3"},
+    {"К-во полос", "8"},    {"К-во ролей", "1"},   {"Коэф. полос-ти", "1"},   {"Произ-во", "Газетная"},
+    {"Плотность", "45,5"},  {"Формат", "840"},     {"Цена за кг", "26,7"},
+};
+
+TEST_F(AccessibleWindow, EveryBoxIsReadAsOneLineAndOneRunOfItsWholeText) {
+  const e2e::ToolResult result = Reader(u"read the boxes"_s, {u"read-boxes"_s});
+  const QJsonArray boxes = QJsonDocument::fromJson(result.out).array();
+  ASSERT_EQ(boxes.size(), qsizetype(std::size(kBoxes))) << result.out.toStdString();
+  for (const BoxHeard& heard : kBoxes) {
+    SCOPED_TRACE(heard.name);
+    const QString text = QString::fromUtf8(heard.text);
+    const auto count = int(text.size());
+    QJsonObject box;
+    for (const QJsonValue& value : boxes) {
+      if (value.toObject().value("name"_L1).toString() == QString::fromUtf8(heard.name)) box = value.toObject();
+    }
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_EQ(box.value("text"_L1).toString(), text);
+    EXPECT_EQ(box.value("line"_L1).toArray(), (QJsonArray{text, 0, count}));
+    const QJsonArray runs = box.value("runs"_L1).toArray();
+    ASSERT_EQ(runs.size(), count + 1);
+    for (const QJsonValue& run : runs) EXPECT_EQ(run.toArray(), (QJsonArray{0, count}));
+    // The caret stands after the text, where setting it left it, and
+    // nothing is selected before the user moves in.
+    EXPECT_EQ(box.value("caret"_L1).toInt(), count);
+    EXPECT_EQ(box.value("selections"_L1).toArray(), QJsonArray());
+  }
 }
 
 }  // namespace

@@ -5,6 +5,12 @@
     atspi_tree.py APP SECONDS press NAME    the Press action of the push button NAME
     atspi_tree.py APP SECONDS watch-name    prints "ready", then the first new
                                             accessible name announced by APP
+    atspi_tree.py APP SECONDS watch-shown   prints "ready", then the first object
+                                            of APP announced as showing
+    atspi_tree.py APP SECONDS read-boxes    for every text object, as JSON, what a
+                                            screen reader asks to read it: the line
+                                            at offset 0, the attribute run at every
+                                            offset, the caret and the selections
 
 APP is the application's name on the bus; SECONDS bounds every wait. Exits 0
 on success, 1 with a message on stderr otherwise.
@@ -94,6 +100,47 @@ def watch_name(app, seconds):
     print(json.dumps(names[0], ensure_ascii=False), flush=True)
 
 
+def watch_shown(app, seconds):
+    shown = []
+
+    def on_event(event):
+        if event.host_application is not None and event.host_application.name != app.name:
+            return
+        if not event.detail1:
+            return
+        shown.append({"name": event.source.name, "role": event.source.getRoleName()})
+        pyatspi.Registry.stop()
+
+    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:showing")
+    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop())
+    GLib.idle_add(lambda: print("ready", flush=True) and False)
+    pyatspi.Registry.start()
+    if not shown:
+        fail("no object was shown within %s s" % seconds)
+    print(json.dumps(shown[0], ensure_ascii=False), flush=True)
+
+
+def read_box(acc):
+    """The calls Orca makes to speak a box: the line at the start (the
+    spoken line), the attribute runs it splits that line by, one per offset up
+    to the end, the caret and the selections."""
+    text = acc.queryText()
+    count = text.characterCount
+    line, line_start, line_end = text.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)
+    runs = []
+    for offset in range(count + 1):
+        attributes, start, end = text.getAttributeRun(offset, True)
+        runs.append([start, end])
+    selections = [list(text.getSelection(i)) for i in range(text.getNSelections())]
+    return {"name": acc.name, "text": text.getText(0, -1), "line": [line, line_start, line_end],
+            "runs": runs, "caret": text.caretOffset, "selections": selections}
+
+
+def read_boxes(app):
+    boxes = pyatspi.utils.findAllDescendants(app, lambda a: a.getRoleName() == "text")
+    print(json.dumps([read_box(acc) for acc in boxes], ensure_ascii=False))
+
+
 def main():
     if len(sys.argv) < 4:
         fail(__doc__)
@@ -105,6 +152,10 @@ def main():
         press(app, sys.argv[4])
     elif command == "watch-name":
         watch_name(app, seconds)
+    elif command == "watch-shown":
+        watch_shown(app, seconds)
+    elif command == "read-boxes":
+        read_boxes(app)
     else:
         fail(__doc__)
 
