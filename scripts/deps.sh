@@ -51,6 +51,9 @@ windows_packages=(
 # The window read by a screen reader's library over a private accessibility bus.
 test_packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi)
 
+# Qt's GTK theme plug-in: the window on GNOME's dark theme (e2e.window.DarkDesktop).
+test_packages+=(qt6-gtk-platformtheme)
+
 case "${1:-}" in
   "") ;;
   --test) packages+=("${test_packages[@]}" "${windows_packages[@]}") ;;
