@@ -74,7 +74,7 @@ struct SizePlan {
 struct CheckedOrder {
   cost::OrderSpec orderSpec;
   cost::RunSequence runs;
-  cost::PaperFactors factors;  // read only when there are rows
+  cost::PaperFactors factors;
   SizePlan plan;
 };
 
