@@ -174,14 +174,16 @@ TEST_F(LayoutTest, ButtonsAreLoadedFromTheirStoredSets) {
   EXPECT_EQ(form.XpB2->PicturePosition(), 0);
 }
 
-TEST_F(LayoutTest, IconIsASmallCalculatorWithAnOrangeKey) {
-  const QImage icon = form.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(icon.size(), QSize(32, 32));
-  bool orange = false;
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) orange |= icon.pixelColor(x, y) == QColor(250, 140, 30);
-  EXPECT_TRUE(orange);
-  EXPECT_EQ(icon.pixelColor(16, 2), QColor(205, 228, 250));  // pale blue body
+// The title bar's 16 pixels are the menus' small drawing
+// (ui/resources/newspaper-cost-16.svg): the calculator with its orange key in
+// front of the newspaper.
+TEST_F(LayoutTest, IconIsTheCalculatorInFrontOfTheNewspaper) {
+  const QImage icon = form.windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(icon.size(), QSize(16, 16));
+  EXPECT_EQ(icon.pixelColor(12, 13), QColor(250, 140, 30));   // the orange key
+  EXPECT_EQ(icon.pixelColor(5, 10), QColor(170, 205, 240));   // pale blue body
+  EXPECT_EQ(icon.pixelColor(1, 5), QColor(244, 241, 232));    // the newspaper
+  EXPECT_EQ(icon.pixelColor(15, 0).alpha(), 0);                // nothing above the calculator's right
 }
 
 }  // namespace
