@@ -50,6 +50,9 @@ windows_packages=(
 
 # The window read by a screen reader's library over a private accessibility bus.
 test_packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi)
+# The window heard through the screen reader itself, Orca, with openbox as the
+# window manager it expects.
+test_packages+=(orca openbox)
 
 # Qt's GTK theme plug-in: the window on GNOME's dark theme (e2e.window.DarkDesktop).
 test_packages+=(qt6-gtk-platformtheme)
