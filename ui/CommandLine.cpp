@@ -1,9 +1,10 @@
 #include "ui/CommandLine.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 #include <vector>
+
+#include "ui/ConsoleOutput.h"
 
 #ifndef NEWSPAPER_VERSION
 #error "NEWSPAPER_VERSION is the version of project() (ui/CMakeLists.txt)"
@@ -104,9 +105,7 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
   if (!answer) return std::nullopt;
   // A reader that has gone away (a closed pipe, a full disk) is told by the status.
   constexpr int kNotPrinted = 1;
-  const bool printed = std::fwrite(answer->text.data(), 1, answer->text.size(), stdout) == answer->text.size() &&
-                       std::fflush(stdout) == 0;
-  return printed ? answer->exitCode : kNotPrinted;
+  return PrintToConsole(answer->text) ? answer->exitCode : kNotPrinted;
 }
 
 }  // namespace ui
