@@ -223,7 +223,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PaperOverflowCase{"Density", {840.0, 1e20, 26.7}, OrderField::Density},
                       PaperOverflowCase{"Price", {840.0, 45.5, 9e14}, OrderField::PricePerKg},
                       // 10^8 times the largest sensible width, 10^9 times the largest density.
-                      PaperOverflowCase{"DensityFurthestOut", {1e12, 1e12, 26.7}, OrderField::Density}),
+                      PaperOverflowCase{"DensityFurthestOut", {1e12, 1e12, 26.7}, OrderField::Density},
+                      // Equally far out, 10^9 times their ceilings each: the first in the
+                      // order width, density, price is named.
+                      PaperOverflowCase{"WidthAndDensityEquallyFarOut", {1e13, 1e12, 26.7}, OrderField::RollWidth},
+                      PaperOverflowCase{"WidthAndPriceEquallyFarOut", {1e13, 45.5, 1e13}, OrderField::RollWidth},
+                      PaperOverflowCase{"DensityAndPriceEquallyFarOut", {840.0, 1e12, 1e13}, OrderField::Density}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ComputeCostRow, TheLargestSensiblePaperOfTheLargestJobFits) {

@@ -194,6 +194,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"RunOfZero", {{&W::runFromText, "0"}}, Field::RunFrom, Problem::RunBelowOne},
         RefusalCase{"DescendingBelowOne", {{&W::runFromText, "1000"}, {&W::runToText, "-1000"}, {&W::stepText, "-500"}},
                     Field::RunTo, Problem::RunBelowOne},
+        // 1 000, 500 and 0: the last run is refused before the texts read later.
+        RefusalCase{"DescendingToZero",
+                    {{&W::runFromText, "1000"}, {&W::runToText, "0"}, {&W::stepText, "-500"}, {&W::pricePerKgText, "-1"},
+                     {&W::rollsText, ""}, {&W::densityText, "x"}},
+                    Field::RunTo, Problem::RunBelowOne},
         RefusalCase{"FirstRunAboveBands", {{&W::runFromText, "40000001"}, {&W::runToText, "40000001"}}, Field::RunFrom,
                     Problem::RunAboveBands},
         RefusalCase{"LastRunAboveBands", {{&W::runFromText, "39999000"}, {&W::runToText, "40001000"}}, Field::RunTo,
@@ -337,6 +342,45 @@ TEST_F(CalculationTest, ProgressIsReportedEveryFewThousandRowsAndAtTheEnd) {
   using Call = std::pair<std::int64_t, std::int64_t>;
   EXPECT_EQ(calls, (std::vector<Call>{{4096, 10001}, {8192, 10001}, {10001, 10001}}));
 }
+
+struct LongSheetRow {
+  const char* name;
+  const char* row;
+  friend void PrintTo(const LongSheetRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class LongSheetTest : public CalculationTest, public ::testing::WithParamInterface<LongSheetRow> {};
+
+// Runs 10 000 to 10 100 step 1: rows past the first batches of costing hold
+// their own runs, as make_default_report.py's rules cost them.
+TEST_P(LongSheetTest, RowsFarIntoTheSheetHoldTheirOwnRuns) {
+  OrderTexts texts = DefaultTexts();
+  texts.runToText = "10100";
+  texts.stepText = "1";
+  ASSERT_TRUE(Run(texts).has_value());
+  const std::string report = Report();
+  const std::size_t at = report.find(GetParam().row);
+  ASSERT_NE(at, std::string::npos) << GetParam().row;
+  EXPECT_EQ(report.find(GetParam().row, at + 1), std::string::npos) << "only once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LongSheetTest,
+    ::testing::Values(LongSheetRow{"Run10064", "<TR>\r\n"
+                                               "    <TD vAlign=top align=middle>10 064</TD>\r\n"
+                                               "    <TD vAlign=top align=middle>14 488,88</TD>\r\n"
+                                               "    <TD vAlign=top align=middle>6 749,33</TD>\r\n"
+                                               "    <TD vAlign=top align=middle>21 238,21</TD>\r\n"
+                                               "    <TD vAlign=top align=middle>2,11</TD>\r\n"
+                                               "</TR>\r\n"},
+                      LongSheetRow{"Run10100", "<TR>\r\n"
+                                               "    <TD vAlign=top align=middle>10 100</TD>\r\n"
+                                               "    <TD vAlign=top align=middle>14 499,50</TD>\r\n"
+                                               "    <TD vAlign=top align=middle>6 773,48</TD>\r\n"
+                                               "    <TD vAlign=top align=middle>21 272,98</TD>\r\n"
+                                               "    <TD vAlign=top align=middle>2,11</TD>\r\n"
+                                               "</TR>\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace report

@@ -33,6 +33,31 @@ INSTANTIATE_TEST_SUITE_P(Folders, SystemFolderTest,
                                            FolderCase{"/usr/../home/anna", false}, FolderCase{"/tmp/opt", false},
                                            FolderCase{"/", false}, FolderCase{"usr/bin", false}));
 
+struct UnderCase {
+  const char* name;
+  const char* folder;
+  const char* top;
+  bool under;
+  friend void PrintTo(const UnderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FolderUnderTest : public ::testing::TestWithParam<UnderCase> {};
+
+TEST_P(FolderUnderTest, ATopEndingInASeparatorHoldsWhatItHoldsWithout) {
+  EXPECT_EQ(IsFolderUnder(GetParam().folder, GetParam().top), GetParam().under)
+      << GetParam().folder << " under " << GetParam().top;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tops, FolderUnderTest,
+    ::testing::Values(UnderCase{"Subfolder", "/usr/bin", "/usr/", true},
+                      UnderCase{"DeepSubfolder", "/opt/newspaper-cost/bin", "/opt/", true},
+                      UnderCase{"ItselfWithoutSeparator", "/usr", "/usr/", true},
+                      UnderCase{"TwoSeparators", "/etc/default", "/etc//", true},
+                      UnderCase{"LongerName", "/usrdata/calc", "/usr/", false},
+                      UnderCase{"Elsewhere", "/home/anna/usr", "/usr/", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ReportFoldersTest, ProgramFolderFirstUnlessItIsASystemFolder) {
   EXPECT_EQ(ReportFoldersFor("/media/anna/USB", "/home/anna/.local/share/app").candidates,
             (std::vector<std::string>{"/media/anna/USB", "/home/anna/.local/share/app"}));

@@ -248,6 +248,21 @@ TEST_F(AccessibilityTest, TheTrimSizeHasAnInvisibleNotificationOfItsOwn) {
   EXPECT_EQ(Window()->child(Window()->indexOfChild(notices[0])), notices[0]);
 }
 
+class PaintedTextVisibilityTest : public AccessibilityTest, public ::testing::WithParamInterface<int> {};
+
+// Each painted text is as visible as the window: invisible before it is shown
+// and after it is hidden.
+TEST_P(PaintedTextVisibilityTest, InvisibleWhileTheWindowIsHidden) {
+  ASSERT_EQ(PaintedTexts().size(), 8u);
+  EXPECT_TRUE(PaintedTexts().at(std::size_t(GetParam()))->state().invisible);
+  testing::ShowActive(form);
+  EXPECT_FALSE(PaintedTexts().at(std::size_t(GetParam()))->state().invisible);
+  form.hide();
+  EXPECT_TRUE(PaintedTexts().at(std::size_t(GetParam()))->state().invisible);
+}
+
+INSTANTIATE_TEST_SUITE_P(PaintedTexts, PaintedTextVisibilityTest, ::testing::Range(0, 8));
+
 TEST(FormAccessibleLifetime, ThePaintedTextsGoWithTheWindow) {
   testing::FakeDesktop desktop;
   auto form = std::make_unique<Form1>(desktop.services);

@@ -135,6 +135,7 @@ TEST_P(LargeReportQuestionTest, GivesTheRowsAndTheSizeTheRussianWay) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, LargeReportQuestionTest,
     ::testing::Values(QuestionCase{"Kilobytes", {100001, 1023 * 1024}, "100\u00A0001, размер файла — около 1\u00A0023 КБ"},
+                      QuestionCase{"OneMegabyte", {100001, 1024 * 1024}, "100\u00A0001, размер файла — около 1,0 МБ"},
                       QuestionCase{"Megabytes", {200001, 40 * 1024 * 1024 + 104858},
                                    "200\u00A0001, размер файла — около 40,1 МБ"},
                       QuestionCase{"Gigabytes", {40000000, std::int64_t{3} * 1024 * 1024 * 1024},
