@@ -1,11 +1,9 @@
 #include "report/Calculation.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "cost/CostModel.h"
@@ -34,26 +32,30 @@ using ChunkWriter = std::function<bool(std::string_view chunk)>;
 // returns nullopt once done, or as soon as `write` has failed.
 using SheetProducer = std::function<std::optional<CalcError>(const ChunkWriter& write)>;
 
-// Folder names are UTF-8 on every system.
-std::filesystem::path FolderPath(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
+struct TroubleOfCause {
+  SheetFileCause cause;
+  WriteTrouble trouble;
+};
 
-// Makes the folder if it is missing: the per-user folder is created only
-// when the sheet goes there. Empty when the folder is there now, else why not.
-std::string MakeFolder(const std::string& folder) {
-  if (folder.empty()) return "no folder name";
-  std::error_code error;
-  std::filesystem::create_directories(FolderPath(folder), error);
-  return error ? "the folder cannot be created: " + error.message() : std::string();
+constexpr TroubleOfCause kTroubles[] = {
+    {SheetFileCause::Other, WriteTrouble::Other},
+    {SheetFileCause::NoSpace, WriteTrouble::DiskFull},
+    {SheetFileCause::Refused, WriteTrouble::Refused},
+};
+
+WriteTrouble TroubleOf(SheetFileCause cause) {
+  for (const TroubleOfCause& entry : kTroubles) {
+    if (entry.cause == cause) return entry.trouble;
+  }
+  return WriteTrouble::Other;
 }
 
 // The user stopped the sheet; nothing changed on disk.
 CalcError Cancelled() { return CalcError{std::nullopt, Problem::Cancelled, {}, {}, false}; }
 
 CalcError WriteError(const SheetFileError& error) {
-  return CalcError{std::nullopt, Problem::CannotWrite,
-                   JoinPath(error.folder, kReportFileName) + ": " + error.reason, {error.folder}, true};
+  return CalcError{std::nullopt, Problem::CannotWrite, JoinPath(error.folder, kReportFileName) + ": " + error.reason,
+                   {error.folder}, true, TroubleOf(error.cause)};
 }
 
 // Saves what `produce` writes as "1.htm" in the first folder where the file
@@ -64,22 +66,24 @@ cost::Result<SavedSheet, CalcError> SaveSheet(const ReportFolders& folders, cons
   std::optional<SheetFile> file;
   std::string failures;
   std::vector<std::string> failedFolders;
+  bool allSystemFolders = true;
   for (const std::string& candidate : folders.candidates) {
-    std::string reason = MakeFolder(candidate);
-    if (reason.empty()) {
-      auto created = SheetFile::Create(candidate, kReportFileName);
-      if (created) {
-        file.emplace(std::move(*created));
-        break;
-      }
-      reason = created.error().reason;
+    // The per-user folder is made only when the sheet goes there.
+    auto created = SheetFile::Create(candidate, kReportFileName, folders.closed, MissingFolder::Make);
+    if (created) {
+      file.emplace(std::move(*created));
+      break;
     }
-    failures += (failures.empty() ? "" : "; ") + candidate + ": " + reason;
+    failures += (failures.empty() ? "" : "; ") + candidate + ": " + created.error().reason;
     failedFolders.push_back(candidate);
+    allSystemFolders = allSystemFolders && created.error().problem == SheetFileProblem::InClosedFolder;
   }
   if (!file) {
     if (failures.empty()) failures = "no report folder";
-    return cost::Fail(CalcError{std::nullopt, Problem::CannotWrite, failures, std::move(failedFolders), false});
+    const WriteTrouble trouble =
+        allSystemFolders && !failedFolders.empty() ? WriteTrouble::SystemFolder : WriteTrouble::Other;
+    return cost::Fail(
+        CalcError{std::nullopt, Problem::CannotWrite, failures, std::move(failedFolders), false, trouble});
   }
 
   std::optional<SheetFileError> writeFailure;
@@ -104,10 +108,11 @@ cost::Result<SavedSheet, CalcError> SaveSheet(const ReportFolders& folders, cons
     return cost::Fail(WriteError(synced.error()));
   }
   if (!goOn(SheetStage::Replacing)) return cost::Fail(Cancelled());
-  const std::string path = file->targetPath();
   auto handed = file->Commit();
   if (!handed) return cost::Fail(WriteError(handed.error()));
-  return SavedSheet{path, std::move(*handed)};
+  // Named where the folder is now: it may have moved during the save.
+  std::string path = handed->folder().empty() ? std::string() : JoinPath(handed->folder(), kReportFileName);
+  return SavedSheet{std::move(path), std::move(*handed)};
 }
 
 }  // namespace

@@ -32,19 +32,24 @@ enum class SheetStage {
 using StageCallback = std::function<bool(SheetStage stage)>;
 
 // Folders tried in order for the report: the program's own folder first, then
-// the per-user data folder.
+// the per-user data folder; none of them is used where it lies in a closed
+// folder.
 struct ReportFolders {
   std::vector<std::string> candidates;
+  std::vector<ClosedFolder> closed = {};
 };
 
 // A finished sheet.
 struct SavedSheet {
-  std::string path;     // "1.htm" in the folder that took it, in the system's separators
+  // "1.htm" in the folder that took it, in the system's separators, named
+  // where the folder is now; empty when no name leads there any more.
+  std::string path;
   HandedSheet handed;   // the same sheet under the name to hand to the browser
 };
 
 // Costs every run of `order` on `entry` and writes the sheet into the first
-// folder that takes it, creating a missing folder only when it gets there.
+// folder that takes it, creating a missing folder only when it gets there
+// (never inside a closed folder).
 // On any error the earlier sheet stays as it was.
 cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, const ReportFolders& folders,
                                                    cost::PriceListEntry& entry,

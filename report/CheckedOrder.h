@@ -52,6 +52,15 @@ enum class Problem {
   Cancelled,             // the user cancelled; nothing changed on disk
 };
 
+// For CannotWrite: what kept the sheet from its folder, as far as the
+// system's error tells.
+enum class WriteTrouble {
+  Other,         // anything else: an I/O error, a file size limit, a missing folder
+  DiskFull,      // no space left on the disk, or the user's quota used up
+  Refused,       // the folder or its disk refuses writes: read-only, or no permission
+  SystemFolder,  // every folder tried is a system folder, where the sheet never goes
+};
+
 // Why a calculation stopped. Refusals of the order name a field; CannotWrite
 // and Cancelled name none.
 struct CalcError {
@@ -62,6 +71,7 @@ struct CalcError {
   // whose file was opened means the write itself failed there (disk full).
   std::vector<std::string> folders;
   bool writeStarted = false;
+  WriteTrouble trouble = WriteTrouble::Other;
 };
 
 // What the report of an order will be, known before anything is written.

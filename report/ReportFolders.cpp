@@ -44,14 +44,16 @@ bool IsFolderUnder(std::string_view folder, std::string_view top) {
 }
 
 bool IsSystemFolder(std::string_view folder) {
-  for (const std::string& system : SystemFolders()) {
-    if (IsFolderUnder(folder, system)) return true;
+  for (const ClosedFolder& system : SystemFolders()) {
+    // A folder closed without its subfolders is only itself.
+    if (IsFolderUnder(folder, system.path) && (system.withSubfolders || IsFolderUnder(system.path, folder))) return true;
   }
   return false;
 }
 
 ReportFolders ReportFoldersFor(const std::string& programFolder, const std::string& userDataFolder) {
   ReportFolders folders;
+  folders.closed = SystemFolders();
   if (!programFolder.empty() && !IsSystemFolder(programFolder)) folders.candidates.push_back(programFolder);
   if (!userDataFolder.empty()) folders.candidates.push_back(userDataFolder);
   return folders;

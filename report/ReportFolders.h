@@ -12,10 +12,10 @@
 
 namespace report {
 
-// The system's own folders, UTF-8: /usr, /bin, /sbin, /lib, /opt and /etc;
-// on Windows the Windows folder and the Program Files folders, as the system
-// names them.
-std::vector<std::string> SystemFolders();
+// The system's own folders, UTF-8: the root folder (itself only), /usr, /bin,
+// /sbin, /lib, /lib64, /opt, /etc, /var, /boot and /srv; on Windows the
+// Windows folder and the Program Files folders, as the system names them.
+std::vector<ClosedFolder> SystemFolders();
 
 // True when `folder` is `top` or lies under it. Both must be absolute; they
 // are compared by whole names after "." and ".." are resolved by name. On
@@ -23,11 +23,14 @@ std::vector<std::string> SystemFolders();
 // case, and either separator may be used.
 bool IsFolderUnder(std::string_view folder, std::string_view top);
 
-// True for a folder under one of SystemFolders().
+// True for a folder that is one of SystemFolders() or lies under one that
+// holds its subfolders, judged by its name.
 bool IsSystemFolder(std::string_view folder);
 
-// The program's folder unless it is a system folder, then the per-user data
-// folder (neither is created here). Empty names are left out.
+// The program's folder unless its name is a system folder's, then the
+// per-user data folder (neither is created here), with the system folders as
+// the folders closed to the save, which judges each folder again where it
+// lies. Empty names are left out.
 ReportFolders ReportFoldersFor(const std::string& programFolder, const std::string& userDataFolder);
 
 }  // namespace report

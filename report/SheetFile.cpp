@@ -2,16 +2,37 @@
 
 #include <utility>
 
-namespace report {
+#include "report/SheetFileNames.h"
 
-HandedSheet::HandedSheet(std::string path, int lockHandle) : path_(std::move(path)), lockHandle_(lockHandle) {}
+namespace report {
+namespace {
+
+#if defined(_WIN32)
+constexpr const char* kPathSeparators = "/\\";
+#else
+constexpr const char* kPathSeparators = "/";
+#endif
+
+}  // namespace
+
+HandedSheet::HandedSheet(std::string folder, std::string_view name, int lockHandle)
+    : folder_(std::move(folder)), path_(folder_.empty() ? std::string() : JoinPath(folder_, name)),
+      lockHandle_(lockHandle) {}
+
+HandedSheet::HandedSheet(std::string path, int lockHandle) : path_(std::move(path)), lockHandle_(lockHandle) {
+  const std::size_t separator = path_.find_last_of(kPathSeparators);
+  if (separator != std::string::npos) folder_ = path_.substr(0, separator);
+}
 
 HandedSheet::HandedSheet(HandedSheet&& other) noexcept
-    : path_(std::move(other.path_)), lockHandle_(std::exchange(other.lockHandle_, -1)) {}
+    : folder_(std::move(other.folder_)),
+      path_(std::move(other.path_)),
+      lockHandle_(std::exchange(other.lockHandle_, -1)) {}
 
 HandedSheet& HandedSheet::operator=(HandedSheet&& other) noexcept {
   if (this != &other) {
     Release();
+    folder_ = std::move(other.folder_);
     path_ = std::move(other.path_);
     lockHandle_ = std::exchange(other.lockHandle_, -1);
   }

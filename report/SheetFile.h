@@ -19,19 +19,38 @@
 // Named files of both patterns are held while their writer uses them (a lock
 // on POSIX, an open handle or their age on Windows). Create removes those that
 // nobody holds any more, such as the leftovers of a killed writer, and never
-// touches any other name.
+// touches any other name. A name that is no regular file (a FIFO, a device)
+// is looked at, never opened.
+//
+// The folder is opened once, its own name not followed, and the save works in
+// the folder so opened: what is judged against the closed folders is that
+// folder (where it lies, not the name that led there), and the handed path
+// names it where it lies at the commit.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cost/Result.h"
 
 namespace report {
 
+// A folder the sheet never goes into, whatever name leads there.
+struct ClosedFolder {
+  std::string path;     // UTF-8, absolute
+  bool withSubfolders;  // false: the folder itself only
+};
+
+enum class MissingFolder {
+  Refuse,  // the folder must be there
+  Make,    // a missing folder and its missing parents are made, never inside a closed folder
+};
+
 enum class SheetFileProblem {
-  FolderUnusable,  // the folder cannot be opened: missing, not a folder, no access
+  FolderUnusable,  // the folder cannot be opened: missing, not a folder, a link, no access
+  InClosedFolder,  // the folder, as opened, is a closed folder or lies in one
   NameIsFolder,    // the sheet's name is taken by a folder
   CannotCreate,    // no file can be created in the folder
   WriteFailed,     // writing the new sheet failed (disk full, file size limit, I/O error)
@@ -40,10 +59,18 @@ enum class SheetFileProblem {
   SyncAbandoned,   // the caller stopped waiting for the sync; the save is given up
 };
 
+// What the system's error says of the disk and the folder.
+enum class SheetFileCause {
+  Other,
+  NoSpace,  // the disk is full, or the user's quota used up
+  Refused,  // the folder or its disk refuses writes: read-only, or no permission
+};
+
 struct SheetFileError {
   std::string folder;  // UTF-8, as given
   SheetFileProblem problem;
   std::string reason;  // the system's explanation, UTF-8
+  SheetFileCause cause = SheetFileCause::Other;
 };
 
 struct SheetWritten {};
@@ -54,6 +81,9 @@ struct SheetWritten {};
 class HandedSheet {
  public:
   HandedSheet() = default;
+  // `folder` empty: the sheet was committed, but no name leads to it now.
+  HandedSheet(std::string folder, std::string_view name, int lockHandle);
+  // The handed file by its whole path.
   HandedSheet(std::string path, int lockHandle);
   HandedSheet(HandedSheet&& other) noexcept;
   HandedSheet& operator=(HandedSheet&& other) noexcept;
@@ -61,20 +91,28 @@ class HandedSheet {
   HandedSheet& operator=(const HandedSheet&) = delete;
   ~HandedSheet();
 
-  // UTF-8, the folder as given followed by the name.
+  // UTF-8: the folder that holds the committed sheet, by the name given to it
+  // if that still leads there, else by where the folder is now (it was moved
+  // during the save). Empty when no name leads there.
+  const std::string& folder() const { return folder_; }
+  // The folder followed by the handed name; empty with the folder.
   const std::string& path() const { return path_; }
 
  private:
   void Release();
+  std::string folder_;
   std::string path_;
   int lockHandle_ = -1;  // POSIX: the descriptor that holds the lock
 };
 
 class SheetFile {
  public:
-  // Opens the folder (UTF-8; it must exist), removes abandoned temporaries of
-  // `fileName` there and creates the new, empty sheet.
-  static cost::Result<SheetFile, SheetFileError> Create(const std::string& folder, std::string_view fileName);
+  // Opens the folder (UTF-8; made first if missing and asked to), refuses it
+  // when it is one of `closed` or lies in one, removes abandoned temporaries
+  // of `fileName` there and creates the new, empty sheet.
+  static cost::Result<SheetFile, SheetFileError> Create(const std::string& folder, std::string_view fileName,
+                                                        const std::vector<ClosedFolder>& closed = {},
+                                                        MissingFolder missing = MissingFolder::Refuse);
 
   SheetFile(SheetFile&& other) noexcept;
   SheetFile& operator=(SheetFile&& other) noexcept;

@@ -3,6 +3,10 @@
 // linkat and renameat, which replace the entry "1.htm" and never follow it;
 // fsync of the folder.
 //
+// The folder is opened with its last name not followed and is judged by its
+// device and inode, walked up by "..", so no name (a link swapped in for the
+// folder or a parent) leads the save into a closed folder.
+//
 // Named files of the save are held by an open-file-description lock on one
 // byte far beyond any sheet's end, so the lock never gets in a reader's way
 // even where a file system enforces locks. The lock goes with the last
@@ -17,9 +21,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -46,7 +52,34 @@ constexpr off_t kWriteBackBytes = 4 * 1024 * 1024;
 // How often a sync that is still under way asks whether to go on waiting.
 constexpr std::chrono::milliseconds kSyncPoll{10};
 
+// How far up a folder is walked before it counts as closed: no real tree
+// is that deep.
+constexpr int kMaxFolderDepth = 4096;
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#if defined(O_PATH)
+constexpr int kParentFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;  // no read permission needed
+#else
+constexpr int kParentFlags = kFolderFlags;
+#endif
+
 std::string Reason(int error) { return std::strerror(error); }
+
+struct ErrorCause {
+  int error;
+  SheetFileCause cause;
+};
+
+constexpr ErrorCause kErrorCauses[] = {
+    {ENOSPC, SheetFileCause::NoSpace}, {EDQUOT, SheetFileCause::NoSpace}, {EROFS, SheetFileCause::Refused},
+    {EACCES, SheetFileCause::Refused}, {EPERM, SheetFileCause::Refused},
+};
+
+SheetFileCause CauseOf(int error) {
+  for (const ErrorCause& entry : kErrorCauses) {
+    if (entry.error == error) return entry.cause;
+  }
+  return SheetFileCause::Other;
+}
 
 enum class Lock { Taken, Held, Unsupported };
 
@@ -62,6 +95,132 @@ Lock TryLock(int fd, short type) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// A closed folder by its device and inode.
+struct FolderId {
+  struct stat place;
+  bool withSubfolders;
+};
+
+// The closed folders that are there; one that is not holds nothing.
+std::vector<FolderId> FolderIds(const std::vector<ClosedFolder>& closed) {
+  std::vector<FolderId> ids;
+  for (const ClosedFolder& folder : closed) {
+    struct stat place {};
+    if (stat(folder.path.c_str(), &place) == 0 && S_ISDIR(place.st_mode)) ids.push_back({place, folder.withSubfolders});
+  }
+  return ids;
+}
+
+// True when the folder open as `dirFd` is a closed folder or lies in one,
+// found by walking up its parents; also when the walk breaks off, since the
+// folder's place is then unknown.
+bool IsClosed(int dirFd, const std::vector<FolderId>& closed) {
+  if (closed.empty()) return false;
+  int fd = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+  for (int depth = 0; fd >= 0 && depth < kMaxFolderDepth; ++depth) {
+    struct stat here {}, above {};
+    bool isClosed = fstat(fd, &here) != 0;
+    for (const FolderId& folder : closed) {
+      if (SameFile(here, folder.place) && (folder.withSubfolders || depth == 0)) isClosed = true;
+    }
+    const int up = isClosed ? -1 : openat(fd, "..", kParentFlags);
+    close(fd);
+    if (up < 0 || fstat(up, &above) != 0) {
+      if (up >= 0) close(up);
+      return true;
+    }
+    if (SameFile(above, here)) {  // the root: its ".." is itself
+      close(up);
+      return false;
+    }
+    fd = up;
+  }
+  if (fd >= 0) close(fd);
+  return true;
+}
+
+// Opens the folder, its last name not followed. With MissingFolder::Make a
+// missing folder is made, and its missing parents, each inside a parent that
+// is open and found not to be closed; `closed` is set when one is. -1 with
+// errno set otherwise.
+int OpenFolder(const std::filesystem::path& folder, const std::vector<FolderId>& closed, MissingFolder missing,
+               bool& inClosed) {
+  const int fd = open(folder.c_str(), kFolderFlags | O_NOFOLLOW);
+  if (fd >= 0 || errno != ENOENT || missing == MissingFolder::Refuse) return fd;
+  const std::filesystem::path parent = folder.parent_path();
+  const std::filesystem::path name = folder.filename();
+  if (name.empty() || parent.empty() || parent == folder) {
+    errno = ENOENT;
+    return -1;
+  }
+  // A parent that is there is opened by its name, links and all: it is judged
+  // by where it lies.
+  int parentFd = open(parent.c_str(), kFolderFlags);
+  if (parentFd < 0 && errno == ENOENT) parentFd = OpenFolder(parent, closed, missing, inClosed);
+  if (parentFd < 0) return -1;
+  if (IsClosed(parentFd, closed)) {
+    inClosed = true;
+    close(parentFd);
+    errno = EACCES;
+    return -1;
+  }
+  int made = -1;
+  if (mkdirat(parentFd, name.c_str(), 0777) == 0 || errno == EEXIST) {
+    made = openat(parentFd, name.c_str(), kFolderFlags | O_NOFOLLOW);
+  }
+  const int error = errno;
+  close(parentFd);
+  errno = error;
+  return made;
+}
+
+// The folder's name with "." and ".." resolved and no closing separator,
+// which would make the open follow a link in its place.
+std::filesystem::path FolderName(const std::string& folder) {
+  std::filesystem::path name = std::filesystem::path(folder).lexically_normal();
+  if (!name.has_filename() && name.has_relative_path()) name = name.parent_path();
+  return name;
+}
+
+// The name the folder open as `dirFd` has now that leads to the handed file:
+// the name it was given, else the name the system gives the descriptor (the
+// folder was moved meanwhile). Empty when neither leads there.
+std::string FolderNow(int dirFd, const std::string& given, const std::string& handedName, int handedFd) {
+  std::string current;
+  char buffer[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(dirFd);
+  const ssize_t length = readlink(link.c_str(), buffer, sizeof buffer);
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer && buffer[0] == '/') {
+    current.assign(buffer, static_cast<std::size_t>(length));
+  }
+  struct stat handed {};
+  if (fstat(handedFd, &handed) != 0) return {};
+  for (const std::string& folder : {given, current}) {
+    struct stat byName {};
+    if (!folder.empty() && lstat(JoinPath(folder, handedName).c_str(), &byName) == 0 && SameFile(byName, handed)) {
+      return folder;
+    }
+  }
+  return {};
+}
+
+// True when `name` in the folder is a regular file, seen without opening or
+// following it; `seen` then holds what was seen.
+bool IsRegularEntry(int dirFd, const std::string& name, struct stat& seen) {
+  return fstatat(dirFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(seen.st_mode);
+}
+
+// Opens the regular file seen as `seen` under `name` for reading; -1 when the
+// name now holds anything else.
+int OpenSeenFile(int dirFd, const std::string& name, const struct stat& seen) {
+  const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && SameFile(info, seen)) return fd;
+  close(fd);
+  return -1;
+}
+
 // True when `name` in the folder is still the file open as `fd`.
 bool NameIsFile(int dirFd, const std::string& name, int fd) {
   struct stat byName {}, byFd {};
@@ -71,11 +230,11 @@ bool NameIsFile(int dirFd, const std::string& name, int fd) {
 
 // Removes `name` if it is a regular file that no writer holds.
 void RemoveIfAbandoned(int dirFd, const std::string& name) {
-  const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return;  // a link, or not ours to read: left alone
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && TryLock(fd, F_RDLCK) == Lock::Taken &&
-      NameIsFile(dirFd, name, fd)) {
+  struct stat seen {};
+  if (!IsRegularEntry(dirFd, name, seen)) return;  // a link, a FIFO, a device: left alone
+  const int fd = OpenSeenFile(dirFd, name, seen);
+  if (fd < 0) return;  // not ours to read: left alone
+  if (TryLock(fd, F_RDLCK) == Lock::Taken && NameIsFile(dirFd, name, fd)) {
     unlinkat(dirFd, name.c_str(), 0);
   }
   close(fd);  // also lets go of the lock
@@ -237,12 +396,15 @@ struct SyncOutcome {
 // The sheet that `name` holds now, open, when the rename over it will free
 // it: a regular file with no other name. -1 otherwise.
 int OpenReplaced(int dirFd, const std::string& name) {
-  const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) return fd;
-  close(fd);
-  return -1;
+  struct stat seen {};
+  if (!IsRegularEntry(dirFd, name, seen) || seen.st_nlink != 1) return -1;
+  const int fd = OpenSeenFile(dirFd, name, seen);
+  struct stat info {};
+  if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_nlink != 1)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 bool HardLinksUnsupported(int error) {
@@ -290,6 +452,9 @@ struct SheetFile::State {
   SheetFileError Error(SheetFileProblem problem, std::string reason) const {
     return SheetFileError{folder, problem, std::move(reason)};
   }
+  SheetFileError Error(SheetFileProblem problem, int error) const {
+    return SheetFileError{folder, problem, Reason(error), CauseOf(error)};
+  }
 };
 
 void HandedSheet::Release() {
@@ -304,13 +469,22 @@ SheetFile::~SheetFile() = default;
 
 const std::string& SheetFile::targetPath() const { return state_->target; }
 
-cost::Result<SheetFile, SheetFileError> SheetFile::Create(const std::string& folder, std::string_view fileName) {
+cost::Result<SheetFile, SheetFileError> SheetFile::Create(const std::string& folder, std::string_view fileName,
+                                                         const std::vector<ClosedFolder>& closed,
+                                                         MissingFolder missing) {
   auto state = std::make_unique<State>();
   state->folder = folder;
   state->fileName = std::string(fileName);
   state->target = JoinPath(folder, fileName);
-  state->dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (state->dirFd < 0) return cost::Fail(state->Error(SheetFileProblem::FolderUnusable, Reason(errno)));
+  const std::vector<FolderId> closedIds = FolderIds(closed);
+  bool inClosed = false;
+  state->dirFd = folder.empty() ? -1 : OpenFolder(FolderName(folder), closedIds, missing, inClosed);
+  if (state->dirFd < 0 && !inClosed) {
+    return cost::Fail(state->Error(SheetFileProblem::FolderUnusable, folder.empty() ? ENOENT : errno));
+  }
+  if (inClosed || IsClosed(state->dirFd, closedIds)) {
+    return cost::Fail(state->Error(SheetFileProblem::InClosedFolder, "a system folder"));
+  }
 
   RemoveAbandoned(state->dirFd, fileName);
 
@@ -329,7 +503,7 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(const std::string& fol
     TryLock(state->fd, F_WRLCK);  // covers the names it gets at the commit
   } else {
     NamedFile named = CreateNamed(state->dirFd, [&] { return TemporarySheetName(fileName); });
-    if (named.fd < 0) return cost::Fail(state->Error(SheetFileProblem::CannotCreate, Reason(named.error)));
+    if (named.fd < 0) return cost::Fail(state->Error(SheetFileProblem::CannotCreate, named.error));
     state->fd = named.fd;
     state->temporaryName = std::move(named.name);
   }
@@ -344,7 +518,8 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view byt
     const ssize_t written = write(state_->fd, at, left);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      return cost::Fail(state_->Error(SheetFileProblem::WriteFailed, written < 0 ? Reason(errno) : "nothing written"));
+      if (written < 0) return cost::Fail(state_->Error(SheetFileProblem::WriteFailed, errno));
+      return cost::Fail(state_->Error(SheetFileProblem::WriteFailed, "nothing written"));
     }
     at += written;
     left -= static_cast<std::size_t>(written);
@@ -356,7 +531,7 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view byt
 }
 
 cost::Result<SheetWritten, SheetFileError> SheetFile::Sync(const std::function<bool()>& keepWaiting) {
-  const auto failed = [&](int error) { return cost::Fail(state_->Error(SheetFileProblem::SyncFailed, Reason(error))); };
+  const auto failed = [&](int error) { return cost::Fail(state_->Error(SheetFileProblem::SyncFailed, error)); };
   if (!keepWaiting) {
     if (fdatasync(state_->fd) != 0) return failed(errno);
     return SheetWritten{};
@@ -393,7 +568,7 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Sync(const std::function<b
 cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   // Whatever happens, this save ends here; on a failure its names go.
   const std::unique_ptr<State> state = std::move(state_);
-  const auto fail = [&](SheetFileProblem problem, int error) { return cost::Fail(state->Error(problem, Reason(error))); };
+  const auto fail = [&](SheetFileProblem problem, int error) { return cost::Fail(state->Error(problem, error)); };
 
   if (fdatasync(state->fd) != 0) return fail(SheetFileProblem::SyncFailed, errno);
 
@@ -460,8 +635,9 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
     return fail(SheetFileProblem::SyncFailed, error);
   }
 
+  std::string folderNow = FolderNow(state->dirFd, state->folder, handedName, handedLock);
   if (handedLock == state->fd) state->fd = -1;  // the handed sheet keeps the lock
-  return HandedSheet(JoinPath(state->folder, handedName), handedLock);
+  return HandedSheet(std::move(folderNow), handedName, handedLock);
 }
 
 }  // namespace report

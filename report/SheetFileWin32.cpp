@@ -6,7 +6,12 @@
 // A link named "1.htm" (a reparse point that stands for another name, such as
 // a symbolic link) is deleted, which removes the link and not what it points
 // to, before the new sheet takes its name; other reparse points are replaced
-// like any file; a folder or a folder link of that name refuses the save. The writer opens its
+// like any file; a folder or a folder link of that name refuses the save.
+//
+// The folder is opened as itself (a link in its place refuses the save) and
+// held without delete sharing, so it can be neither moved nor removed while
+// the save works in it; it is judged against the closed folders by the name
+// the file system gives the open folder, not by the name that led there. The writer opens its
 // temporary without delete sharing, so no other program can remove it while
 // it writes; a leftover is removed once it is old enough that its writer is
 // gone, and a copy handed to a browser once the browser had time to read it.
@@ -15,9 +20,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
+#include <vector>
 
+#include "report/ReportFolders.h"
 #include "report/SheetFileNames.h"
 
 namespace report {
@@ -58,6 +67,76 @@ std::string Reason(DWORD error) {
   if (text != nullptr) LocalFree(text);
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) reason.pop_back();
   return reason;
+}
+
+struct ErrorCause {
+  DWORD error;
+  SheetFileCause cause;
+};
+
+constexpr ErrorCause kErrorCauses[] = {
+    {ERROR_DISK_FULL, SheetFileCause::NoSpace},       {ERROR_HANDLE_DISK_FULL, SheetFileCause::NoSpace},
+    {ERROR_WRITE_PROTECT, SheetFileCause::Refused},   {ERROR_ACCESS_DENIED, SheetFileCause::Refused},
+};
+
+SheetFileCause CauseOf(DWORD error) {
+  for (const ErrorCause& entry : kErrorCauses) {
+    if (entry.error == error) return entry.cause;
+  }
+  return SheetFileCause::Other;
+}
+
+// The folder open as `folder` by the name the file system gives it, without
+// the "\\?\" prefix; empty when it gives none.
+std::string FinalName(HANDLE folder) {
+  std::wstring name(MAX_PATH, L'\0');
+  DWORD length = GetFinalPathNameByHandleW(folder, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
+  if (length >= name.size()) {
+    name.resize(length + 1);
+    length = GetFinalPathNameByHandleW(folder, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
+  }
+  if (length == 0 || length >= name.size()) return {};
+  name.resize(length);
+  constexpr std::wstring_view kUncPrefix = L"\\\\?\\UNC\\";
+  constexpr std::wstring_view kPrefix = L"\\\\?\\";
+  if (name.starts_with(kUncPrefix)) {
+    name = L"\\\\" + name.substr(kUncPrefix.size());
+  } else if (name.starts_with(kPrefix)) {
+    name = name.substr(kPrefix.size());
+  }
+  return Utf8(name.c_str(), static_cast<int>(name.size()));
+}
+
+bool IsClosedName(const std::string& folder, const std::vector<ClosedFolder>& closed) {
+  for (const ClosedFolder& top : closed) {
+    if (IsFolderUnder(folder, top.path) && (top.withSubfolders || IsFolderUnder(top.path, folder))) return true;
+  }
+  return false;
+}
+
+// The folder itself, never what a link in its place points to. Held without
+// delete sharing, it can't be moved or removed while the save works in it.
+HANDLE OpenFolder(const std::wstring& folder, DWORD flags) {
+  return CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
+// Makes the missing folder and its parents unless the nearest parent that is
+// there lies in a closed folder; true when the folder is there afterwards,
+// `inClosed` set when a closed folder refused it.
+bool MakeFolder(const std::wstring& folder, const std::vector<ClosedFolder>& closed, bool& inClosed) {
+  std::filesystem::path there = std::filesystem::path(folder).lexically_normal();
+  std::error_code error;
+  while (!there.empty() && !std::filesystem::exists(there, error) && there.has_relative_path()) {
+    there = there.parent_path();
+  }
+  const HANDLE parent = OpenFolder(there.wstring(), 0);
+  if (parent == INVALID_HANDLE_VALUE) return false;
+  inClosed = IsClosedName(FinalName(parent), closed);
+  CloseHandle(parent);
+  if (inClosed) return false;
+  std::filesystem::create_directories(std::filesystem::path(folder), error);
+  return !error;
 }
 
 bool NameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
@@ -111,16 +190,21 @@ struct SheetFile::State {
   std::string folder;
   std::string fileName;
   std::string target;
+  HANDLE folderHandle = INVALID_HANDLE_VALUE;
   HANDLE file = INVALID_HANDLE_VALUE;
   std::wstring temporaryPath;  // empty once the sheet took its name
 
   ~State() {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (!temporaryPath.empty()) DeleteFileW(temporaryPath.c_str());
+    if (folderHandle != INVALID_HANDLE_VALUE) CloseHandle(folderHandle);
   }
 
   SheetFileError Error(SheetFileProblem problem, std::string reason) const {
     return SheetFileError{folder, problem, std::move(reason)};
+  }
+  SheetFileError Error(SheetFileProblem problem, DWORD error) const {
+    return SheetFileError{folder, problem, Reason(error), CauseOf(error)};
   }
 };
 
@@ -133,16 +217,34 @@ SheetFile::~SheetFile() = default;
 
 const std::string& SheetFile::targetPath() const { return state_->target; }
 
-cost::Result<SheetFile, SheetFileError> SheetFile::Create(const std::string& folder, std::string_view fileName) {
+cost::Result<SheetFile, SheetFileError> SheetFile::Create(const std::string& folder, std::string_view fileName,
+                                                         const std::vector<ClosedFolder>& closed,
+                                                         MissingFolder missing) {
   auto state = std::make_unique<State>();
   state->folder = folder;
   state->fileName = std::string(fileName);
   state->target = JoinPath(folder, fileName);
   const std::wstring folderWide = Wide(folder);
-  const DWORD folderAttributes = folderWide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folderWide.c_str());
-  if (folderAttributes == INVALID_FILE_ATTRIBUTES || (folderAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return cost::Fail(state->Error(SheetFileProblem::FolderUnusable,
-                                   folderWide.empty() ? "not a folder name" : Reason(GetLastError())));
+  if (folderWide.empty()) return cost::Fail(state->Error(SheetFileProblem::FolderUnusable, "not a folder name"));
+  bool inClosed = false;
+  if (missing == MissingFolder::Make && GetFileAttributesW(folderWide.c_str()) == INVALID_FILE_ATTRIBUTES &&
+      !MakeFolder(folderWide, closed, inClosed) && inClosed) {
+    return cost::Fail(state->Error(SheetFileProblem::InClosedFolder, "a system folder"));
+  }
+  state->folderHandle = OpenFolder(folderWide, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (state->folderHandle == INVALID_HANDLE_VALUE) {
+    return cost::Fail(state->Error(SheetFileProblem::FolderUnusable, GetLastError()));
+  }
+  BY_HANDLE_FILE_INFORMATION folderInfo{};
+  if (!GetFileInformationByHandle(state->folderHandle, &folderInfo)) {
+    return cost::Fail(state->Error(SheetFileProblem::FolderUnusable, GetLastError()));
+  }
+  if ((folderInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+      (folderInfo.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return cost::Fail(state->Error(SheetFileProblem::FolderUnusable, "not a folder, or a link in a folder's place"));
+  }
+  if (IsClosedName(FinalName(state->folderHandle), closed)) {
+    return cost::Fail(state->Error(SheetFileProblem::InClosedFolder, "a system folder"));
   }
 
   RemoveAbandoned(folder, fileName);
@@ -163,9 +265,9 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(const std::string& fol
       return SheetFile(std::move(state));
     }
     const DWORD error = GetLastError();
-    if (!NameTaken(error)) return cost::Fail(state->Error(SheetFileProblem::CannotCreate, Reason(error)));
+    if (!NameTaken(error)) return cost::Fail(state->Error(SheetFileProblem::CannotCreate, error));
   }
-  return cost::Fail(state->Error(SheetFileProblem::CannotCreate, Reason(ERROR_FILE_EXISTS)));
+  return cost::Fail(state->Error(SheetFileProblem::CannotCreate, DWORD{ERROR_FILE_EXISTS}));
 }
 
 cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view bytes) {
@@ -175,7 +277,7 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view byt
     const DWORD piece = static_cast<DWORD>(left < kWriteBytes ? left : kWriteBytes);
     DWORD written = 0;
     if (!WriteFile(state_->file, at, piece, &written, nullptr) || written == 0) {
-      return cost::Fail(state_->Error(SheetFileProblem::WriteFailed, Reason(GetLastError())));
+      return cost::Fail(state_->Error(SheetFileProblem::WriteFailed, GetLastError()));
     }
     at += written;
     left -= written;
@@ -186,7 +288,7 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view byt
 // FlushFileBuffers waits here; the caller is not asked meanwhile.
 cost::Result<SheetWritten, SheetFileError> SheetFile::Sync(const std::function<bool()>&) {
   if (!FlushFileBuffers(state_->file)) {
-    return cost::Fail(state_->Error(SheetFileProblem::SyncFailed, Reason(GetLastError())));
+    return cost::Fail(state_->Error(SheetFileProblem::SyncFailed, GetLastError()));
   }
   return SheetWritten{};
 }
@@ -194,7 +296,7 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Sync(const std::function<b
 cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   const std::unique_ptr<State> state = std::move(state_);
   const auto fail = [&](SheetFileProblem problem, DWORD error) {
-    return cost::Fail(state->Error(problem, Reason(error)));
+    return cost::Fail(state->Error(problem, error));
   };
 
   if (!FlushFileBuffers(state->file)) return fail(SheetFileProblem::SyncFailed, GetLastError());
@@ -241,7 +343,8 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
     return fail(SheetFileProblem::ReplaceFailed, error);
   }
   state->temporaryPath.clear();
-  return HandedSheet(JoinPath(state->folder, handedName), -1);
+  // The folder, held since the start, is still where its name says.
+  return HandedSheet(state->folder, handedName, -1);
 }
 
 }  // namespace report

@@ -1,14 +1,28 @@
-// The system's own folders on Linux: where a package puts programs,
-// libraries and settings.
+// The system's own folders on Linux: where packages put programs, libraries,
+// settings and their data, where the system boots from, and the root folder
+// itself (README.md, "How the cost sheet is saved", says why each is there).
 #include "report/ReportFolders.h"
 
 namespace report {
 namespace {
 
-constexpr std::string_view kSystemFolders[] = {"/usr", "/bin", "/sbin", "/lib", "/opt", "/etc"};
+struct SystemFolder {
+  std::string_view path;
+  bool withSubfolders;
+};
+
+constexpr SystemFolder kSystemFolders[] = {
+    {"/", false},  // only itself: the folders below it are judged on their own
+    {"/usr", true}, {"/bin", true},  {"/sbin", true}, {"/lib", true}, {"/lib64", true},
+    {"/opt", true}, {"/etc", true},  {"/var", true},  {"/boot", true}, {"/srv", true},
+};
 
 }  // namespace
 
-std::vector<std::string> SystemFolders() { return {std::begin(kSystemFolders), std::end(kSystemFolders)}; }
+std::vector<ClosedFolder> SystemFolders() {
+  std::vector<ClosedFolder> folders;
+  for (const SystemFolder& folder : kSystemFolders) folders.push_back({std::string(folder.path), folder.withSubfolders});
+  return folders;
+}
 
 }  // namespace report

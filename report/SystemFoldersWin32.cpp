@@ -52,12 +52,12 @@ std::string Utf8(const std::wstring& wide) {
 
 }  // namespace
 
-std::vector<std::string> SystemFolders() {
-  std::vector<std::string> folders;
+std::vector<ClosedFolder> SystemFolders() {
+  std::vector<ClosedFolder> folders;
   for (const SystemFolderName& name : kSystemFolders) {
     std::wstring folder = KnownFolder(*name.knownFolder);
     if (folder.empty()) folder = Variable(name.variable);
-    if (!folder.empty()) folders.push_back(Utf8(folder));
+    if (!folder.empty()) folders.push_back({Utf8(folder), true});
   }
   return folders;
 }

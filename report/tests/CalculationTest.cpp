@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -13,7 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "report/ReportFolders.h"
 #include "report/tests/TestFiles.h"
+#include "testsupport/CaseProcess.h"
 #include "testsupport/FileSizeLimit.h"
 
 namespace report {
@@ -381,6 +386,170 @@ INSTANTIATE_TEST_SUITE_P(
                                                "    <TD vAlign=top align=middle>2,11</TD>\r\n"
                                                "</TR>\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The folder moved while its sheet was saved: the sheet is committed into the
+// folder where it now is, and that is where the browser and the message find it.
+TEST_F(CalculationTest, FolderMovedDuringTheSaveIsNamedWhereItIsNow) {
+  const std::string before = Folder() + "/calc";
+  const std::string after = Folder() + "/moved";
+  ASSERT_EQ(mkdir(before.c_str(), 0755), 0);
+  const auto order = CheckOrder(DefaultTexts());
+  ASSERT_TRUE(order.has_value());
+  const auto result = WriteCostSheet(*order, ReportFolders{{before}}, entry_, {}, [&](SheetStage stage) {
+    if (stage == SheetStage::Replacing) {
+      EXPECT_EQ(rename(before.c_str(), after.c_str()), 0);
+    }
+    return true;
+  });
+  ASSERT_TRUE(result.has_value()) << result.error().detail;
+  EXPECT_EQ(result->path, after + "/" + kReportFileName);
+  EXPECT_EQ(std::filesystem::path(result->handed.path()).parent_path(), std::filesystem::path(after));
+  EXPECT_EQ(testing::ReadBytes(result->handed.path()), testing::DefaultReportFixture());
+  EXPECT_EQ(testing::ReadBytes(result->path), testing::DefaultReportFixture());
+}
+
+// A calculator run by root whose folders lead into the system's own folders
+// by a name or a link. The case runs in a mount namespace of its own, with an
+// empty /opt and /srv of its own: a fault writes there, and nowhere else.
+struct SystemFolderCase {
+  const char* name;
+  // Makes the folders that stand at the start in the test's folder `tmp`.
+  std::function<void(const std::string& tmp)> before;
+  const char* programFolder;  // "@" stands for the test's folder
+  const char* userFolder;
+  // Done once the folders were chosen, before the save.
+  std::function<void(const std::string& tmp)> swap;
+  const char* sheetFolder;  // where the sheet goes; nullptr: it is refused
+  friend void PrintTo(const SystemFolderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::string InTest(const std::string& tmp, const char* folder) {
+  const std::string name = folder;
+  return name.starts_with("@") ? tmp + name.substr(1) : name;
+}
+
+void MakeFolders(const std::string& path) { std::filesystem::create_directories(path); }
+
+void SwapForLink(const std::string& link, const std::string& target) {
+  std::filesystem::remove_all(link);
+  MakeFolders(target);
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0) << link;
+}
+
+// Every name under the folder, at every depth.
+std::set<std::string> Tree(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) names.insert(entry.path().string());
+  return names;
+}
+
+constexpr const char* kOwnSystemFolders[] = {"/opt", "/srv"};
+
+class SystemFolderSaveTest : public ::testing::TestWithParam<SystemFolderCase> {};
+
+TEST_P(SystemFolderSaveTest, TheSheetNeverGoesIntoASystemFolder) {
+  if (!testsupport::InCaseProcess()) {
+    EXPECT_EQ(testsupport::RunCaseInOwnMounts(), 0);
+    return;
+  }
+  for (const char* system : kOwnSystemFolders) {
+    ASSERT_EQ(mount("tmpfs", system, "tmpfs", MS_NOSUID | MS_NODEV, "size=4m"), 0) << system << ": " << errno;
+  }
+  const SystemFolderCase& c = GetParam();
+  testing::TempFolder tmp;
+  c.before(tmp.path());
+  const ReportFolders folders = ReportFoldersFor(InTest(tmp.path(), c.programFolder), InTest(tmp.path(), c.userFolder));
+  c.swap(tmp.path());
+  std::set<std::string> systemTrees;
+  for (const char* system : kOwnSystemFolders) systemTrees.merge(Tree(system));
+
+  cost::PriceListEntry entry;
+  const auto result = CheckAndWrite(testing::DefaultTexts(), folders, entry);
+  std::set<std::string> after;
+  for (const char* system : kOwnSystemFolders) after.merge(Tree(system));
+  EXPECT_EQ(after, systemTrees) << "nothing made in a system folder";
+  if (c.sheetFolder == nullptr) {
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().problem, Problem::CannotWrite);
+    EXPECT_FALSE(result.error().writeStarted);
+  } else {
+    ASSERT_TRUE(result.has_value()) << result.error().detail;
+    const std::string folder = InTest(tmp.path(), c.sheetFolder);
+    EXPECT_EQ(result->path, folder + "/" + kReportFileName);
+    EXPECT_EQ(testing::ReadBytes(result->path), testing::DefaultReportFixture());
+  }
+}
+
+const auto kNothing = [](const std::string&) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SystemFolderSaveTest,
+    ::testing::Values(
+        SystemFolderCase{"ProgramFolderSwappedForALinkToOpt", [](const std::string& t) { MakeFolders(t + "/calc"); },
+                         "@/calc", "@/user", [](const std::string& t) { SwapForLink(t + "/calc", "/opt/app"); },
+                         "@/user"},
+        SystemFolderCase{"ProgramFoldersParentSwappedForALinkToSrv",
+                         [](const std::string& t) { MakeFolders(t + "/disk/calc"); }, "@/disk/calc", "@/user",
+                         [](const std::string& t) {
+                           SwapForLink(t + "/disk", "/srv/disk");
+                           MakeFolders("/srv/disk/calc");
+                         },
+                         "@/user"},
+        SystemFolderCase{"UserFolderUnderOpt", kNothing, "/usr/bin", "/opt/data/Vedran/newspaper-cost", kNothing,
+                         nullptr},
+        SystemFolderCase{"UserFolderThroughALinkToSrv",
+                         [](const std::string& t) { ASSERT_EQ(symlink("/srv", (t + "/share").c_str()), 0); },
+                         "/usr/bin", "@/share/Vedran/newspaper-cost", kNothing, nullptr},
+        SystemFolderCase{"UserFolderSwappedForALinkToOpt",
+                         [](const std::string& t) { MakeFolders(t + "/user"); }, "/usr/bin", "@/user",
+                         [](const std::string& t) { SwapForLink(t + "/user", "/opt/user"); }, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A folder made read-only once the rows are written: the save is refused for
+// the folder's sake, not the disk's. Run as an unprivileged user, whom the
+// folder's permissions stop.
+TEST_F(CalculationTest, FolderMadeReadOnlyDuringTheSaveIsToldApartFromAFullDisk) {
+  if (!testsupport::InCaseProcess()) {
+    EXPECT_EQ(testsupport::RunCaseUnprivileged(), 0);
+    return;
+  }
+  PutEarlierReport();
+  const auto order = CheckOrder(DefaultTexts());
+  ASSERT_TRUE(order.has_value());
+  const auto result = WriteCostSheet(*order, ReportFolders{{Folder()}}, entry_, {}, [&](SheetStage stage) {
+    if (stage == SheetStage::Syncing) {
+      EXPECT_EQ(chmod(Folder().c_str(), 0555), 0);
+    }
+    return true;
+  });
+  ASSERT_EQ(chmod(Folder().c_str(), 0755), 0);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().problem, Problem::CannotWrite);
+  EXPECT_TRUE(result.error().writeStarted);
+  EXPECT_EQ(result.error().trouble, WriteTrouble::Refused);
+  ExpectUntouched();
+}
+
+// A disk that fills up during the save: a small file system of its own,
+// mounted over the folder in a mount namespace of the case's own.
+TEST_F(CalculationTest, FullDiskIsToldApartFromAFolderThatRefuses) {
+  if (!testsupport::InCaseProcess()) {
+    EXPECT_EQ(testsupport::RunCaseInOwnMounts(), 0);
+    return;
+  }
+  ASSERT_EQ(mount("tmpfs", Folder().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k"), 0) << errno;
+  PutEarlierReport();
+  OrderTexts texts = DefaultTexts();
+  texts.runFromText = "1000";
+  texts.stepText = "1";  // 19 001 rows, about 4 MB
+  const auto result = Run(texts);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().problem, Problem::CannotWrite);
+  EXPECT_TRUE(result.error().writeStarted);
+  EXPECT_EQ(result.error().trouble, WriteTrouble::DiskFull);
+  ExpectUntouched();
+  EXPECT_EQ(umount2(Folder().c_str(), MNT_DETACH), 0);
+}
 
 }  // namespace
 }  // namespace report

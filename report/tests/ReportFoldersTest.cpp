@@ -31,7 +31,13 @@ INSTANTIATE_TEST_SUITE_P(Folders, SystemFolderTest,
                                            FolderCase{"/home/anna/calc", false}, FolderCase{"/media/anna/USB", false},
                                            FolderCase{"/usrdata/calc", false}, FolderCase{"/optional", false},
                                            FolderCase{"/usr/../home/anna", false}, FolderCase{"/tmp/opt", false},
-                                           FolderCase{"/", false}, FolderCase{"usr/bin", false}));
+                                           FolderCase{"usr/bin", false},
+                                           // The root folder itself, not what lies below it.
+                                           FolderCase{"/", true}, FolderCase{"/home/..", true},
+                                           FolderCase{"/home", false}, FolderCase{"/tmp", false},
+                                           FolderCase{"/var", true}, FolderCase{"/var/tmp/calc", true},
+                                           FolderCase{"/boot", true}, FolderCase{"/srv/calc", true},
+                                           FolderCase{"/lib64", true}, FolderCase{"/variable/calc", false}));
 
 struct UnderCase {
   const char* name;

@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/sysmacros.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -370,6 +373,56 @@ TEST_P(GivenUpSyncTest, EndsAtOnceAndTheNextSaveGoesThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, GivenUpSyncTest, ::testing::ValuesIn(kSavers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What stands under a name the save looks at when it is no regular file. An
+// open can have side effects on a device or a FIFO (it wakes the FIFO's
+// writer), so the save looks without opening and leaves such files alone.
+struct SpecialEntry {
+  const char* name;
+  const char* entry;
+  bool device;  // a character device (the numbers of /dev/null), else a FIFO
+};
+
+constexpr SpecialEntry kSpecialEntries[] = {
+    {"FifoAsTheSheet", "1.htm", false},
+    {"FifoAsATemporary", ".1.htm.ABCDEFGHIJKL.tmp", false},
+    {"FifoAsAHandedSheet", ".1.htm.ABCDEFGHIJKL.htm", false},
+    {"DeviceAsTheSheet", "1.htm", true},
+    {"DeviceAsATemporary", ".1.htm.ABCDEFGHIJKL.tmp", true},
+};
+
+class SpecialEntryTest : public ::testing::TestWithParam<SpecialEntry> {};
+
+TEST_P(SpecialEntryTest, IsNeverOpened) {
+  const SpecialEntry& special = GetParam();
+  if (special.device && geteuid() != 0) GTEST_SKIP() << "only root makes a device node";
+  TempFolder folder;
+  const std::string path = folder / special.entry;
+  ASSERT_EQ(special.device ? mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) : mkfifo(path.c_str(), 0666), 0)
+      << std::strerror(errno);
+  // Every open in the folder, by anyone, is an event with the name opened.
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.path().c_str(), IN_OPEN), 0);
+
+  const std::string handed = Save(kSavers[0], folder.path(), 's', 100);
+  ASSERT_FALSE(handed.starts_with("error")) << handed;
+
+  std::vector<std::string> opened;
+  alignas(inotify_event) char events[64 * 1024];
+  for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+    for (char* at = events; at < events + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0) opened.emplace_back(event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(watch);
+  EXPECT_TRUE(std::find(opened.begin(), opened.end(), special.entry) == opened.end()) << special.entry;
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, SpecialEntryTest, ::testing::ValuesIn(kSpecialEntries),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
