@@ -112,6 +112,27 @@ QString InstructionFor(Field field, Problem problem) {
   return {};
 }
 
+// What a save that broke off says after the folder, by what broke it.
+struct BrokenOffText {
+  report::WriteTrouble trouble;
+  std::string_view text;  // UTF-8
+};
+
+constexpr BrokenOffText kBrokenOffTexts[] = {
+    {report::WriteTrouble::DiskFull, ": на диске не хватает места. Освободите место на диске и повторите расчет."},
+    {report::WriteTrouble::Refused,
+     ": папка перестала принимать запись — диск стал доступен только для чтения или пропало право на запись в "
+     "папку. Проверьте, что в папку можно записывать файлы."},
+};
+constexpr std::string_view kBrokenOffOtherwise = ": запись прервалась. Проверьте, что на диске есть место.";
+
+QString BrokenOffText(report::WriteTrouble trouble) {
+  for (const auto& entry : kBrokenOffTexts) {
+    if (entry.trouble == trouble) return FromUtf8(entry.text);
+  }
+  return FromUtf8(kBrokenOffOtherwise);
+}
+
 QString SizeText(std::int64_t bytes) {
   const QLocale russian(QLocale::Russian, QLocale::Russia);
   constexpr double kKilo = 1024.0;
@@ -129,8 +150,14 @@ QString CalcErrorMessage(const report::CalcError& error) {
     QStringList folders;
     for (const std::string& folder : error.folders) folders << u"«"_s + QString::fromStdString(folder) + u"»"_s;
     if (error.writeStarted) {
-      return u"Не удалось записать отчет «1.htm» в папку "_s + folders.join(u", "_s) +
-             u": запись прервалась. Проверьте, что на диске есть место. Прежний отчет не изменен."_s;
+      return u"Не удалось записать отчет «1.htm» в папку "_s + folders.join(u", "_s) + BrokenOffText(error.trouble) +
+             u" Прежний отчет не изменен."_s;
+    }
+    if (error.trouble == report::WriteTrouble::SystemFolder) {
+      return u"Не удалось записать отчет «1.htm»: в системные папки калькулятор отчет не записывает, а все папки "
+             u"для него системные: "_s +
+             folders.join(u", "_s) +
+             u". Скопируйте калькулятор в свою папку и запустите его оттуда. Прежний отчет не изменен."_s;
     }
     if (folders.isEmpty()) folders << u"папку программы"_s << u"папку данных пользователя"_s;
     return u"Не удалось записать отчет «1.htm» ни в одну из папок: "_s + folders.join(u", "_s) +
@@ -148,6 +175,10 @@ QString LargeReportQuestion(const report::SizePlan& plan) {
 
 QString ReportNotOpenedMessage(const QString& path) {
   return u"Отчет записан, но открыть его не удалось: нет программы для просмотра HTML-файлов. Файл отчета: "_s + path;
+}
+
+QString ReportFolderMovedMessage() {
+  return u"Отчет записан, но папку с ним во время записи переместили, и найти отчет по имени не удалось."_s;
 }
 
 QString ReportOpenerFailedMessage(const QString& path) {

@@ -530,6 +530,10 @@ void Form1::XpB1_Click() {
   // The browser gets the name no later calculation replaces; the message
   // names "1.htm", where the user finds the sheet.
   handedSheet_ = std::move(sheet->handed);
+  if (handedSheet_.path().empty()) {
+    services_.notifier->Inform(ReportFolderMovedMessage());
+    return;
+  }
   const QString handed = QString::fromStdString(handedSheet_.path());
   const QString path = QDir::toNativeSeparators(QString::fromStdString(sheet->path));
   OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)), ReportNotOpenedMessage(path),

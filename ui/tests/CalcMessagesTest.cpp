@@ -27,8 +27,9 @@ TEST_P(CalcErrorMessageTest, SaysWhatWentWrongAndWhatToDo) {
 
 CalcError Refusal(Field field, Problem problem) { return CalcError{field, problem, {}, {}, false}; }
 
-CalcError NotWritten(std::vector<std::string> folders, bool writeStarted) {
-  return CalcError{std::nullopt, Problem::CannotWrite, {}, std::move(folders), writeStarted};
+CalcError NotWritten(std::vector<std::string> folders, bool writeStarted,
+                     report::WriteTrouble trouble = report::WriteTrouble::Other) {
+  return CalcError{std::nullopt, Problem::CannotWrite, {}, std::move(folders), writeStarted, trouble};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,6 +85,18 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"WriteBrokeOff", NotWritten({"/home/user/.local/share/newspaper-cost"}, true),
                     "Не удалось записать отчет «1.htm» в папку «/home/user/.local/share/newspaper-cost»: запись "
                     "прервалась. Проверьте, что на диске есть место. Прежний отчет не изменен."},
+        MessageCase{"DiskFull", NotWritten({"/media/anna/USB"}, true, report::WriteTrouble::DiskFull),
+                    "Не удалось записать отчет «1.htm» в папку «/media/anna/USB»: на диске не хватает места. "
+                    "Освободите место на диске и повторите расчет. Прежний отчет не изменен."},
+        MessageCase{"FolderRefusesWrites", NotWritten({"/media/anna/USB"}, true, report::WriteTrouble::Refused),
+                    "Не удалось записать отчет «1.htm» в папку «/media/anna/USB»: папка перестала принимать запись "
+                    "— диск стал доступен только для чтения или пропало право на запись в папку. Проверьте, что в "
+                    "папку можно записывать файлы. Прежний отчет не изменен."},
+        MessageCase{"OnlySystemFolders",
+                    NotWritten({"/opt/data/Vedran/newspaper-cost"}, false, report::WriteTrouble::SystemFolder),
+                    "Не удалось записать отчет «1.htm»: в системные папки калькулятор отчет не записывает, а все "
+                    "папки для него системные: «/opt/data/Vedran/newspaper-cost». Скопируйте калькулятор в свою "
+                    "папку и запустите его оттуда. Прежний отчет не изменен."},
         MessageCase{"NoFolderTookIt", NotWritten({"/opt/newspaper-cost", "/home/user/data"}, false),
                     "Не удалось записать отчет «1.htm» ни в одну из папок: «/opt/newspaper-cost», "
                     "«/home/user/data». Проверьте, что в этих папках можно создавать файлы. Прежний отчет не "
@@ -103,6 +116,9 @@ TEST(DesktopMessages, SayWhatCouldNotBeOpenedAndWhereToFindIt) {
   EXPECT_EQ(ReportOpenerFailedMessage(path),
             QString::fromUtf8("Отчет записан, но открыть его не удалось. Откройте файл отчета в браузере: "
                               "/home/user/.local/share/Vedran/newspaper-cost/1.htm"));
+  EXPECT_EQ(ReportFolderMovedMessage(),
+            QString::fromUtf8("Отчет записан, но папку с ним во время записи переместили, и найти отчет по имени не "
+                              "удалось."));
   EXPECT_EQ(LetterNotOpenedMessage(QString::fromUtf8("zakaz@vedran-print.example")),
             QString::fromUtf8("Не удалось открыть почтовую программу. Напишите нам по адресу "
                               "zakaz@vedran-print.example."));
