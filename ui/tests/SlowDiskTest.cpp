@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "ui/Form1.h"
@@ -36,6 +37,18 @@ extern "C" int fdatasync(int fd) {
 namespace ui {
 namespace {
 
+// Whether the number of syncs waiting on the held disk reaches `count`; a
+// sync that never gets there fails the test after some seconds instead of
+// hanging it.
+bool SyncsReach(int count) {
+  constexpr int kPollsBeforeGivingUp = 10000;  // of 1 ms each
+  for (int poll = 0; poll < kPollsBeforeGivingUp; ++poll) {
+    if (syncsWaiting == count) return true;
+    usleep(1000);
+  }
+  return syncsWaiting == count;
+}
+
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -58,8 +71,10 @@ TEST(SlowDisk, CancelDuringTheSyncGivesTheWindowBackAndTheNextCalculationSaves) 
   emit form.XpB1->Click();
   giveUp.stop();
   ASSERT_TRUE(diskHeld) << "the window waited for the sync";
-  // The click has returned: the window is back while the sync still waits.
-  EXPECT_EQ(syncsWaiting, 1);
+  // The click has returned while the disk is held, so the sync has not ended:
+  // it waits in fdatasync, or is about to, since the cancel may have come
+  // before the syncer reached it. Held disk, given-up sync: it gets there.
+  EXPECT_TRUE(SyncsReach(1)) << syncsWaiting << " syncs waiting";
   EXPECT_EQ(ReadAll(desktop.ReportPath()), "the earlier sheet");
   EXPECT_EQ(testing::ReportFolderEntries(desktop.folder.path()), QStringList{"1.htm"});
   EXPECT_TRUE(desktop.opener.urls.empty());
@@ -67,8 +82,19 @@ TEST(SlowDisk, CancelDuringTheSyncGivesTheWindowBackAndTheNextCalculationSaves) 
 
   desktop.progress.cancelAt.reset();
   desktop.progress.cancel = false;
-  QTimer::singleShot(100, &form, [] { diskHeld = false; });
+  // The disk is let go once the new sheet has reached its sync, which cannot
+  // end while the disk is held.
+  desktop.progress.stages.clear();
+  QTimer letGo;
+  QObject::connect(&letGo, &QTimer::timeout, [&desktop] {
+    const auto& stages = desktop.progress.stages;
+    if (std::find(stages.begin(), stages.end(), report::SheetStage::Syncing) != stages.end()) diskHeld = false;
+  });
+  letGo.start(1);
+  giveUp.start(5000);
   emit form.XpB1->Click();
+  letGo.stop();
+  giveUp.stop();
   EXPECT_FALSE(diskHeld) << "the new sheet was saved before the disk was let go";
   EXPECT_EQ(ReadAll(desktop.ReportPath()), ReadAll(NEWSPAPER_GOLDEN_REPORT));
   EXPECT_EQ(testing::ReportFolderEntries(desktop.folder.path()), (QStringList{"1.htm", "<handed>"}));
