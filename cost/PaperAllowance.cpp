@@ -1,6 +1,7 @@
 #include "cost/PaperAllowance.h"
 
 #include <array>
+#include <iterator>
 
 namespace cost {
 namespace {
@@ -52,5 +53,9 @@ std::optional<double> PaperAllowance(std::int32_t sheets, std::int32_t rolls) {
   }
   return std::nullopt;
 }
+
+std::size_t AllowanceBandCount() { return std::size(kAllowance); }
+
+std::int32_t AllowanceBandMaxSheets(std::size_t band) { return kAllowance[band].maxSheets; }
 
 }  // namespace cost

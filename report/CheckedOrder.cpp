@@ -1,10 +1,14 @@
 #include "report/CheckedOrder.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <utility>
 
 #include "cost/Imposition.h"
 #include "cost/NumberText.h"
+#include "cost/PaperAllowance.h"
+#include "cost/PriceList.h"
 #include "report/ReportWriter.h"
 
 namespace report {
@@ -73,6 +77,55 @@ std::int64_t FixedBytes(const cost::OrderSpec& orderSpec) {
   WriteTableHead(fixed);
   WriteReportEnd(fixed);
   return static_cast<std::int64_t>(fixed.size());
+}
+
+// The largest run of the sequence whose `key` is at most `bound`, for a key
+// that does not fall as the run grows; none when even the smallest run's
+// key is above it.
+template <typename Key>
+std::optional<std::int32_t> LargestRunUpTo(const cost::RunSequence& runs, std::int64_t bound, const Key& key) {
+  const std::int64_t count = runs.size();
+  const bool ascending = count < 2 || runs[1] > runs[0];
+  const auto smallest = [&](std::int64_t k) { return ascending ? runs[k] : runs[count - 1 - k]; };
+  std::int64_t low = 0, high = count;  // the runs [0, low) are within the bound, [high, count) above it
+  while (low < high) {
+    const std::int64_t middle = low + (high - low) / 2;
+    if (key(smallest(middle)) <= bound) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == 0) return std::nullopt;
+  return smallest(low - 1);
+}
+
+// The runs whose rows cost the most: within a stretch of runs that share a
+// printing rate and a paper allowance every amount of a row grows with the
+// run, so the largest run of each stretch is the one that can fail there.
+// Past a stretch's end the amounts fall back (2 000 sheets on one roll take
+// 1,68 times their paper, 2 001 take 1,48), so the largest run of the order is
+// not enough. The runs are given in the order the rows are written.
+std::vector<std::int32_t> RunsThatCostTheMost(const cost::RunSequence& runs, double pageCoefficient) {
+  std::vector<std::int32_t> found;
+  const auto add = [&found](std::optional<std::int32_t> run) {
+    if (run && std::find(found.begin(), found.end(), *run) == found.end()) found.push_back(*run);
+  };
+  const auto itself = [](std::int32_t run) { return std::int64_t{run}; };
+  // Every run of a checked order has its sheets: those of both ends fit.
+  const auto sheets = [pageCoefficient](std::int32_t run) {
+    return std::int64_t{cost::SheetsForRun(pageCoefficient, run).value()};
+  };
+  for (std::size_t band = 0; band < cost::kRunBandCount; ++band) {
+    add(LargestRunUpTo(runs, cost::RunBandUpperBound(band), itself));
+  }
+  for (std::size_t band = 0; band < cost::AllowanceBandCount(); ++band) {
+    add(LargestRunUpTo(runs, cost::AllowanceBandMaxSheets(band), sheets));
+  }
+  add(LargestRunUpTo(runs, std::numeric_limits<std::int32_t>::max(), itself));
+  const bool ascending = runs.size() < 2 || runs[1] > runs[0];
+  std::sort(found.begin(), found.end(), [ascending](std::int32_t a, std::int32_t b) { return ascending ? a < b : a > b; });
+  return found;
 }
 
 }  // namespace
@@ -188,6 +241,11 @@ cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts) {
   }
   // Rows grow with the run; the two probes average them.
   order.plan.approximateBytes += rows * (static_cast<std::int64_t>(probeRows.size()) / 2);
+  // A row between the ends can cost more than both.
+  for (std::int32_t run : RunsThatCostTheMost(order.runs, orderSpec.pageCoefficient)) {
+    auto row = cost::ComputeCostRow(orderSpec, order.factors, run, scratch);
+    if (!row) return cost::Fail(FromCostError(row.error(), std::to_string(run)));
+  }
   return order;
 }
 

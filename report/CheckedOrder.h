@@ -92,7 +92,8 @@ struct CheckedOrder {
 CalcError FromCostError(const cost::CostError& error, std::string detail);
 
 // Reads every text in the order the command uses them and tests everything a
-// row could fail on. A range that holds no run is refused on the step.
+// row could fail on: the rows that can cost the most are costed, which are
+// not only the ends. A range that holds no run is refused on the step.
 cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts);
 
 }  // namespace report

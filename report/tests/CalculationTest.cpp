@@ -5,11 +5,13 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -245,6 +247,36 @@ INSTANTIATE_TEST_SUITE_P(
                     Field::PricePerKg, Problem::OutOfRange}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The paper allowance falls from 1,68 to 1,48 past 2 000 sheets, so the row
+// of 2 000 copies costs more than both ends of 1 to 2 001. At this price its
+// order cost (paper 922 337 203 673 358,00 on the 15-digit rounding, printing
+// 12 120,00) is past the largest amount, 922 337 203 685 477,5807, while the
+// rows of 1 and 2 001 copies fit: the check refuses it, naming the row, before
+// any writing.
+TEST_F(CalculationTest, ARowBetweenTheEndsThatCostsTooMuchIsRefusedByTheCheck) {
+  OrderTexts texts = DefaultTexts();
+  texts.runFromText = "1";
+  texts.runToText = "2001";
+  texts.stepText = "1";
+  texts.pricePerKgText = "12426016566847,5635";
+  const auto order = CheckOrder(texts);
+  ASSERT_FALSE(order.has_value()) << "the order passed the check";
+  EXPECT_EQ(order.error().field, Field::PricePerKg);
+  EXPECT_EQ(order.error().problem, Problem::OutOfRange);
+  EXPECT_EQ(order.error().detail, "2000");
+  // Counted down, the same row is the one that fails.
+  std::swap(texts.runFromText, texts.runToText);
+  texts.stepText = "-1";
+  const auto downward = CheckOrder(texts);
+  ASSERT_FALSE(downward.has_value()) << "the order counted down passed the check";
+  EXPECT_EQ(downward.error().detail, "2000");
+  // Up to 1 999 copies every row fits (1 999: 921 876 035 083 640,70).
+  texts.runFromText = "1";
+  texts.runToText = "1999";
+  texts.stepText = "1";
+  EXPECT_TRUE(CheckOrder(texts).has_value());
+}
+
 TEST_F(CalculationTest, FallsBackToTheNextFolder) {
   testing::TempFolder second;
   const std::string secondFolder = second / "per-user/app";  // created on demand
@@ -281,15 +313,46 @@ TEST_F(CalculationTest, NoWritableFolderNamesEveryFolder) {
   EXPECT_EQ(none.error().problem, Problem::CannotWrite);
 }
 
+// Permissions do not stop root: run as root, the calculation acts as nobody,
+// to whom the folder is handed, and takes root back afterwards.
+class ActingAsNobody {
+ public:
+  explicit ActingAsNobody(const std::string& folder) : asRoot_(geteuid() == 0) {
+    if (!asRoot_) return;
+    acting_ = chown(folder.c_str(), kNobody, kNobody) == 0 && setegid(kNobody) == 0 && seteuid(kNobody) == 0;
+  }
+  ~ActingAsNobody() {
+    if (!asRoot_) return;
+    (void)seteuid(0);
+    (void)setegid(0);
+  }
+  ActingAsNobody(const ActingAsNobody&) = delete;
+  ActingAsNobody& operator=(const ActingAsNobody&) = delete;
+  // Whether permissions now hold for this process.
+  bool acting() const { return !asRoot_ || acting_; }
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  bool asRoot_;
+  bool acting_ = false;
+};
+
 TEST_F(CalculationTest, ReadOnlyFolderKeepsTheEarlierReport) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   PutEarlierReport();
   namespace fs = std::filesystem;
   fs::permissions(Folder(), fs::perms::owner_read | fs::perms::owner_exec);
-  const auto result = Run(DefaultTexts());
+  std::optional<cost::Result<SavedSheet, CalcError>> result;
+  {
+    const ActingAsNobody nobody(Folder());
+    ASSERT_TRUE(nobody.acting()) << "root could not act as nobody";
+    // The folder is refused for its own mode, not for a way to it that is closed.
+    ASSERT_EQ(faccessat(AT_FDCWD, Folder().c_str(), R_OK | X_OK, AT_EACCESS), 0) << Folder() << " cannot be reached";
+    ASSERT_NE(faccessat(AT_FDCWD, Folder().c_str(), W_OK, AT_EACCESS), 0) << Folder() << " is writable";
+    result.emplace(Run(DefaultTexts()));
+  }
   fs::permissions(Folder(), fs::perms::owner_all);
-  ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().problem, Problem::CannotWrite);
+  ASSERT_FALSE(result->has_value());
+  EXPECT_EQ(result->error().problem, Problem::CannotWrite);
   ExpectUntouched();
 }
 
