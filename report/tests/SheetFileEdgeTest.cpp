@@ -382,5 +382,42 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkModeTest,
                                            LinkCase{"ToAnOpenFile", "open.htm", 0777}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- A closed folder named with a trailing separator ---
+
+struct SeparatorCase {
+  const char* name;
+  const char* closedSuffix;  // after the closed folder's path
+  bool withSubfolders;
+  const char* candidate;  // below the closed folder; "" for itself
+  bool refused;
+  friend void PrintTo(const SeparatorCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClosedFolderSeparatorTest : public ::testing::TestWithParam<SeparatorCase> {};
+
+// The save judges the folder it opened: a closed folder's name that ends in
+// separators closes the same folders as without them.
+TEST_P(ClosedFolderSeparatorTest, ClosesWhatTheNameWithoutSeparatorsCloses) {
+  const SeparatorCase& c = GetParam();
+  TempFolder top;
+  ASSERT_EQ(mkdir((top / "calc").c_str(), 0700), 0);
+  const std::string candidate = *c.candidate == '\0' ? top.path() : top / c.candidate;
+  auto file = SheetFile::Create(candidate, "1.htm", {ClosedFolder{top.path() + c.closedSuffix, c.withSubfolders}});
+  if (c.refused) {
+    ASSERT_FALSE(file.has_value());
+    EXPECT_EQ(file.error().problem, SheetFileProblem::InClosedFolder);
+  } else {
+    ASSERT_TRUE(file.has_value()) << file.error().reason;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Separators, ClosedFolderSeparatorTest,
+    ::testing::Values(SeparatorCase{"SubfolderOfATopEndingInASeparator", "/", true, "calc", true},
+                      SeparatorCase{"SubfolderOfATopEndingInTwoSeparators", "//", true, "calc", true},
+                      SeparatorCase{"TheTopItselfClosedAlone", "/", false, "", true},
+                      SeparatorCase{"SubfolderOfATopClosedAlone", "/", false, "calc", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace report
