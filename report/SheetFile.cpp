@@ -15,11 +15,11 @@ constexpr const char* kPathSeparators = "/";
 
 }  // namespace
 
-HandedSheet::HandedSheet(std::string folder, std::string_view name, int lockHandle)
+HandedSheet::HandedSheet(std::string folder, std::string_view name, std::intptr_t lockHandle)
     : folder_(std::move(folder)), path_(folder_.empty() ? std::string() : JoinPath(folder_, name)),
       lockHandle_(lockHandle) {}
 
-HandedSheet::HandedSheet(std::string path, int lockHandle) : path_(std::move(path)), lockHandle_(lockHandle) {
+HandedSheet::HandedSheet(std::string path, std::intptr_t lockHandle) : path_(std::move(path)), lockHandle_(lockHandle) {
   const std::size_t separator = path_.find_last_of(kPathSeparators);
   if (separator != std::string::npos) folder_ = path_.substr(0, separator);
 }

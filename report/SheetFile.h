@@ -17,7 +17,8 @@
 // entry "1.htm" holds the sheet committed last.
 //
 // Named files of both patterns are held while their writer uses them (a lock
-// on POSIX, an open handle or their age on Windows). Create removes those that
+// on POSIX; on Windows a temporary by an open handle or its age, a handed
+// sheet by an open hold beside it). Create removes those that
 // nobody holds any more, such as the leftovers of a killed writer, and never
 // touches any other name. A name that is no regular file (a FIFO, a device)
 // is looked at, never opened.
@@ -27,6 +28,7 @@
 // folder (where it lies, not the name that led there), and the handed path
 // names it where it lies at the commit.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,9 +84,9 @@ class HandedSheet {
  public:
   HandedSheet() = default;
   // `folder` empty: the sheet was committed, but no name leads to it now.
-  HandedSheet(std::string folder, std::string_view name, int lockHandle);
+  HandedSheet(std::string folder, std::string_view name, std::intptr_t lockHandle);
   // The handed file by its whole path.
-  HandedSheet(std::string path, int lockHandle);
+  HandedSheet(std::string path, std::intptr_t lockHandle);
   HandedSheet(HandedSheet&& other) noexcept;
   HandedSheet& operator=(HandedSheet&& other) noexcept;
   HandedSheet(const HandedSheet&) = delete;
@@ -102,7 +104,9 @@ class HandedSheet {
   void Release();
   std::string folder_;
   std::string path_;
-  int lockHandle_ = -1;  // POSIX: the descriptor that holds the lock
+  // What holds the name: on POSIX the descriptor that holds the lock, on
+  // Windows the handle of the hold beside it; -1 for none.
+  std::intptr_t lockHandle_ = -1;
 };
 
 class SheetFile {

@@ -13,8 +13,19 @@
 // the save works in it; it is judged against the closed folders by the name
 // the file system gives the open folder, not by the name that led there. The writer opens its
 // temporary without delete sharing, so no other program can remove it while
-// it writes; a leftover is removed once it is old enough that its writer is
-// gone, and a copy handed to a browser once the browser had time to read it.
+// it writes; a leftover temporary is removed once it is old enough that its
+// writer is gone.
+//
+// A handed sheet ".1.htm.<random>.htm" is held by its hold ".1.htm.<random>.tmp",
+// an empty file opened without delete sharing and deleted when its handle
+// closes, which Windows does for a program that is killed too. The next save
+// removes a handed sheet whose hold is gone, at once. The handed sheet itself
+// is not held open: it is a hard link of the new "1.htm", and a file that is
+// open can't be replaced by a rename (MS-FSCC, FileRenameInformation: the
+// target file was open), so a handle on it would stop every later save of
+// "1.htm", this program's and any other's in the folder. The hold has the
+// temporaries' pattern, so a hold left on disk when the whole system stopped
+// goes as an old temporary.
 #include "report/SheetFile.h"
 
 #include <windows.h>
@@ -164,6 +175,30 @@ std::string LeftoverPattern(std::string_view fileName) {
   return pattern;
 }
 
+// A hold's name has the temporaries' suffix.
+constexpr std::string_view kHoldSuffix = ".tmp";
+
+// The hold of the handed sheet `handedName`: the same random part.
+std::string HoldName(std::string_view handedName, std::string_view fileName) {
+  std::string name = SaveNamePrefix(fileName);
+  name += handedName.substr(name.size(), kRandomLength);
+  name += kHoldSuffix;
+  return name;
+}
+
+bool IsHandedName(std::string_view name, std::string_view fileName) {
+  return IsSaveLeftoverName(name, fileName) && !name.ends_with(kHoldSuffix);
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The hold of a handed sheet: made before the sheet's name, so a cleaner that
+// sees the name sees the hold until it is let go.
+HANDLE OpenHold(const std::wstring& path) {
+  return CreateFileW(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+}
+
 void RemoveAbandoned(const std::string& folder, std::string_view fileName) {
   const std::wstring pattern = Wide(JoinPath(folder, LeftoverPattern(fileName)));
   WIN32_FIND_DATAW found{};
@@ -176,7 +211,11 @@ void RemoveAbandoned(const std::string& folder, std::string_view fileName) {
     const std::string name = Utf8(found.cFileName, static_cast<int>(wcslen(found.cFileName)));
     const bool plainFile = (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
     const std::uint64_t written = Ticks(found.ftLastWriteTime);
-    if (plainFile && IsSaveLeftoverName(name, fileName) && now > written && now - written >= kAbandonedAge100ns) {
+    // A handed sheet goes once its hold is gone, a temporary once it is old.
+    const bool abandoned = IsHandedName(name, fileName)
+                               ? !Exists(Wide(JoinPath(folder, HoldName(name, fileName))))
+                               : now > written && now - written >= kAbandonedAge100ns;
+    if (plainFile && IsSaveLeftoverName(name, fileName) && abandoned) {
       // Fails while a writer still has it open.
       DeleteFileW(Wide(JoinPath(folder, name)).c_str());
     }
@@ -193,11 +232,18 @@ struct SheetFile::State {
   HANDLE folderHandle = INVALID_HANDLE_VALUE;
   HANDLE file = INVALID_HANDLE_VALUE;
   std::wstring temporaryPath;  // empty once the sheet took its name
+  HANDLE hold = INVALID_HANDLE_VALUE;  // of the handed sheet, until it is handed
 
   ~State() {
+    CloseHold();
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (!temporaryPath.empty()) DeleteFileW(temporaryPath.c_str());
     if (folderHandle != INVALID_HANDLE_VALUE) CloseHandle(folderHandle);
+  }
+
+  void CloseHold() {
+    if (hold != INVALID_HANDLE_VALUE) CloseHandle(hold);
+    hold = INVALID_HANDLE_VALUE;
   }
 
   SheetFileError Error(SheetFileProblem problem, std::string reason) const {
@@ -208,7 +254,10 @@ struct SheetFile::State {
   }
 };
 
-void HandedSheet::Release() { lockHandle_ = -1; }
+void HandedSheet::Release() {
+  if (lockHandle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(lockHandle_));  // the hold goes with it
+  lockHandle_ = -1;
+}
 
 SheetFile::SheetFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
 SheetFile::SheetFile(SheetFile&& other) noexcept = default;
@@ -311,6 +360,12 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   for (int attempt = 0; attempt < kNameAttempts && !handed; ++attempt) {
     handedName = HandedSheetName(state->fileName);
     handedPath = Wide(JoinPath(state->folder, handedName));
+    state->CloseHold();
+    state->hold = OpenHold(Wide(JoinPath(state->folder, HoldName(handedName, state->fileName))));
+    if (state->hold == INVALID_HANDLE_VALUE) {
+      if (!NameTaken(GetLastError())) return fail(SheetFileProblem::CannotCreate, GetLastError());
+      continue;
+    }
     handed = CreateHardLinkW(handedPath.c_str(), state->temporaryPath.c_str(), nullptr) ||
              (!NameTaken(GetLastError()) && CopyFileW(state->temporaryPath.c_str(), handedPath.c_str(), TRUE));
     if (!handed && !NameTaken(GetLastError())) return fail(SheetFileProblem::CannotCreate, GetLastError());
@@ -344,7 +399,7 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   }
   state->temporaryPath.clear();
   // The folder, held since the start, is still where its name says.
-  return HandedSheet(state->folder, handedName, -1);
+  return HandedSheet(state->folder, handedName, reinterpret_cast<std::intptr_t>(std::exchange(state->hold, INVALID_HANDLE_VALUE)));
 }
 
 }  // namespace report

@@ -107,7 +107,30 @@ TEST_F(WindowsSheetFileTest, GoldenSheetIsSavedByteForByteUnderACyrillicFolder) 
   const fs::path handedPath = FromUtf8(handed->path());
   EXPECT_EQ(handedPath.parent_path(), folder_);
   EXPECT_EQ(Bytes(handedPath), golden);
-  EXPECT_EQ(Entries(), (std::set<std::string>{kSheet, ToUtf8(handedPath.filename())}));
+  // Beside it its hold, of the same random part, while the handed sheet lives.
+  const std::string handedName = ToUtf8(handedPath.filename());
+  const std::string holdName = handedName.substr(0, handedName.size() - 4) + ".tmp";
+  EXPECT_EQ(Entries(), (std::set<std::string>{kSheet, handedName, holdName}));
+}
+
+// A handed sheet stays while it is held, however many saves follow; let go,
+// it and its hold are gone after the next save, young as it is.
+TEST_F(WindowsSheetFileTest, AHandedSheetGoesWithTheNextSaveOnceLetGo) {
+  auto handed = Save("first\r\n");
+  ASSERT_TRUE(handed) << handed.error().reason;
+  const fs::path first = FromUtf8(handed->path());
+  auto later = Save("second\r\n");
+  ASSERT_TRUE(later) << later.error().reason;
+  EXPECT_EQ(Bytes(first), "first\r\n") << "a held handed sheet was removed";
+
+  *handed = HandedSheet();
+  const std::string laterName = ToUtf8(FromUtf8(later->path()).filename());
+  const auto last = Save("third\r\n");
+  ASSERT_TRUE(last) << last.error().reason;
+  *later = HandedSheet();  // its hold goes; its sheet stays until a save
+  const std::string lastName = ToUtf8(FromUtf8(last->path()).filename());
+  EXPECT_EQ(Entries(), (std::set<std::string>{kSheet, laterName, lastName,
+                                              lastName.substr(0, lastName.size() - 4) + ".tmp"}));
 }
 
 TEST_F(WindowsSheetFileTest, TargetPathUsesBackslashes) {
@@ -262,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(Links, SymbolicLinkTest, ::testing::ValuesIn(kSymbolicL
                          [](const auto& info) { return std::string(info.param.label); });
 
 // Leftovers of the save's two patterns go once they are old and nobody holds
-// them open; everything else stays, however old.
+// them open, and a handed sheet whose hold is gone at once; everything else
+// stays, however old.
 TEST_F(WindowsSheetFileTest, OnlyOldUnheldLeftoversAreRemovedByTheNextSave) {
   struct Planted {
     std::string name;
@@ -273,6 +297,9 @@ TEST_F(WindowsSheetFileTest, OnlyOldUnheldLeftoversAreRemovedByTheNextSave) {
   const std::vector<Planted> planted = {
       {kTemporaryLeftover, true, false, true},
       {kHandedLeftover, true, false, true},
+      {".1.htm.Hh1Ii2Jj3Kk4.htm", false, false, true},   // no hold: let go, young as it is
+      {".1.htm.Gg5Ff6Ee7Dd8.htm", true, false, false},   // its hold is there
+      {".1.htm.Gg5Ff6Ee7Dd8.tmp", false, true, false},   // the hold, held open
       {".1.htm.Qq7Rr8Ss9Tt0.tmp", false, false, false},  // a writer may still be on it
       {".1.htm.Mm1Nn2Oo3Pp4.tmp", true, true, false},    // its writer still has it open
       {".1.htm.short.tmp", true, false, false},

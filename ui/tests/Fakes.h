@@ -98,28 +98,30 @@ inline ::testing::AssertionResult IsHandedSheet(const QUrl& url, const QString& 
 }
 
 // The names in a report folder, hidden ones too, with a handed sheet's name
-// shown as "<handed>".
+// shown as "<handed>" and, on Windows, the hold of a handed sheet there
+// (".1.htm.<its random part>.tmp") as "<hold>".
 inline QStringList ReportFolderEntries(const QString& folder) {
+  const QStringList all = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+  const auto isHold = [&all](const QString& name) {
+    if (!name.endsWith(QStringLiteral(".tmp"))) return false;
+    const QString handed = name.chopped(4) + QStringLiteral(".htm");
+    return IsHandedSheetName(handed) && all.contains(handed);
+  };
   QStringList names;
-  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
-    names << (IsHandedSheetName(name) ? QStringLiteral("<handed>") : name);
+  for (const QString& name : all)
+    names << (IsHandedSheetName(name) ? QStringLiteral("<handed>") : isHold(name) ? QStringLiteral("<hold>") : name);
   names.sort();
   return names;
 }
 
-// What a folder holds after `committed` sheets (at least one): "1.htm" and
-// the sheet handed to the browser last. On Windows each handed sheet stays
-// until it is ten minutes old, since the browser may still be reading it and
-// Windows does not remove an open file.
-inline QStringList SheetAndHanded(int committed) {
+// What a folder holds after one or more committed sheets: "1.htm" and the
+// sheet handed to the browser last, which the window holds; on Windows with
+// the hold beside it.
+inline QStringList SheetAndHanded() {
+  QStringList names{QStringLiteral("1.htm"), QStringLiteral("<handed>")};
 #ifdef _WIN32
-  constexpr bool kEachHandedSheetStays = true;
-#else
-  constexpr bool kEachHandedSheetStays = false;
+  names << QStringLiteral("<hold>");
 #endif
-  const int handed = kEachHandedSheetStays ? committed : 1;
-  QStringList names{QStringLiteral("1.htm")};
-  for (int i = 0; i < handed; ++i) names << QStringLiteral("<handed>");
   return names;
 }
 
