@@ -36,7 +36,12 @@ cmake --build --preset windows-cross -j "$jobs"
 # The prefix is set up once, here, so that no test program's listing or run
 # pays for it.
 build/windows-cross/wine-run cmd.exe /c exit 0
-ctest --preset windows-cross -j "$jobs" "$@"
+export NEWSPAPER_WINE_STARTS_LOG=$scratch/wine-starts.log
+: >"$NEWSPAPER_WINE_STARTS_LOG"
+status=0
+ctest --preset windows-cross -j "$jobs" "$@" || status=$?
+echo "windows: $(wc -l <"$NEWSPAPER_WINE_STARTS_LOG") test processes that Wine ended before they printed anything were started once more"
+[ "$status" -eq 0 ] || exit "$status"
 
 # With a subset of the tests chosen (ctest arguments) only those run.
 [ $# -eq 0 ] || exit 0
