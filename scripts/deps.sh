@@ -54,6 +54,10 @@ test_packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi)
 # window manager it expects.
 test_packages+=(orca openbox)
 
+# xcb's own headers: the window's close request sent as a window manager sends
+# it (e2e.window.Closing/CloseDuringSave).
+test_packages+=(libxcb1-dev)
+
 # Qt's GTK theme plug-in: the window on GNOME's dark theme (e2e.window.DarkDesktop).
 test_packages+=(qt6-gtk-platformtheme)
 

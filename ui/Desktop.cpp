@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
@@ -15,6 +16,7 @@
 
 #include "report/ReportFolders.h"
 #include "ui/CalcMessages.h"
+#include "ui/InputHold.h"
 
 namespace ui {
 
@@ -63,9 +65,12 @@ bool SystemDesktopOpener::Open(const QUrl& url, const std::function<void()>& ref
 #endif
 }
 
+// Messages carry folder and file names, which may look like markup: every
+// text is shown as it is.
 void MessageBoxNotifier::Inform(const QString& text) {
   QMessageBox box(QMessageBox::Warning, MessageTitle(), text,
                   QMessageBox::NoButton, parent_);
+  box.setTextFormat(Qt::PlainText);
   box.addButton(u"ОК"_s, QMessageBox::AcceptRole);
   box.exec();
 }
@@ -73,6 +78,7 @@ void MessageBoxNotifier::Inform(const QString& text) {
 bool MessageBoxNotifier::Confirm(const QString& text, const QString& accept, const QString& reject) {
   QMessageBox box(QMessageBox::Question, MessageTitle(), text,
                   QMessageBox::NoButton, parent_);
+  box.setTextFormat(Qt::PlainText);
   QPushButton* yes = box.addButton(accept, QMessageBox::AcceptRole);
   QPushButton* no = box.addButton(reject, QMessageBox::RejectRole);
   box.setDefaultButton(yes);
@@ -86,6 +92,7 @@ DialogProgress::DialogProgress(QWidget* parent) : parent_(parent) {}
 DialogProgress::~DialogProgress() = default;
 
 void DialogProgress::Begin(bool atOnce) {
+  hold_.reset();
   dialog_.reset();
   stage_.reset();
   cancelled_ = false;
@@ -96,8 +103,15 @@ void DialogProgress::Begin(bool atOnce) {
 
 void DialogProgress::Show() {
   dialog_ = std::make_unique<QProgressDialog>(kRowsText, u"Отмена"_s, 0, kProgressSteps, parent_);
+  auto* label = new QLabel;  // the dialog's from here on
+  label->setTextFormat(Qt::PlainText);
+  dialog_->setLabel(label);
+  dialog_->setLabelText(kRowsText);
   dialog_->setWindowTitle(MessageTitle());
-  dialog_->setWindowModality(Qt::WindowModal);
+  // Not modal: Qt drops the close request of a window that a modal dialog
+  // blocks, and closing the window must stop the sheet. The hold keeps the
+  // window's input away instead, as modality would.
+  if (parent_ != nullptr) hold_ = std::make_unique<InputHold>(*parent_, *dialog_, [this] { CancelPressed(); });
   dialog_->setMinimumDuration(0);
   dialog_->setAutoClose(false);
   dialog_->setAutoReset(false);
@@ -137,7 +151,10 @@ bool DialogProgress::Update(std::int64_t rowsDone, std::int64_t rowsTotal, std::
   return true;
 }
 
-void DialogProgress::End() { dialog_.reset(); }
+void DialogProgress::End() {
+  hold_.reset();
+  dialog_.reset();
+}
 
 report::ReportFolders DefaultReportFolders() {
   // The per-user folder stays on this machine: on Windows under

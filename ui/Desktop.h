@@ -19,6 +19,8 @@ class QWidget;
 
 namespace ui {
 
+class InputHold;
+
 // The desktop's open action: a file, a mailto: address or a web site.
 class DesktopOpener {
  public:
@@ -72,9 +74,11 @@ class ProgressPresenter {
   virtual void End() = 0;
 };
 
-// A window-modal progress dialog with a cancel button, shown at once or once
-// the calculation has run for half a second. Cancel hides it; once the
-// earlier sheet is being replaced, Cancel says so instead.
+// A progress dialog with a cancel button over the window, shown at once or
+// once the calculation has run for half a second; while it shows, the window
+// takes no input but its close request. Cancel, Escape in the dialog or the
+// window hide it; once the earlier sheet is being replaced, Cancel says so
+// instead.
 class DialogProgress final : public ProgressPresenter {
  public:
   explicit DialogProgress(QWidget* parent);
@@ -90,6 +94,7 @@ class DialogProgress final : public ProgressPresenter {
   QWidget* parent_;
   QElapsedTimer clock_;
   std::unique_ptr<QProgressDialog> dialog_;
+  std::unique_ptr<InputHold> hold_;  // the window's input, while the dialog shows
   std::optional<report::SheetStage> stage_;
   bool cancelled_ = false;
   bool savingTold_ = false;  // Cancel was pressed while the sheet was being saved

@@ -339,6 +339,13 @@ void Form1::keyPressEvent(QKeyEvent* event) {
   // takes it itself, to pick); the buttons act on the space bar only.
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  // Escape stops a calculation before its progress shows, as the dialog's
+  // Cancel does once it shows.
+  if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier && runningSheet_ != nullptr) {
+    event->accept();
+    runningSheet_->Cancel();
+    return;
+  }
   QWidget* control = focusWidget();
   while (control != nullptr && control->parentWidget() != this) control = control->parentWidget();
   if (!enter || modifiers != Qt::NoModifier || control == nullptr || !widgets_.contains(control->objectName())) {

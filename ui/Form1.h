@@ -84,7 +84,8 @@ class Form1 : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Enter in a box or a closed list runs the command of XpB1, as a default
-  // button would; on a focused button it presses that button.
+  // button would; on a focused button it presses that button. Escape during
+  // a calculation cancels it.
   void keyPressEvent(QKeyEvent* event) override;
   // During a calculation: cancels it, and the window closes once it has
   // stopped, leaving the earlier sheet.

@@ -49,9 +49,9 @@ void SheetJob::Cancel() { cancelled_.store(true); }
 void SheetJob::Tick() { Show(stage_.load()); }
 
 void SheetJob::Show(int stage) {
-  // A modal dialog's setValue handles events, this timer's among them: a
-  // tick that comes meanwhile is dropped, the next one shows the same. Once
-  // cancelled, there is nothing more to show.
+  // A dialog's setValue may handle events (a modal one's does), this timer's
+  // among them: a tick that comes meanwhile is dropped, the next one shows
+  // the same. Once cancelled, there is nothing more to show.
   if (showing_ || cancelled_.load()) return;
   showing_ = true;
   const bool goOn = progress_.Update(rowsDone_.load(), rowsTotal_.load(),

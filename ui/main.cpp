@@ -7,11 +7,13 @@
 #include "ui/CommandLine.h"
 #include "ui/EarlyFontSetup.h"
 #include "ui/Form1.h"
+#include "ui/ProgramEnd.h"
 #include "ui/QtSetup.h"
 #include "ui/ScrolledWindow.h"
 
-int main(int argc, char** argv) {
-  if (const auto answered = ui::AnswerCommandLine(argc, argv)) return *answered;  // --help, --version
+namespace {
+
+int RunWindow(int argc, char** argv) {
   ui::EarlyFontSetup fontSetup;
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Vedran"));
@@ -30,4 +32,11 @@ int main(int argc, char** argv) {
   ui::Form1 form(services);
   const ui::WindowOnScreen shown(form);  // scrolled where the screen is too small for it
   return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const auto answered = ui::AnswerCommandLine(argc, argv)) return *answered;  // --help, --version
+  ui::EndProgram(RunWindow(argc, argv));  // without waiting for a disk a given-up save still waits on
 }

@@ -2,12 +2,17 @@
 // title of their own, not the window's long one, with the text and buttons
 // they were given.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
 
 #include "ui/Desktop.h"
 
@@ -18,7 +23,19 @@ struct SeenBox {
   QString title;
   QString text;
   QStringList buttons;
+  QString shown;  // the text as the box shows it, read as a screen reader reads it
 };
+
+// The text of the box's message label as shown: a label that takes its text
+// for markup shows (and tells a screen reader) the text without its tags.
+QString ShownText(const QMessageBox& box) {
+  for (QLabel* label : box.findChildren<QLabel*>()) {
+    if (label->text() != box.text()) continue;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+    return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+  }
+  return {};
+}
 
 // Waits for the next modal message box, notes it and presses `press`.
 void AnswerNextBox(SeenBox& seen, const QString& press) {
@@ -28,7 +45,7 @@ void AnswerNextBox(SeenBox& seen, const QString& press) {
       AnswerNextBox(seen, press);
       return;
     }
-    seen = SeenBox{box->windowTitle(), box->text(), {}};
+    seen = SeenBox{box->windowTitle(), box->text(), {}, ShownText(*box)};
     QAbstractButton* pressed = nullptr;
     for (QAbstractButton* button : box->buttons()) {
       seen.buttons << button->text();
@@ -68,6 +85,41 @@ TEST_F(MessageBoxTest, AQuestionHasTheSameTitleAndAnswersByTheButtonPressed) {
   AnswerNextBox(seen, reject);
   EXPECT_FALSE(notifier.Confirm(QString::fromUtf8("Продолжить расчет?"), accept, reject));
 }
+
+// A folder or file name may look like markup; every message shows its text as
+// it is, tags and line breaks included.
+struct MarkupCase {
+  const char* name;
+  bool question;
+  const char* text;
+};
+
+void PrintTo(const MarkupCase& param, std::ostream* out) { *out << param.name; }
+
+class MessageMarkupTest : public MessageBoxTest, public ::testing::WithParamInterface<MarkupCase> {};
+
+TEST_P(MessageMarkupTest, TheTextIsShownAsItIs) {
+  const QString text = QString::fromUtf8(GetParam().text);
+  const QString ok = QString::fromUtf8("ОК");
+  AnswerNextBox(seen, ok);
+  if (GetParam().question) {
+    notifier.Confirm(text, ok, QString::fromUtf8("Отмена"));
+  } else {
+    notifier.Inform(text);
+  }
+  EXPECT_EQ(seen.text, text);
+  EXPECT_EQ(seen.shown, text);
+}
+
+constexpr MarkupCase kMarkupCases[] = {
+    {"HeadingInAFolderName", false,
+     "Отчет сохранен в /home/u/<h1>Отчеты</h1>/1.htm, но открыть его не удалось."},
+    {"BoldAndEntityOverTwoLines", false, "<b>Папка</b> &amp; отчет\nвторая строка"},
+    {"TagsInAQuestion", true, "<i>Отчет</i> займет 12,0 МБ. Продолжить?"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, MessageMarkupTest, ::testing::ValuesIn(kMarkupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ui

@@ -1,6 +1,7 @@
 // The calculation beside the window's thread: the window keeps handling
 // events, the command buttons take no clicks meanwhile, cancelling and
 // closing keep the earlier sheet, and the save's steps are shown.
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "ui/Form1.h"
@@ -150,6 +152,26 @@ TEST_F(SheetJobTest, ClosingTheWindowCancelsTheCalculationAndKeepsTheEarlierShee
   EXPECT_TRUE(desktop.notifier.messages.isEmpty());
 }
 
+// Escape cancels from the first moment, before the progress shows, wherever
+// the focus is: in a box, in a list's edit box or on a button.
+class EscapeBeforeTheProgressTest : public SheetJobTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EscapeBeforeTheProgressTest, CancelsTheCalculationAndKeepsTheEarlierSheet) {
+  testing::ShowActive(form);
+  form.Control(GetParam())->setFocus(Qt::OtherFocusReason);
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  CalculateWhile([&] { QTest::keyClick(focused, Qt::Key_Escape); });
+  EXPECT_TRUE(duringRan);
+  EXPECT_EQ(ReadAll(desktop.ReportPath()), "the earlier sheet");
+  EXPECT_TRUE(desktop.opener.urls.empty());
+  EXPECT_TRUE(desktop.notifier.messages.isEmpty());
+  EXPECT_TRUE(form.isVisible());  // Escape stops the calculation, not the window
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, EscapeBeforeTheProgressTest, ::testing::Values("Text1", "Combo1", "XpB2"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // The real save: a cancel counts until the earlier sheet is replaced.
 class SaveStageTest : public ::testing::TestWithParam<SheetStage> {};
 
@@ -223,6 +245,28 @@ TEST(DialogProgress, ShowsAfterHalfASecondAndCancelsUntilTheReplacing) {
   QTest::keyClick(dialog, Qt::Key_Escape);
   EXPECT_FALSE(progress.Update(10, 100, std::nullopt));
   progress.End();
+}
+
+// The dialog is not modal, so that the window hears its close request; the
+// window takes no input while it shows all the same, and Escape there
+// cancels as in the dialog.
+TEST(DialogProgress, WhileItShowsTheWindowTakesNoInputAndEscapeThereCancels) {
+  QWidget parent;
+  auto* box = new QLineEdit(&parent);
+  testing::ShowActive(parent);
+  DialogProgress progress(&parent);
+  progress.Begin(true);
+  ASSERT_NE(ShownDialog(parent), nullptr);
+  QTest::mouseClick(box, Qt::LeftButton);
+  QTest::keyClicks(box, QStringLiteral("25"));
+  EXPECT_EQ(box->text(), QString());
+  EXPECT_TRUE(progress.Update(10, 100, std::nullopt));
+  QTest::keyClick(box, Qt::Key_Escape);
+  EXPECT_FALSE(progress.Update(20, 100, std::nullopt));
+  EXPECT_EQ(ShownDialog(parent), nullptr);
+  progress.End();
+  QTest::keyClicks(box, QStringLiteral("25"));
+  EXPECT_EQ(box->text(), QStringLiteral("25"));  // the window's own again
 }
 
 }  // namespace
