@@ -133,9 +133,10 @@ class CloseDuringSave : public testing::TestWithParam<CloseCase> {
     env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + root_ + u"/no-session-bus"_s);
     env.insert(u"LD_PRELOAD"_s, QString::fromUtf8(E2E_HELD_DISK_LIBRARY));
     env.insert(u"NEWSPAPER_HELD_DISK"_s, HeldDisk());
-    // The sanitizer's run-time is not the first library once another is preloaded.
-    if (env.contains(u"ASAN_OPTIONS"_s))
-      env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
+    // In the sanitizer build its run-time is not the first library once
+    // another is preloaded; elsewhere the option is not read.
+    const QString options = env.value(u"ASAN_OPTIONS"_s);
+    env.insert(u"ASAN_OPTIONS"_s, (options.isEmpty() ? QString() : options + u':') + u"verify_asan_link_order=0"_s);
     if (scaledFrame) env.insert(u"QT_SCALE_FACTOR"_s, u"2"_s);
     program_.setProcessEnvironment(env);
     program_.setStandardOutputFile(root_ + u"/program.log"_s);
