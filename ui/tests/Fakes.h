@@ -62,7 +62,7 @@ class FakeProgress final : public ProgressPresenter {
   bool Update(std::int64_t, std::int64_t, std::optional<report::SheetStage> stage) override {
     ++updates;
     if (stage && (stages.empty() || stages.back() != *stage)) stages.push_back(*stage);
-    if (cancelAt && stage == *cancelAt) cancel = true;
+    if (cancelAt && stage == *cancelAt && (!cancelOnceAlso || cancelOnceAlso())) cancel = true;
     return !cancel;
   }
   void End() override { ++ended; }
@@ -71,8 +71,10 @@ class FakeProgress final : public ProgressPresenter {
   bool cancel = false;
   // The save's steps as they were shown, each once.
   std::vector<report::SheetStage> stages;
-  // Asks to cancel when this step is shown.
+  // Asks to cancel when this step is shown, and once cancelOnceAlso (when
+  // set) holds too: the progress is asked again while the step lasts.
   std::optional<report::SheetStage> cancelAt;
+  std::function<bool()> cancelOnceAlso;
 };
 
 // The name a calculation hands to the browser beside "1.htm".

@@ -63,7 +63,10 @@ TEST(SlowDisk, CancelDuringTheSyncGivesTheWindowBackAndTheNextCalculationSaves) 
     earlier.write("the earlier sheet");
   }
   diskHeld = true;
+  // The cancel comes while the sync waits on the disk, not before the
+  // syncer's thread has reached it.
   desktop.progress.cancelAt = report::SheetStage::Syncing;
+  desktop.progress.cancelOnceAlso = [] { return syncsWaiting == 1; };
   QTimer giveUp;  // a window that waits for the sync fails here instead of hanging
   giveUp.setSingleShot(true);
   QObject::connect(&giveUp, &QTimer::timeout, [] { diskHeld = false; });
@@ -71,9 +74,8 @@ TEST(SlowDisk, CancelDuringTheSyncGivesTheWindowBackAndTheNextCalculationSaves) 
   emit form.XpB1->Click();
   giveUp.stop();
   ASSERT_TRUE(diskHeld) << "the window waited for the sync";
-  // The click has returned while the disk is held, so the sync has not ended:
-  // it waits in fdatasync, or is about to, since the cancel may have come
-  // before the syncer reached it. Held disk, given-up sync: it gets there.
+  // The click has returned while the disk is held: the given-up sync still
+  // waits in fdatasync.
   EXPECT_TRUE(SyncsReach(1)) << syncsWaiting << " syncs waiting";
   EXPECT_EQ(ReadAll(desktop.ReportPath()), "the earlier sheet");
   EXPECT_EQ(testing::ReportFolderEntries(desktop.folder.path()), QStringList{"1.htm"});
@@ -81,6 +83,7 @@ TEST(SlowDisk, CancelDuringTheSyncGivesTheWindowBackAndTheNextCalculationSaves) 
   EXPECT_TRUE(desktop.notifier.messages.isEmpty());
 
   desktop.progress.cancelAt.reset();
+  desktop.progress.cancelOnceAlso = nullptr;
   desktop.progress.cancel = false;
   // The disk is let go once the new sheet has reached its sync, which cannot
   // end while the disk is held.
