@@ -128,123 +128,203 @@ std::vector<std::int32_t> RunsThatCostTheMost(const cost::RunSequence& runs, dou
   return found;
 }
 
-}  // namespace
+// The numbers typed for the runs and the paper's price, read in the order the
+// command uses them: a refusal of one comes before any test of the runs.
+struct TypedNumbers {
+  std::int32_t runFrom = 0;
+  std::int32_t runTo = 0;
+  std::int32_t runStep = 0;
+  double pricePerKg = 0.0;
+};
 
-cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts) {
+cost::Result<TypedNumbers, CalcError> ReadTypedNumbers(const OrderTexts& texts) {
   auto runFrom = ReadWhole(texts.runFromText, Field::RunFrom);
   if (!runFrom) return cost::Fail(runFrom.error());
   auto runTo = ReadWhole(texts.runToText, Field::RunTo);
   if (!runTo) return cost::Fail(runTo.error());
   auto runStep = ReadWhole(texts.stepText, Field::RunStep);
   if (!runStep) return cost::Fail(runStep.error());
-
   const auto price = cost::ReadPricePerKg(texts.pricePerKgText);
   if (!price) return cost::Fail(FromCostError(price.error(), texts.pricePerKgText));
+  return TypedNumbers{*runFrom, *runTo, *runStep, *price};
+}
 
-  auto runs = cost::RunSequence::Create(*runFrom, *runTo, *runStep);
-  if (!runs) {
-    // runTo - runFrom leaves the 32-bit range only for ends far apart on either
-    // side of 0. With a run-to the price list can cost, the run-from is the one
-    // far below 1 copy.
-    if (runs.error().problem == cost::CostProblem::DifferenceOverflow && !UnpricedRun(*runTo)) {
-      return cost::Fail(Refuse(Field::RunFrom, Problem::RunBelowOne, std::to_string(*runFrom)));
-    }
-    // A step of 0 copies that was typed as a fraction: the user is told of the rounding.
-    if (runs.error().problem == cost::CostProblem::StepZero && !IsTypedZero(texts.stepText)) {
-      return cost::Fail(Refuse(Field::RunStep, Problem::StepRoundsToZero, texts.stepText));
-    }
-    return cost::Fail(FromCostError(runs.error(), {}));
+// The refusal of a range the run sequence cannot be made of.
+CalcError RefuseSequence(const cost::CostError& error, const TypedNumbers& numbers, const OrderTexts& texts) {
+  // runTo - runFrom leaves the 32-bit range only for ends far apart on either
+  // side of 0. With a run-to the price list can cost, the run-from is the one
+  // far below 1 copy.
+  if (error.problem == cost::CostProblem::DifferenceOverflow && !UnpricedRun(numbers.runTo)) {
+    return Refuse(Field::RunFrom, Problem::RunBelowOne, std::to_string(numbers.runFrom));
   }
+  // A step of 0 copies that was typed as a fraction: the user is told of the rounding.
+  if (error.problem == cost::CostProblem::StepZero && !IsTypedZero(texts.stepText)) {
+    return Refuse(Field::RunStep, Problem::StepRoundsToZero, texts.stepText);
+  }
+  return FromCostError(error, {});
+}
+
+// The runs of the range: at least one.
+cost::Result<cost::RunSequence, CalcError> RunsOf(const TypedNumbers& numbers, const OrderTexts& texts) {
+  auto runs = cost::RunSequence::Create(numbers.runFrom, numbers.runTo, numbers.runStep);
+  if (!runs) return cost::Fail(RefuseSequence(runs.error(), numbers, texts));
   // The step runs away from the run-to, so not even the run-from is a run of
   // the range; a sheet of the head alone would not say why.
   if (runs->size() == 0) {
-    return cost::Fail(Refuse(Field::RunStep, *runStep > 0 ? Problem::UpwardStepNoRuns : Problem::DownwardStepNoRuns,
+    return cost::Fail(Refuse(Field::RunStep,
+                             numbers.runStep > 0 ? Problem::UpwardStepNoRuns : Problem::DownwardStepNoRuns,
                              texts.stepText));
   }
+  return *runs;
+}
 
-  CheckedOrder order{cost::OrderSpec{}, *runs, cost::PaperFactors{}, SizePlan{}};
-  cost::OrderSpec& orderSpec = order.orderSpec;
-  orderSpec.runFrom = *runFrom;
-  orderSpec.runTo = *runTo;
-  orderSpec.runStep = *runStep;
+// The order as far as the texts and the run numbers give it; rolls and page
+// coefficient are read later, after the price list has the format.
+cost::OrderSpec SpecOf(const TypedNumbers& numbers, const OrderTexts& texts) {
+  cost::OrderSpec orderSpec;
+  orderSpec.runFrom = numbers.runFrom;
+  orderSpec.runTo = numbers.runTo;
+  orderSpec.runStep = numbers.runStep;
   orderSpec.formatText = texts.formatText;
   orderSpec.pagesText = texts.pagesText;
   orderSpec.rollWidthText = texts.rollWidthText;
   orderSpec.paperKindText = texts.paperKindText;
   orderSpec.densityText = texts.densityText;
   orderSpec.pricePerKgText = texts.pricePerKgText;
-  const std::int64_t rows = order.runs.size();
-  order.plan = SizePlan{rows, FixedBytes(orderSpec)};
+  return orderSpec;
+}
 
-  // The sequence is monotonic: its ends bound every run.
-  const std::int32_t firstRun = order.runs[0];
-  const std::int32_t lastRun = order.runs[rows - 1];
-  if (auto problem = UnpricedRun(firstRun)) {
-    return cost::Fail(Refuse(Field::RunFrom, *problem, std::to_string(firstRun)));
-  }
-  if (auto problem = UnpricedRun(lastRun)) {
-    return cost::Fail(Refuse(Field::RunTo, *problem, std::to_string(lastRun)));
-  }
-  // The sign of the real the paper is costed with, not of its Money rounding:
-  // -0,00001 rounds to a Money 0 but costs negative paper.
-  if (*price < 0.0) {
-    return cost::Fail(Refuse(Field::PricePerKg, Problem::Negative, texts.pricePerKgText));
-  }
-  if (cost::FindPriceLine(orderSpec.formatText, orderSpec.pagesText) == nullptr) {
-    const bool knownFormat = cost::FindFormat(orderSpec.formatText).has_value();
-    return cost::Fail(Refuse(knownFormat ? Field::Pages : Field::Format, Problem::NotInPriceList,
-                             knownFormat ? orderSpec.pagesText : orderSpec.formatText));
-  }
+// What the steps after the run sequence read besides the order.
+struct TypedOrder {
+  const OrderTexts& texts;
+  double pricePerKg;
+};
 
-  auto rolls = ReadWhole(texts.rollsText, Field::Rolls);
-  if (!rolls) return cost::Fail(rolls.error());
+// The sequence is monotonic: its ends bound every run.
+std::int32_t FirstRun(const CheckedOrder& order) { return order.runs[0]; }
+std::int32_t LastRun(const CheckedOrder& order) { return order.runs[order.runs.size() - 1]; }
+
+// Both ends of the sequence have a price per copy and a run band.
+std::optional<CalcError> CheckRunsPriced(CheckedOrder& order, const TypedOrder&) {
+  if (auto problem = UnpricedRun(FirstRun(order))) {
+    return Refuse(Field::RunFrom, *problem, std::to_string(FirstRun(order)));
+  }
+  if (auto problem = UnpricedRun(LastRun(order))) {
+    return Refuse(Field::RunTo, *problem, std::to_string(LastRun(order)));
+  }
+  return std::nullopt;
+}
+
+// The sign of the real the paper is costed with, not of its Money rounding:
+// -0,00001 rounds to a Money 0 but costs negative paper.
+std::optional<CalcError> CheckPriceNotNegative(CheckedOrder&, const TypedOrder& typed) {
+  if (typed.pricePerKg < 0.0) return Refuse(Field::PricePerKg, Problem::Negative, typed.texts.pricePerKgText);
+  return std::nullopt;
+}
+
+// The price list has a line for the format and the page count; a refusal
+// names the page count only where the format is one of the list's.
+std::optional<CalcError> CheckPriceLine(CheckedOrder& order, const TypedOrder&) {
+  const cost::OrderSpec& orderSpec = order.orderSpec;
+  if (cost::FindPriceLine(orderSpec.formatText, orderSpec.pagesText) != nullptr) return std::nullopt;
+  const bool knownFormat = cost::FindFormat(orderSpec.formatText).has_value();
+  return Refuse(knownFormat ? Field::Pages : Field::Format, Problem::NotInPriceList,
+                knownFormat ? orderSpec.pagesText : orderSpec.formatText);
+}
+
+// Rolls, page coefficient and the paper's factors, read into the order.
+std::optional<CalcError> ReadPaper(CheckedOrder& order, const TypedOrder& typed) {
+  cost::OrderSpec& orderSpec = order.orderSpec;
+  auto rolls = ReadWhole(typed.texts.rollsText, Field::Rolls);
+  if (!rolls) return rolls.error();
   orderSpec.rolls = *rolls;
-  auto coefficient = cost::ReadRealField(texts.pageCoefficientText, Field::PageCoefficient);
-  if (!coefficient) return cost::Fail(FromCostError(coefficient.error(), texts.pageCoefficientText));
+  auto coefficient = cost::ReadRealField(typed.texts.pageCoefficientText, Field::PageCoefficient);
+  if (!coefficient) return FromCostError(coefficient.error(), typed.texts.pageCoefficientText);
   orderSpec.pageCoefficient = *coefficient;
-  auto factors = cost::ReadPaperFactors(orderSpec, *price);
-  if (!factors) return cost::Fail(FromCostError(factors.error(), {}));
+  auto factors = cost::ReadPaperFactors(orderSpec, typed.pricePerKg);
+  if (!factors) return FromCostError(factors.error(), {});
   order.factors = *factors;
+  return std::nullopt;
+}
+
+// A paper with a width and a weight, and sheets that both ends of the
+// sequence can count.
+std::optional<CalcError> CheckPaper(CheckedOrder& order, const TypedOrder& typed) {
   if (!(order.factors.rollWidthMm > 0.0)) {
-    return cost::Fail(Refuse(Field::RollWidth, Problem::NotAboveZero, texts.rollWidthText));
+    return Refuse(Field::RollWidth, Problem::NotAboveZero, typed.texts.rollWidthText);
   }
   if (!(order.factors.densityGsm > 0.0)) {
-    return cost::Fail(Refuse(Field::Density, Problem::NotAboveZero, texts.densityText));
+    return Refuse(Field::Density, Problem::NotAboveZero, typed.texts.densityText);
   }
-  for (std::int32_t run : {firstRun, lastRun}) {
-    auto sheets = cost::SheetsForRun(orderSpec.pageCoefficient, run);
-    if (!sheets) return cost::Fail(FromCostError(sheets.error(), std::to_string(run)));
+  for (std::int32_t run : {FirstRun(order), LastRun(order)}) {
+    auto sheets = cost::SheetsForRun(order.orderSpec.pageCoefficient, run);
+    if (!sheets) return FromCostError(sheets.error(), std::to_string(run));
   }
+  return std::nullopt;
+}
 
-  // Rolls and coefficient are derived from format and pages; texts that no
-  // longer match them would cost the paper of another imposition.
+// Rolls and coefficient are derived from format and pages; texts that no
+// longer match them would cost the paper of another imposition.
+std::optional<CalcError> CheckImposition(CheckedOrder& order, const TypedOrder& typed) {
+  const cost::OrderSpec& orderSpec = order.orderSpec;
   const auto imposition = cost::LookupImposition(orderSpec.formatText, orderSpec.pagesText);
-  if (!imposition) {
-    return cost::Fail(Refuse(Field::Pages, Problem::NotInPriceList, orderSpec.pagesText));
+  if (!imposition) return Refuse(Field::Pages, Problem::NotInPriceList, orderSpec.pagesText);
+  if (typed.texts.rollsText != imposition->rolls) {
+    return Refuse(Field::Rolls, Problem::StaleImposition, std::string(imposition->rolls));
   }
-  if (texts.rollsText != imposition->rolls) {
-    return cost::Fail(Refuse(Field::Rolls, Problem::StaleImposition, std::string(imposition->rolls)));
+  if (typed.texts.pageCoefficientText != imposition->pageCoefficient) {
+    return Refuse(Field::PageCoefficient, Problem::StaleImposition, std::string(imposition->pageCoefficient));
   }
-  if (texts.pageCoefficientText != imposition->pageCoefficient) {
-    return cost::Fail(
-        Refuse(Field::PageCoefficient, Problem::StaleImposition, std::string(imposition->pageCoefficient)));
-  }
+  return std::nullopt;
+}
 
-  // The first and the last row, costed on a scratch price entry so that the
-  // program's entry is left to the rows; their size estimates the report's.
+// The first and the last row, costed on a scratch price entry so that the
+// program's entry is left to the rows; their size estimates the report's.
+std::optional<CalcError> PlanRowBytes(CheckedOrder& order, const TypedOrder&) {
   cost::PriceListEntry scratch;
   std::string probeRows;
-  for (std::int32_t run : {firstRun, lastRun}) {
-    auto row = cost::ComputeCostRow(orderSpec, order.factors, run, scratch);
-    if (!row) return cost::Fail(FromCostError(row.error(), std::to_string(run)));
+  for (std::int32_t run : {FirstRun(order), LastRun(order)}) {
+    auto row = cost::ComputeCostRow(order.orderSpec, order.factors, run, scratch);
+    if (!row) return FromCostError(row.error(), std::to_string(run));
     WriteCostRow(probeRows, *row);
   }
   // Rows grow with the run; the two probes average them.
-  order.plan.approximateBytes += rows * (static_cast<std::int64_t>(probeRows.size()) / 2);
-  // A row between the ends can cost more than both.
-  for (std::int32_t run : RunsThatCostTheMost(order.runs, orderSpec.pageCoefficient)) {
-    auto row = cost::ComputeCostRow(orderSpec, order.factors, run, scratch);
-    if (!row) return cost::Fail(FromCostError(row.error(), std::to_string(run)));
+  order.plan.approximateBytes += order.runs.size() * (static_cast<std::int64_t>(probeRows.size()) / 2);
+  return std::nullopt;
+}
+
+// A row between the ends can cost more than both.
+std::optional<CalcError> CheckCostliestRows(CheckedOrder& order, const TypedOrder&) {
+  cost::PriceListEntry scratch;
+  for (std::int32_t run : RunsThatCostTheMost(order.runs, order.orderSpec.pageCoefficient)) {
+    auto row = cost::ComputeCostRow(order.orderSpec, order.factors, run, scratch);
+    if (!row) return FromCostError(row.error(), std::to_string(run));
+  }
+  return std::nullopt;
+}
+
+using OrderStep = std::optional<CalcError> (*)(CheckedOrder&, const TypedOrder&);
+
+// What follows the run sequence, in the order the command takes it: the first
+// refusal is the one the user is shown.
+constexpr std::array<OrderStep, 8> kStepsAfterRuns = {
+    CheckRunsPriced, CheckPriceNotNegative, CheckPriceLine, ReadPaper,
+    CheckPaper,      CheckImposition,       PlanRowBytes,   CheckCostliestRows,
+};
+
+}  // namespace
+
+cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts) {
+  const auto numbers = ReadTypedNumbers(texts);
+  if (!numbers) return cost::Fail(numbers.error());
+  const auto runs = RunsOf(*numbers, texts);
+  if (!runs) return cost::Fail(runs.error());
+
+  CheckedOrder order{SpecOf(*numbers, texts), *runs, cost::PaperFactors{}, SizePlan{}};
+  order.plan = SizePlan{order.runs.size(), FixedBytes(order.orderSpec)};
+  const TypedOrder typed{texts, numbers->pricePerKg};
+  for (const OrderStep step : kStepsAfterRuns) {
+    if (auto refusal = step(order, typed)) return cost::Fail(std::move(*refusal));
   }
   return order;
 }
