@@ -63,7 +63,7 @@ QRect AvailableArea(const QWidget& window) {
 
 WindowOnScreen::WindowOnScreen(QWidget& window) : WindowOnScreen(window, AvailableArea(window)) {}
 
-WindowOnScreen::WindowOnScreen(QWidget& window, const QRect& available) : window_(window) {
+WindowOnScreen::WindowOnScreen(QWidget& window, const QRect& available) {
   const int scrollBar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &window);
   const std::optional<QSize> size =
       available.isEmpty() ? std::nullopt : ScrolledFrameSize(window.size(), available.size(), scrollBar);

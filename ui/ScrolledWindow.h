@@ -54,7 +54,6 @@ class WindowOnScreen {
   ScrolledWindow* frame() const { return frame_.get(); }
 
  private:
-  QWidget& window_;
   std::unique_ptr<ScrolledWindow> frame_;
 };
 
