@@ -43,16 +43,16 @@ constexpr std::array<Imposition, kPageLineCount> kImposition = {{
 }};
 
 struct TrimLine {
-  std::int32_t rollWidth;  // mm
   TrimSize a3;
   TrimSize a2;
 };
 
-constexpr TrimLine kTrimSizes[] = {
-    {700, {269, 330}, {330, 558}},
-    {800, {269, 380}, {380, 558}},
-    {840, {269, 400}, {400, 558}},
-};
+// By roll width, in the order of kRollWidths.
+constexpr std::array<TrimLine, kRollWidths.size()> kTrimSizes = {{
+    {{269, 330}, {330, 558}},  // 700
+    {{269, 380}, {380, 558}},  // 800
+    {{269, 400}, {400, 558}},  // 840
+}};
 
 }  // namespace
 
@@ -87,8 +87,8 @@ std::optional<Imposition> LookupImposition(std::string_view format, std::string_
 std::optional<TrimSize> LookupTrimSize(std::int32_t rollWidth, std::string_view format) {
   const auto column = FindFormat(format);
   if (!column) return std::nullopt;
-  for (const TrimLine& line : kTrimSizes) {
-    if (line.rollWidth == rollWidth) return *column == Format::A3 ? line.a3 : line.a2;
+  for (std::size_t line = 0; line < kRollWidths.size(); ++line) {
+    if (kRollWidths[line] == rollWidth) return *column == Format::A3 ? kTrimSizes[line].a3 : kTrimSizes[line].a2;
   }
   return std::nullopt;
 }

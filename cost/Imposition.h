@@ -3,6 +3,7 @@
 // from format and page count, the trimmed page size from roll width and
 // format, and the page counts the window offers for each format.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,10 @@ struct Imposition {
   std::string_view rolls;            // "1" to "4"
   std::string_view pageCoefficient;  // decimal comma, e.g. "1,5"
 };
+
+// The roll widths the press takes, in mm, in the order the window lists them;
+// the trim sizes have one line per width, in this order.
+inline constexpr std::array<std::int32_t, 3> kRollWidths = {700, 800, 840};
 
 struct TrimSize {
   std::int32_t width;   // mm

@@ -1,7 +1,10 @@
 #include "ui/OrderFields.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
+#include "cost/Imposition.h"
 #include "ui/ControlCaptions.h"
 
 namespace ui {
@@ -9,6 +12,35 @@ namespace {
 
 using report::Field;
 using T = report::OrderTexts;
+
+// Writes "выберите ширину роля в списке: 700, 800 или 840." from the press's
+// roll widths into `out` when it is given; returns its length either way.
+constexpr std::size_t WriteRollWidthHint(char* out) {
+  std::size_t size = 0;
+  const auto put = [&](std::string_view text) {
+    for (char c : text) {
+      if (out != nullptr) out[size] = c;
+      ++size;
+    }
+  };
+  put("выберите ширину роля в списке: ");
+  for (std::size_t line = 0; line < cost::kRollWidths.size(); ++line) {
+    if (line > 0) put(line + 1 == cost::kRollWidths.size() ? " или " : ", ");
+    std::array<char, 10> digits{};  // a positive 32-bit width, from the last digit
+    std::size_t count = 0;
+    for (std::int32_t rest = cost::kRollWidths[line]; rest > 0; rest /= 10) digits[count++] = char('0' + rest % 10);
+    while (count > 0) put(std::string_view(&digits[--count], 1));
+  }
+  put(".");
+  return size;
+}
+
+constexpr auto kRollWidthHintChars = [] {
+  std::array<char, WriteRollWidthHint(nullptr)> chars{};
+  WriteRollWidthHint(chars.data());
+  return chars;
+}();
+constexpr std::string_view kRollWidthHint(kRollWidthHintChars.data(), kRollWidthHintChars.size());
 
 // The derived boxes cannot take the focus; the page list fills them. The run
 // boxes share the one unit «экз.», which the window shows after «до» only.
@@ -28,7 +60,7 @@ constexpr std::array kFields = {
     OrderFieldControl{Field::PageCoefficient, &T::pageCoefficientText, "Text6", "Combo4", {},
                       "выберите количество полос в списке «К-во полос», и поле заполнится само.", {}},
     OrderFieldControl{Field::RollWidth, &T::rollWidthText, "Combo1", "Combo1", {},
-                      "выберите ширину роля в списке: 700, 800 или 840.", {}},
+                      kRollWidthHint, {}},
     OrderFieldControl{Field::PaperKind, &T::paperKindText, "Combo2", "Combo2", {},
                       "выберите вид бумаги в списке.", {}},
     OrderFieldControl{Field::Density, &T::densityText, "Combo3", "Combo3", {},
