@@ -56,7 +56,7 @@ void OrderCoster::EnterRunBand(std::int32_t run) {
     bandLow_ = *band == 0 ? kInt32Min : RunBandUpperBound(*band - 1) + 1;
     bandHigh_ = RunBandUpperBound(*band);
   } else {
-    bandLow_ = RunBandUpperBound(kRunBandCount - 1) + 1;
+    bandLow_ = kLargestPricedRun + 1;
     bandHigh_ = kInt32Max;
   }
   // Within one band every lookup writes the same amounts; a miss writes none.

@@ -6,7 +6,8 @@ namespace cost {
 namespace {
 
 // Upper bound of each run band, in copies; a bound belongs to its band.
-constexpr std::array<std::int32_t, kRunBandCount> kRunBandUpperBounds = {5000, 30000, 50000, 100000, 200000, 40000000};
+constexpr std::array<std::int32_t, kRunBandCount> kRunBandUpperBounds = {
+    5000, 30000, 50000, 100000, 200000, kLargestPricedRun};
 
 // By page line: an А2 product of N pages is priced as an А3 product of 2N
 // pages.

@@ -28,6 +28,8 @@ class PriceListEntry {
 };
 
 inline constexpr std::size_t kRunBandCount = 6;
+// The top of the last run band: the largest run the price list prices.
+inline constexpr std::int32_t kLargestPricedRun = 40000000;
 
 // The prices of one page line (see FindPageLine).
 struct PriceLine {
@@ -38,7 +40,7 @@ struct PriceLine {
 // The line for the format and page texts (exact bytes), if any.
 const PriceLine* FindPriceLine(std::string_view format, std::string_view pages);
 // The run band (0-based) of a run; runs of 0 and below fall in the first
-// band, runs above 40 000 000 in none.
+// band, runs above kLargestPricedRun in none.
 std::optional<std::size_t> FindRunBand(std::int32_t run);
 // The largest run of a band, 0 <= band < kRunBandCount.
 std::int32_t RunBandUpperBound(std::size_t band);

@@ -95,7 +95,7 @@ QString LimitText(Limit limit) {
   const QLocale russian(QLocale::Russian, QLocale::Russia);
   switch (limit) {
     case Limit::WholeNumber: return russian.toString(qint64{std::numeric_limits<std::int32_t>::max()});
-    case Limit::PricedRun: return russian.toString(qint64{cost::RunBandUpperBound(cost::kRunBandCount - 1)});
+    case Limit::PricedRun: return russian.toString(qint64{cost::kLargestPricedRun});
     case Limit::None: break;
   }
   return {};
