@@ -365,10 +365,8 @@ void Form1::Form_Load() {
   TraceScope trace(*this, u"Form_Load"_s);
   CenterOnScreen(*this);
 
-  Combo1->addItem(u"700"_s);
-  Combo1->addItem(u"800"_s);
-  Combo1->addItem(u"840"_s);
-  Combo1->SetListIndex(2);
+  for (std::int32_t width : cost::kRollWidths) Combo1->addItem(QString::number(width));
+  Combo1->SetListIndex(2);  // 840 mm
 
   Combo2->addItem(kNewsprint);
   Combo2->addItem(u"Офсетная"_s);
