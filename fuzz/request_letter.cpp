@@ -120,10 +120,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QString address = next();
   const QString subject = next();
   const QString body = next();
-  ui::LetterTexts texts;
-  for (QString* field : {&texts.text1, &texts.text2, &texts.text3, &texts.combo5, &texts.combo4, &texts.combo1,
-                         &texts.combo2, &texts.combo3}) {
-    *field = next();
+  // The texts the letter reads, in the order of its lines.
+  using T = report::OrderTexts;
+  report::OrderTexts texts;
+  qsizetype typedCr = 0;
+  qsizetype typedLf = 0;
+  for (std::string T::*field : {&T::runFromText, &T::runToText, &T::stepText, &T::formatText, &T::pagesText,
+                                &T::rollWidthText, &T::paperKindText, &T::densityText}) {
+    const QString typed = next();
+    typedCr += CountOf(typed, u'\r');
+    typedLf += CountOf(typed, u'\n');
+    texts.*field = typed.toStdString();
   }
 
   CheckUri(ui::BuildMailtoUri(address, subject, body), address, subject, body);
@@ -131,13 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The letter as the window sends it: seven carriage returns of its own, and
   // no line feed but those typed into the boxes.
   const QString letter = ui::BuildLetterBody(texts);
-  qsizetype typedCr = 0;
-  qsizetype typedLf = 0;
-  for (const QString* field : {&texts.text1, &texts.text2, &texts.text3, &texts.combo5, &texts.combo4, &texts.combo1,
-                               &texts.combo2, &texts.combo3}) {
-    typedCr += CountOf(*field, u'\r');
-    typedLf += CountOf(*field, u'\n');
-  }
   FUZZ_CHECK(CountOf(letter, u'\r') == 7 + typedCr && CountOf(letter, u'\n') == typedLf,
              "line ends of the letter " + Quoted(letter.toStdString()));
   const QString salesAddress = QString::fromUtf8(ui::settings::SalesEmailAddress);

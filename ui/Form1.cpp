@@ -566,10 +566,8 @@ void Form1::XpB2_Click() {
   const CommandGuard guard(commandRunning_);
   if (!guard.entered()) return;
   TraceScope trace(*this, u"XpB2_Click"_s);
-  const LetterTexts texts{Text1->text(),         Text2->text(),         Text3->text(),         Combo5->currentText(),
-                          Combo4->currentText(), Combo1->currentText(), Combo2->currentText(), Combo3->currentText()};
   const QString address = QString::fromUtf8(settings::SalesEmailAddress);
-  const QByteArray uri = BuildMailtoUri(address, QString::fromUtf8(kLetterSubject), BuildLetterBody(texts));
+  const QByteArray uri = BuildMailtoUri(address, QString::fromUtf8(kLetterSubject), BuildLetterBody(ReadOrderTexts()));
   const QString message = LetterNotOpenedMessage(address);
   OpenOrTell(QUrl::fromEncoded(uri, QUrl::StrictMode), message, message);
 }

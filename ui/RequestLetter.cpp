@@ -5,6 +5,7 @@
 
 #include "cost/NumberText.h"
 #include "report/NumberPattern.h"
+#include "ui/Utf8.h"
 
 namespace ui {
 
@@ -19,17 +20,18 @@ QString FormatRunText(const QString& text) {
   return QString::fromStdString(report::FormatByPattern(value->RoundedHalfEven(0), report::Pattern::Whole));
 }
 
-QString BuildLetterBody(const LetterTexts& t) {
+QString BuildLetterBody(const report::OrderTexts& t) {
   const QString blanks8(8, u' ');
   const QStringList lines = {
       u"ПРОШУ РАССЧИТАТЬ ИЗДАНИЕ ПО СЛЕДУЮЩЕЙ СПЕЦИФИКАЦИИ:"_s + QString(9, u' '),
-      u"Тираж: от "_s + FormatRunText(t.text1) + u" до "_s + FormatRunText(t.text2) + u" экз."_s + QString(4, u' '),
-      u"Шаг расчета: "_s + FormatRunText(t.text3) + u" экз."_s + QString(3, u' '),
-      u"Формат изделия: "_s + t.combo5 + blanks8,
-      u"Количество полос: "_s + t.combo4 + blanks8,
-      u"Формат роля: "_s + t.combo1 + u" мм"_s + blanks8,
-      u"Качество бумаги: "_s + t.combo2 + blanks8,
-      u"Плотность бумаги: "_s + t.combo3 + u" г/кв. м"_s,
+      u"Тираж: от "_s + FormatRunText(FromUtf8(t.runFromText)) + u" до "_s + FormatRunText(FromUtf8(t.runToText)) +
+          u" экз."_s + QString(4, u' '),
+      u"Шаг расчета: "_s + FormatRunText(FromUtf8(t.stepText)) + u" экз."_s + QString(3, u' '),
+      u"Формат изделия: "_s + FromUtf8(t.formatText) + blanks8,
+      u"Количество полос: "_s + FromUtf8(t.pagesText) + blanks8,
+      u"Формат роля: "_s + FromUtf8(t.rollWidthText) + u" мм"_s + blanks8,
+      u"Качество бумаги: "_s + FromUtf8(t.paperKindText) + blanks8,
+      u"Плотность бумаги: "_s + FromUtf8(t.densityText) + u" г/кв. м"_s,
   };
   return lines.join(u'\r');
 }

@@ -4,29 +4,21 @@
 #include <QByteArray>
 #include <QString>
 
+#include "report/CheckedOrder.h"
+
 namespace ui {
 
 inline constexpr char kLetterSubject[] = "Запрос на печать газеты";
-
-// The window's texts the letter reads, as they stand when "Письмо" is pressed.
-struct LetterTexts {
-  QString text1;   // run from
-  QString text2;   // run to
-  QString text3;   // step
-  QString combo5;  // format
-  QString combo4;  // page count
-  QString combo1;  // roll width
-  QString combo2;  // paper kind
-  QString combo3;  // density
-};
 
 // A box's text by the pattern "# ##0" when it reads as a number (decimal
 // comma), made whole with an exact half to the even neighbour ("2,5" gives
 // " 2"); else the text unchanged.
 QString FormatRunText(const QString& text);
 
-// The eight lines of the letter, joined by single carriage returns.
-QString BuildLetterBody(const LetterTexts& texts);
+// The eight lines of the letter, joined by single carriage returns, from the
+// order's texts as they stand when "Письмо" is pressed: the runs and the step,
+// the format, the page count, the roll width, the paper kind and the density.
+QString BuildLetterBody(const report::OrderTexts& texts);
 
 // mailto:ADDRESS?Subject=...&Body=... (RFC 6068): subject and body as UTF-8,
 // percent-encoded except for unreserved characters, each carriage return of

@@ -10,8 +10,18 @@
 namespace ui {
 namespace {
 
-LetterTexts StartValues() {
-  return {"10000", "20000", "1000", "А3", "8", "840", "Газетная", "45,5"};
+report::OrderTexts StartValues() {
+  return {.runFromText = "10000",
+          .runToText = "20000",
+          .stepText = "1000",
+          .formatText = "А3",
+          .pagesText = "8",
+          .rollsText = "1",
+          .pageCoefficientText = "1",
+          .rollWidthText = "840",
+          .paperKindText = "Газетная",
+          .densityText = "45,5",
+          .pricePerKgText = "26,7"};
 }
 
 // The value of one header of a mailto: address, decoded.
@@ -57,9 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, RunTextTest,
                                            RunTextCase{"0,5", " 0"}, RunTextCase{"-0,5", " 0"}));
 
 TEST(LetterBody, ListTextsGoInAsTyped) {
-  LetterTexts texts = StartValues();
-  texts.combo3 = "48.8";
-  texts.combo4 = "";
+  report::OrderTexts texts = StartValues();
+  texts.densityText = "48.8";
+  texts.pagesText = "";
   const QStringList lines = BuildLetterBody(texts).split(u'\r');
   ASSERT_EQ(lines.size(), 8);
   EXPECT_EQ(lines[4], "Количество полос:         ");
@@ -83,10 +93,10 @@ TEST(MailtoUri, StartValuesGiveAnAsciiAddressThatDecodesToTheLetter) {
 }
 
 TEST(MailtoUri, DelimitersTypedIntoTheBoxesStayInsideTheBody) {
-  LetterTexts texts = StartValues();
-  texts.text1 = "10&cc=x@y.example";
-  texts.combo2 = "Офсет 100% #1?";
-  texts.combo3 = "48.8";
+  report::OrderTexts texts = StartValues();
+  texts.runFromText = "10&cc=x@y.example";
+  texts.paperKindText = "Офсет 100% #1?";
+  texts.densityText = "48.8";
   const QString body = BuildLetterBody(texts);
   const QByteArray uri = BuildMailtoUri("zakaz@vedran-print.example", QString::fromUtf8(kLetterSubject), body);
   const QByteArray query = uri.mid(uri.indexOf('?') + 1);
