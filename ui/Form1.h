@@ -15,6 +15,7 @@
 #include "cost/PriceList.h"
 #include "report/Calculation.h"
 #include "ui/Desktop.h"
+#include "ui/FormAccessible.h"
 
 class QLineEdit;
 class QUrl;
@@ -28,7 +29,7 @@ class PickCombo;
 class SheetJob;
 struct ControlEntry;
 
-class Form1 : public QWidget {
+class Form1 : public QWidget, public PaintedCaptions {
   Q_OBJECT
 
  public:
@@ -60,7 +61,7 @@ class Form1 : public QWidget {
   void ParamPolos();
 
   // The current caption of a painted label.
-  QString LabelCaption(std::string_view name) const;
+  QString LabelCaption(std::string_view name) const override;
   // The widget of a box, list or button; nullptr for labels and lines.
   QWidget* Control(std::string_view name) const;
 

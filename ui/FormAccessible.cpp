@@ -4,13 +4,13 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QRect>
+#include <QWidget>
 #include <QWindow>
 
 #include <array>
 #include <vector>
 
 #include "ui/BoxAccessible.h"
-#include "ui/Form1.h"
 #include "ui/WindowLayout.h"
 
 namespace ui {
@@ -39,7 +39,7 @@ constexpr auto kPaintedTexts = std::to_array<PaintedText>({
     {PaintedText::Reads::Caption, "Label21", {}},  // the footer
 });
 
-QString TextOf(const Form1& form, const PaintedText& painted) {
+QString TextOf(const PaintedCaptions& form, const PaintedText& painted) {
   switch (painted.reads) {
     case PaintedText::Reads::Caption: return form.LabelCaption(painted.label);
     case PaintedText::Reads::TrimSize:
@@ -65,7 +65,8 @@ QRect PlaceOf(const PaintedText& painted) {
 // as its text, at the label's place.
 class PaintedTextAccessible final : public QAccessibleInterface, public QAccessibleTextInterface {
  public:
-  PaintedTextAccessible(Form1* form, const PaintedText& painted) : form_(form), painted_(painted) {}
+  PaintedTextAccessible(QWidget* form, const PaintedCaptions& captions, const PaintedText& painted)
+      : form_(form), captions_(captions), painted_(painted) {}
 
   bool isValid() const override { return !form_.isNull(); }
   QObject* object() const override { return nullptr; }
@@ -78,7 +79,7 @@ class PaintedTextAccessible final : public QAccessibleInterface, public QAccessi
   QAccessibleInterface* focusChild() const override { return nullptr; }
 
   QString text(QAccessible::Text t) const override {
-    return t == QAccessible::Name && form_ ? TextOf(*form_, painted_) : QString();
+    return t == QAccessible::Name && form_ ? TextOf(captions_, painted_) : QString();
   }
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
@@ -124,7 +125,8 @@ class PaintedTextAccessible final : public QAccessibleInterface, public QAccessi
   const PaintedText& painted() const { return painted_; }
 
  private:
-  QPointer<Form1> form_;
+  QPointer<QWidget> form_;
+  const PaintedCaptions& captions_;  // the window itself, read only while form_ lives
   const PaintedText& painted_;
 };
 
@@ -136,8 +138,8 @@ class PaintedTextAccessible final : public QAccessibleInterface, public QAccessi
 // the text to read there), so it stays invisible to a review of the window.
 class TrimSizeNotice final : public QAccessibleInterface {
  public:
-  TrimSizeNotice(Form1* form, const PaintedText& trimSize)
-      : form_(form), trimSize_(trimSize), announced_(TextOf(*form, trimSize)) {}
+  TrimSizeNotice(QWidget* form, const PaintedCaptions& captions, const PaintedText& trimSize)
+      : form_(form), captions_(captions), trimSize_(trimSize), announced_(TextOf(captions, trimSize)) {}
 
   bool isValid() const override { return !form_.isNull(); }
   QObject* object() const override { return nullptr; }
@@ -163,7 +165,7 @@ class TrimSizeNotice final : public QAccessibleInterface {
   // Announces the trim size when it differs from the one announced last.
   void AnnounceChange() {
     if (!form_) return;
-    const QString now = TextOf(*form_, trimSize_);
+    const QString now = TextOf(captions_, trimSize_);
     if (now == announced_) return;
     announced_ = now;
     QAccessibleEvent event(this, QAccessible::ObjectShow);
@@ -171,7 +173,8 @@ class TrimSizeNotice final : public QAccessibleInterface {
   }
 
  private:
-  QPointer<Form1> form_;
+  QPointer<QWidget> form_;
+  const PaintedCaptions& captions_;  // the window itself, read only while form_ lives
   const PaintedText& trimSize_;
   QString announced_;
 };
@@ -187,12 +190,12 @@ const PaintedText& TrimSizeText() {
 // announcement. These objects belong to this one and go with it.
 class FormAccessible final : public QAccessibleWidget {
  public:
-  explicit FormAccessible(Form1* form) : QAccessibleWidget(form, QAccessible::Window) {
+  FormAccessible(QWidget* form, const PaintedCaptions& captions) : QAccessibleWidget(form, QAccessible::Window) {
     for (const PaintedText& painted : kPaintedTexts) {
-      auto* text = new PaintedTextAccessible(form, painted);
+      auto* text = new PaintedTextAccessible(form, captions, painted);
       texts_.push_back({text, QAccessible::registerAccessibleInterface(text)});
     }
-    notice_ = new TrimSizeNotice(form, TrimSizeText());
+    notice_ = new TrimSizeNotice(form, captions, TrimSizeText());
     noticeId_ = QAccessible::registerAccessibleInterface(notice_);
   }
   ~FormAccessible() override {
@@ -244,11 +247,13 @@ class FormAccessible final : public QAccessibleWidget {
   QAccessible::Id noticeId_ = 0;
 };
 
+// Qt asks once for each class of the object, its own class first: a window
+// that tells its painted captions is answered there.
 QAccessibleInterface* FormFactory(const QString& key, QObject* object) {
-  if (key == "ui::Form1"_L1) {
-    if (auto* form = qobject_cast<Form1*>(object)) return new FormAccessible(form);
-  }
-  return nullptr;
+  if (object == nullptr || key != QLatin1StringView(object->metaObject()->className())) return nullptr;
+  auto* form = qobject_cast<QWidget*>(object);
+  const auto* captions = dynamic_cast<const PaintedCaptions*>(object);
+  return form != nullptr && captions != nullptr ? new FormAccessible(form, *captions) : nullptr;
 }
 
 }  // namespace
@@ -262,7 +267,7 @@ void InstallFormAccessibleFactory() {
   InstallBoxAccessibleFactory();
 }
 
-void NotifyPaintedTextChanged(Form1& form, std::string_view label) {
+void NotifyPaintedTextChanged(QWidget& form, std::string_view label) {
   if (!QAccessible::isActive()) return;
   auto* window = dynamic_cast<FormAccessible*>(QAccessible::queryAccessibleInterface(&form));
   if (window == nullptr) return;

@@ -5,11 +5,23 @@
 // carries and so would otherwise stay unheard, and the announcement of a new
 // trim size. Its boxes are read as BoxAccessible.h says.
 
+#include <QString>
+
 #include <string_view>
+
+class QWidget;
 
 namespace ui {
 
-class Form1;
+// What the window tells of the labels it paints: the caption each shows now.
+// A window that is one of these is answered as this file says.
+class PaintedCaptions {
+ public:
+  virtual QString LabelCaption(std::string_view name) const = 0;
+
+ protected:
+  ~PaintedCaptions() = default;
+};
 
 // Registers the factory that answers the window; safe to call repeatedly.
 void InstallFormAccessibleFactory();
@@ -17,6 +29,6 @@ void InstallFormAccessibleFactory();
 // Tells assistive technology that the text built from that painted label
 // changed, and announces a changed trim size once the event loop next runs;
 // nothing when no assistive technology listens.
-void NotifyPaintedTextChanged(Form1& form, std::string_view label);
+void NotifyPaintedTextChanged(QWidget& form, std::string_view label);
 
 }  // namespace ui
