@@ -5,7 +5,8 @@
 # before (fuzz/crashes-found/<target>/) are run first; they must pass.
 #
 #   FUZZ_SECONDS  seconds per target (default 30; 0 runs the seeds only)
-#   FUZZ_TARGETS  the targets to run, separated by blanks (default: all)
+#   FUZZ_TARGETS  the targets to run, separated by blanks (default: every one
+#                 the build has)
 #
 # Prints one line per target and exits non-zero if any target fails. Logs,
 # the working corpus and any crashing input stay in build/fuzz/runs/<target>/.
@@ -14,7 +15,6 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 seconds=${FUZZ_SECONDS:-30}
-read -r -a targets <<<"${FUZZ_TARGETS:-number_text number_pattern cost_rows windows1251 request_letter property_bag}"
 if ! [[ $seconds =~ ^[0-9]+$ ]]; then
   echo "FUZZ_SECONDS must be a whole number of seconds, not '$seconds'" >&2
   exit 2
@@ -23,12 +23,19 @@ fi
 build=$root/build/fuzz
 runs=$build/runs
 mkdir -p "$runs"
-if ! { cmake --preset fuzz && cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"; } \
-  >"$runs/build.log" 2>&1; then
+build_failed() {
   tail -n 40 "$runs/build.log" >&2
   echo "fuzz: build failed (log: $runs/build.log)" >&2
   exit 1
+}
+cmake --preset fuzz >"$runs/build.log" 2>&1 || build_failed
+# Every target the build has, as fuzz/CMakeLists.txt lists them.
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$FUZZ_TARGETS"
+else
+  mapfile -t targets <"$build/fuzz/targets.txt"
 fi
+cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >>"$runs/build.log" 2>&1 || build_failed
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
