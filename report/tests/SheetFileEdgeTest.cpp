@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "report/SheetFileNames.h"
+#include "report/tests/SheetFileChildProcess.h"
 #include "report/tests/TestFiles.h"
 
 extern char** environ;
@@ -39,6 +40,7 @@ namespace report {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Child;
 using testing::Entries;
 using testing::ReadBytes;
 using testing::TempFolder;
@@ -49,71 +51,6 @@ constexpr const char* kHandedLeftover = ".1.htm.BBBBBBBBBBBB.htm";
 
 std::string Basename(const std::string& path) { return fs::path(path).filename().string(); }
 
-// A writer of the sheet (SheetFileChild) with `preload` and `variables` in
-// its environment, and pipes to its stdin and stdout.
-class Child {
- public:
-  Child(const std::vector<std::string>& args, const std::string& preload,
-        const std::vector<std::string>& variables = {}) {
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    std::vector<std::string> environment = variables;
-    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-      const std::string entry = *variable;
-      if (entry.starts_with("ASAN_OPTIONS=")) {
-        asan = entry + ":verify_asan_link_order=0";
-      } else if (!entry.starts_with("LD_PRELOAD=")) {
-        environment.push_back(entry);
-      }
-    }
-    environment.push_back(asan);
-    if (!preload.empty()) environment.push_back("LD_PRELOAD=" + preload);
-    std::vector<char*> envp, argv;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argsCopy = args;
-    std::string program = SHEET_FILE_CHILD;
-    argv.push_back(program.data());
-    for (std::string& arg : argsCopy) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    stdin_ = in[1];
-    stdout_ = out[0];
-  }
-  ~Child() {
-    if (stdin_ >= 0) close(stdin_);
-    if (stdout_ >= 0) close(stdout_);
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  void Send(const std::string& line) { (void)!write(stdin_, line.data(), line.size()); }
-  std::string ReadLine() {
-    std::string line;
-    char c;
-    while (read(stdout_, &c, 1) == 1 && c != '\n') line += c;
-    return line;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int stdin_ = -1;
-  int stdout_ = -1;
-};
 
 // A child's save of `bytes` copies of 'c': the handed path, or a text
 // starting with "error".
