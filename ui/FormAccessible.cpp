@@ -61,12 +61,11 @@ QRect PlaceOf(const PaintedText& painted) {
   return place;
 }
 
-// A text painted on the window: static text with the caption as its name and
-// as its text, at the label's place.
-class PaintedTextAccessible final : public QAccessibleInterface, public QAccessibleTextInterface {
+// A child of the window with no object and no children of its own, drawn or
+// announced by the window: what its two kinds below have in common.
+class PaintedChildAccessible : public QAccessibleInterface {
  public:
-  PaintedTextAccessible(QWidget* form, const PaintedCaptions& captions, const PaintedText& painted)
-      : form_(form), captions_(captions), painted_(painted) {}
+  explicit PaintedChildAccessible(QWidget* form) : form_(form) {}
 
   bool isValid() const override { return !form_.isNull(); }
   QObject* object() const override { return nullptr; }
@@ -77,6 +76,18 @@ class PaintedTextAccessible final : public QAccessibleInterface, public QAccessi
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QAccessibleInterface* focusChild() const override { return nullptr; }
+
+ protected:
+  QPointer<QWidget> form_;
+};
+
+// A text painted on the window: static text with the caption as its name and
+// as its text, at the label's place.
+class PaintedTextAccessible final : public PaintedChildAccessible, public QAccessibleTextInterface {
+ public:
+  PaintedTextAccessible(QWidget* form, const PaintedCaptions& captions, const PaintedText& painted)
+      : PaintedChildAccessible(form), captions_(captions), painted_(painted) {}
+
 
   QString text(QAccessible::Text t) const override {
     return t == QAccessible::Name && form_ ? TextOf(captions_, painted_) : QString();
@@ -125,7 +136,6 @@ class PaintedTextAccessible final : public QAccessibleInterface, public QAccessi
   const PaintedText& painted() const { return painted_; }
 
  private:
-  QPointer<QWidget> form_;
   const PaintedCaptions& captions_;  // the window itself, read only while form_ lives
   const PaintedText& painted_;
 };
@@ -136,20 +146,11 @@ class PaintedTextAccessible final : public QAccessibleInterface, public QAccessi
 // name, once the size has changed after the width and the height are both in
 // place. It has no place of its own on the window (the trim size's label is
 // the text to read there), so it stays invisible to a review of the window.
-class TrimSizeNotice final : public QAccessibleInterface {
+class TrimSizeNotice final : public PaintedChildAccessible {
  public:
   TrimSizeNotice(QWidget* form, const PaintedCaptions& captions, const PaintedText& trimSize)
-      : form_(form), captions_(captions), trimSize_(trimSize), announced_(TextOf(captions, trimSize)) {}
+      : PaintedChildAccessible(form), captions_(captions), trimSize_(trimSize), announced_(TextOf(captions, trimSize)) {}
 
-  bool isValid() const override { return !form_.isNull(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return form_ ? form_->windowHandle() : nullptr; }
-  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(form_.data()); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* focusChild() const override { return nullptr; }
   QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? announced_ : QString(); }
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override { return {}; }
@@ -173,7 +174,6 @@ class TrimSizeNotice final : public QAccessibleInterface {
   }
 
  private:
-  QPointer<QWidget> form_;
   const PaintedCaptions& captions_;  // the window itself, read only while form_ lives
   const PaintedText& trimSize_;
   QString announced_;
