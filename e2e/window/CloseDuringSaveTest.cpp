@@ -93,9 +93,7 @@ class CloseDuringSave : public testing::TestWithParam<CloseCase> {
     }
     ASSERT_TRUE(temp_.isValid());
     root_ = temp_.path();
-    for (const char* dir : {"app", "home", "runtime", "opener", "opener-log"})
-      ASSERT_TRUE(QDir(root_).mkpath(QString::fromLatin1(dir)));
-    ::chmod(QFile::encodeName(root_ + u"/runtime"_s).constData(), 0700);
+    ASSERT_TRUE(e2e::MakeFolders(root_, {"app", "home", "runtime", "opener", "opener-log"}, {"runtime"}));
     e2e::WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
     display_ = std::make_unique<e2e::VirtualDisplay>();
     desktop_ = std::make_unique<e2e::Desktop>(display_->name());

@@ -42,9 +42,7 @@ class DesktopLook : public testing::Test {
     }
     ASSERT_TRUE(temp_.isValid());
     root_ = temp_.path();
-    for (const char* dir : {"app", "home", "runtime", "opener", "opener-log", "shots"})
-      ASSERT_TRUE(QDir(root_).mkpath(QString::fromLatin1(dir)));
-    QFile(root_ + u"/runtime"_s).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(e2e::MakeFolders(root_, {"app", "home", "runtime", "opener", "opener-log", "shots"}, {"runtime"}));
     e2e::WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
     ASSERT_TRUE(QFile::copy(QString::fromUtf8(NEWSPAPER_PROGRAM), root_ + u"/app/newspaper-cost"_s));
     display_ = std::make_unique<e2e::VirtualDisplay>();

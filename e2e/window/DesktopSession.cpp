@@ -1,6 +1,7 @@
 #include "e2e/window/DesktopSession.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -16,6 +17,19 @@ using namespace Qt::StringLiterals;
 
 void FailStep(const QString& step, const QString& what) {
   throw StepError((u"step \""_s + step + u"\" failed: "_s + what).toStdString());
+}
+
+bool MakeFolders(const QString& root, std::initializer_list<const char*> folders,
+                 std::initializer_list<const char*> privateFolders) {
+  for (const char* folder : folders) {
+    if (!QDir(root).mkpath(QString::fromLatin1(folder))) return false;
+  }
+  for (const char* folder : privateFolders) {
+    if (!QFile(root + u'/' + QString::fromLatin1(folder))
+             .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+      return false;
+  }
+  return true;
 }
 
 void WriteOpenerStandIn(const QString& folder, const QString& log) {

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ std::chrono::milliseconds Scaled(std::chrono::milliseconds base);
 
 // Polls `done` every 20 ms until it returns true; false once `timeout` passed.
 bool WaitUntil(std::chrono::milliseconds timeout, const std::function<bool()>& done);
+
+// Makes each of `folders` below `root`, those also in `privateFolders` (a
+// runtime folder, a bus's) for their owner alone; false when one could not be
+// made.
+bool MakeFolders(const QString& root, std::initializer_list<const char*> folders,
+                 std::initializer_list<const char*> privateFolders);
 
 // The desktop's opener as Qt finds it, the first `xdg-open` on PATH: writes
 // such a script into `folder`, which the caller puts first on PATH. It writes

@@ -77,10 +77,7 @@ class HeardByOrca : public testing::Test {
 
     ASSERT_TRUE(temp_.isValid());
     root_ = temp_.path();
-    for (const char* dir : {"app", "home", "runtime", "bus", "opener", "opener-log"})
-      ASSERT_TRUE(QDir(root_).mkpath(QString::fromLatin1(dir)));
-    ::chmod(QFile::encodeName(root_ + u"/runtime"_s).constData(), 0700);
-    ::chmod(QFile::encodeName(root_ + u"/bus"_s).constData(), 0700);
+    ASSERT_TRUE(e2e::MakeFolders(root_, {"app", "home", "runtime", "bus", "opener", "opener-log"}, {"runtime", "bus"}));
     e2e::WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
 
     display_ = std::make_unique<e2e::VirtualDisplay>();

@@ -127,9 +127,7 @@ class TwoCalculatorsInOneFolder : public testing::Test {
     }
     ASSERT_TRUE(temp_.isValid());
     root_ = temp_.path();
-    for (const char* dir : {"app", "home", "data", "runtime", "logs"})
-      ASSERT_TRUE(QDir(root_).mkpath(QString::fromLatin1(dir)));
-    ::chmod(QFile::encodeName(root_ + u"/runtime"_s).constData(), 0700);
+    ASSERT_TRUE(e2e::MakeFolders(root_, {"app", "home", "data", "runtime", "logs"}, {"runtime"}));
     ASSERT_TRUE(QFile::copy(QString::fromUtf8(NEWSPAPER_PROGRAM), Program()))
         << "copying " << NEWSPAPER_PROGRAM << " to " << Program().toStdString();
     calculators_[0].name = u"first"_s;
