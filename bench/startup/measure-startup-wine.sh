@@ -94,20 +94,13 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb writes its display number once it accepts clients.
+# shellcheck source=SCRIPTDIR/../private-xvfb.sh
+. "$(dirname "$0")/../private-xvfb.sh"
 if [ -n "${XVFB_DISPLAY:-}" ]; then
-  Xvfb ":$XVFB_DISPLAY" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+  start_private_xvfb "$scratch" ":$XVFB_DISPLAY"
 else
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+  start_private_xvfb "$scratch"
 fi
-xvfb=$!
-for _ in $(seq 200); do
-  [ -s "$scratch/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.05
-done
-[ -s "$scratch/display" ] || { echo "Xvfb gave no display within 10 s" >&2; exit 1; }
-DISPLAY=":$(head -n 1 "$scratch/display")"
-export DISPLAY
 
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p

@@ -42,17 +42,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number once it accepts
-# clients, so two runs side by side never share a server.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq $((deadline_ms / 50))); do
-  [ -s "$scratch/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.05
-done
-[ -s "$scratch/display" ] || { echo "Xvfb gave no display within $((deadline_ms / 1000)) s" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+# shellcheck source=SCRIPTDIR/../private-xvfb.sh
+. "$(dirname "$0")/../private-xvfb.sh"
+start_private_xvfb "$scratch"
 
 # One start of program number $1, its figures appended to $scratch/<number>.
 time_one() {

@@ -69,16 +69,9 @@ stamp=\$(date +%s%N)
 EOF
 chmod +x "$scratch/opener/xdg-open"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 200); do
-  [ -s "$scratch/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.05
-done
-[ -s "$scratch/display" ] || { echo "Xvfb gave no display within 10 s" >&2; exit 1; }
-DISPLAY=":$(head -n 1 "$scratch/display")"
-export DISPLAY
+# shellcheck source=SCRIPTDIR/../private-xvfb.sh
+. "$(dirname "$0")/../private-xvfb.sh"
+start_private_xvfb "$scratch" -noreset
 export LC_ALL=C.UTF-8
 
 # The program's session: no desktop, theme or scaling from the caller's, its
