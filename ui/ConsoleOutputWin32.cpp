@@ -4,6 +4,8 @@
 // writes the UTF-8 bytes there, with the line breaks a Windows reader expects.
 #include <windows.h>
 
+#include <QString>
+
 #include <string>
 
 #include "ui/ConsoleOutput.h"
@@ -19,14 +21,6 @@ std::string WithWindowsLineBreaks(std::string_view text) {
     out += c;
   }
   return out;
-}
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
 }
 
 // The parent's console, when the program was started from one.
@@ -46,7 +40,7 @@ bool PrintToConsole(std::string_view text) {
 
   DWORD mode = 0;
   if (GetConsoleMode(out, &mode)) {
-    const std::wstring wide = Wide(lines);
+    const std::wstring wide = QString::fromUtf8(lines.data(), static_cast<qsizetype>(lines.size())).toStdWString();
     DWORD written = 0;
     return WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
            written == wide.size();
