@@ -4,7 +4,6 @@
 // and price per copy.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -114,17 +113,16 @@ Result<double, CostError> ReadPricePerKg(std::string_view text);
 // with the price as ReadPricePerKg gave it.
 Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& order, double pricePerKg);
 
-// Rounded to whole kopecks, an exact half going away from zero: a Money amount
-// on its exact digits, a double on its 15-significant-digit form.
-Money RoundToKopecks(Money amount);
-std::optional<Money> RoundToKopecks(double amount);
-
 // The sheet equivalents of a run: pageCoefficient × run, nearest whole number,
 // halves to even.
 Result<std::int32_t, CostError> SheetsForRun(double pageCoefficient, std::int32_t run);
 
 // One row, in this order: sheets, LookupPrintPrice (which updates `entry`),
-// printing cost, allowance, paper weight, paper cost, order cost, price per copy.
+// printing cost, allowance, paper weight, paper cost, order cost, price per
+// copy. Amounts are rounded to whole kopecks, an exact half going away from
+// zero: the printing on its exact digits, the paper on the 15-significant-digit
+// form of its real. The rows of an order are costed the same way by
+// OrderCoster (cost/OrderCoster.h), which holds both.
 Result<CostRow, CostError> ComputeCostRow(const OrderSpec& order, const PaperFactors& factors, std::int32_t run,
                                           PriceListEntry& entry);
 

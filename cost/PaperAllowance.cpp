@@ -44,6 +44,14 @@ constexpr double LargestFactor() {
 }
 static_assert(LargestFactor() == kLargestAllowance);
 
+constexpr bool BandsAscend() {
+  for (std::size_t band = 1; band < std::size(kAllowance); ++band) {
+    if (kAllowance[band].maxSheets <= kAllowance[band - 1].maxSheets) return false;
+  }
+  return true;
+}
+static_assert(BandsAscend(), "a band runs from the previous band's top, exclusive, to its own");
+
 }  // namespace
 
 std::optional<double> PaperAllowance(std::int32_t sheets, std::int32_t rolls) {

@@ -1,5 +1,7 @@
 #include "cost/PriceList.h"
 
+#include <algorithm>
+
 #include "cost/Imposition.h"
 
 namespace cost {
@@ -27,6 +29,30 @@ constexpr std::array<PriceLine, kPageLineCount> kPriceList = {{
     {49440, {2210, 2190, 2180, 2170, 2160, 2160}},  // "56",   А2 "28"
     {51360, {2400, 2380, 2370, 2360, 2350, 2350}},  // "64",   А2 "32"
 }};
+
+constexpr bool BandsAscend() {
+  for (std::size_t band = 1; band < kRunBandUpperBounds.size(); ++band) {
+    if (kRunBandUpperBounds[band] <= kRunBandUpperBounds[band - 1]) return false;
+  }
+  return kRunBandUpperBounds.back() == kLargestPricedRun;
+}
+static_assert(BandsAscend(), "a band runs from the previous band's top, exclusive, to its own");
+
+// No amount of the list is negative, and the largest are those the header names.
+constexpr bool LargestAmountsAreNamed() {
+  std::int32_t makeReady = 0;
+  std::int32_t rate = 0;
+  for (const PriceLine& line : kPriceList) {
+    if (line.makeReadyCost < 0) return false;
+    makeReady = std::max(makeReady, line.makeReadyCost);
+    for (std::int32_t r : line.rates) {
+      if (r < 0) return false;
+      rate = std::max(rate, r);
+    }
+  }
+  return makeReady == kLargestMakeReadyCost && rate == kLargestRatePerThousand;
+}
+static_assert(LargestAmountsAreNamed());
 
 }  // namespace
 

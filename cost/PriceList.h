@@ -30,6 +30,10 @@ class PriceListEntry {
 inline constexpr std::size_t kRunBandCount = 6;
 // The top of the last run band: the largest run the price list prices.
 inline constexpr std::int32_t kLargestPricedRun = 40000000;
+// The largest make-ready cost and rate of the list, in roubles: an entry
+// never holds more.
+inline constexpr std::int32_t kLargestMakeReadyCost = 51360;
+inline constexpr std::int32_t kLargestRatePerThousand = 2400;
 
 // The prices of one page line (see FindPageLine).
 struct PriceLine {

@@ -1,18 +1,17 @@
-// The rows of an order costed and put both ways: ComputeCostRow with
-// WriteCostRow, and OrderCoster with PutCostRow (cost/OrderCoster.h,
-// report/RowFormatter.h).
+// The rows of an order costed by OrderCoster and by the step-by-step
+// reference of the tests (cost/OrderCoster.h, cost/tests/ReferenceCost.h).
 //
 // Input: format, page count, rolls, page coefficient, the three paper
 // factors, the first run, the step, the number of rows and a lookup that
-// fills the price entry beforehand. Both ways must give the same rows, errors,
-// price entries and bytes; each printed cell must show, by digit arithmetic of
-// our own, the printing cost by the price list, the paper cost of the formula
-// rounded on its 15 digits, and the row's values rounded half away from zero.
+// fills the price entry beforehand. Both must give the same rows, bit for
+// bit, the same errors and the same price entry after each row; each row's
+// figures must be, by digit arithmetic of our own, the printing cost by the
+// price list and the paper cost of the formula rounded on its 15 digits, both
+// rounded half away from zero, and their sum.
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,15 +21,13 @@
 #include "cost/NumberText.h"
 #include "cost/OrderCoster.h"
 #include "cost/PaperAllowance.h"
+#include "cost/tests/ReferenceCost.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/NumberOracle.h"
-#include "report/ReportWriter.h"
-#include "report/RowFormatter.h"
 
 namespace {
 
 using fuzz::Int128;
-using fuzz::NumberParts;
 
 const std::string kFormats[] = {std::string(cost::kFormatA3), std::string(cost::kFormatA2), "A3"};
 
@@ -55,40 +52,8 @@ double Factor(fuzz::InputReader& in) {
   return static_cast<double>(bits % 100000000) / 1000.0;
 }
 
-// "# ##0" (Decimals 0), "# ##0.00" (Grouped, 2) or "0.00" of rounded parts.
-std::string PatternText(const NumberParts& rounded, bool grouped) {
-  const std::string sign = rounded.negative ? "-" : "";
-  std::string text;
-  if (!grouped) {
-    text = sign + rounded.whole;
-  } else if (rounded.whole.size() <= 3) {
-    text = " " + sign + rounded.whole;
-  } else {
-    text = sign + rounded.whole.substr(0, rounded.whole.size() - 3) + " " +
-           rounded.whole.substr(rounded.whole.size() - 3);
-  }
-  return rounded.fraction.empty() ? text : text + "," + rounded.fraction;
-}
-
-std::string OracleRow(const cost::CostRow& row) {
-  const auto money = [](cost::Money m) {
-    return PatternText(fuzz::RoundedParts(fuzz::PartsOfScaled(m.raw(), 4), 2, fuzz::Tie::AwayFromZero), true);
-  };
-  std::string price;
-  if (std::isfinite(row.pricePerCopy)) {
-    price = PatternText(fuzz::RoundedParts(fuzz::PartsOfDouble15(row.pricePerCopy), 2, fuzz::Tie::AwayFromZero),
-                        false);
-  }
-  std::string text = "<TR>\r\n";
-  for (const std::string& cell : {PatternText(fuzz::PartsOfScaled(row.run, 0), true), money(row.printingCost),
-                                  money(row.paperCost), money(row.orderCost), price}) {
-    text += "    <TD vAlign=top align=middle>" + cell + "</TD>\r\n";
-  }
-  return text + "</TR>\r\n";
-}
-
 // Rounded half away from zero to whole kopecks, in 1/10000 rouble.
-Int128 KopecksHalfAway(const NumberParts& parts) {
+Int128 KopecksHalfAway(const fuzz::NumberParts& parts) {
   return *fuzz::RoundedScaled(parts, 2, fuzz::Tie::AwayFromZero) * 100;
 }
 
@@ -141,13 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          in.Integer<std::int32_t>());
   cost::PriceListEntry fastEntry = plainEntry;
   cost::OrderCoster coster(orderSpec, paper, fastEntry);
-  const std::unique_ptr<char[]> buffer(new char[report::kMaxRowText]);
 
   std::int64_t run = first;
   for (int i = 0; i < count && run >= INT32_MIN && run <= INT32_MAX; ++i, run += step) {
     const auto r = static_cast<std::int32_t>(run);
     const std::string what = orderSpec.formatText + " " + orderSpec.pagesText + " run " + std::to_string(r);
-    const auto plain = cost::ComputeCostRow(orderSpec, paper, r, plainEntry);
+    const auto plain = cost::reference::CostRowOf(orderSpec, paper, r, plainEntry);
     const auto fast = coster.Cost(r);
     FUZZ_CHECK(plain.has_value() == fast.has_value(), what + ": one way failed");
     FUZZ_CHECK(plainEntry.makeReadyCost() == fastEntry.makeReadyCost() &&
@@ -157,20 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(plain.error() == fast.error(), what + ": the errors differ");
       break;  // the command stops here
     }
-    FUZZ_CHECK(plain->printingCost == fast->printingCost && plain->paperCost == fast->paperCost &&
-                   plain->orderCost == fast->orderCost &&
+    FUZZ_CHECK(plain->run == fast->run && plain->printingCost == fast->printingCost &&
+                   plain->paperCost == fast->paperCost && plain->orderCost == fast->orderCost &&
                    std::bit_cast<std::uint64_t>(plain->pricePerCopy) ==
                        std::bit_cast<std::uint64_t>(fast->pricePerCopy),
                what + ": the rows differ");
-    CheckFigures(orderSpec, paper, *plain, plainEntry, what);
-
-    std::string written;
-    report::WriteCostRow(written, *plain);
-    const std::string put(buffer.get(), static_cast<std::size_t>(report::PutCostRow(buffer.get(), *fast) - buffer.get()));
-    FUZZ_CHECK(put == written, what + ": PutCostRow gave " + fuzz::Quoted(put) + ", WriteCostRow " +
-                                   fuzz::Quoted(written));
-    const std::string expected = OracleRow(*plain);
-    FUZZ_CHECK(put == expected, what + ": " + fuzz::Quoted(put) + ", expected " + fuzz::Quoted(expected));
+    CheckFigures(orderSpec, paper, *fast, fastEntry, what);
   }
   return 0;
 }

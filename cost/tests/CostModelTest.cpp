@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cost/Imposition.h"
+#include "cost/tests/ReferenceCost.h"
 
 namespace cost {
 namespace {
@@ -74,7 +75,9 @@ TEST(Sheets, HalvesGoToTheEvenNeighbour) {
   EXPECT_EQ(SheetsForRun(std::numeric_limits<double>::quiet_NaN(), 1).error().problem, CostProblem::SheetsOverflow);
 }
 
+// The rounding the reference rows are built on.
 TEST(RoundToKopecks, HalvesAwayFromZeroOnTheDigitsShown) {
+  using reference::RoundToKopecks;
   EXPECT_EQ(RoundToKopecks(Money::FromRaw(143702850)), Money::FromRaw(143702900));
   EXPECT_EQ(RoundToKopecks(Money::FromRaw(143702849)), Money::FromRaw(143702800));
   EXPECT_EQ(RoundToKopecks(Money::FromRaw(-143702850)), Money::FromRaw(-143702900));

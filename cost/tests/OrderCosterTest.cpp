@@ -14,6 +14,7 @@
 #include "cost/Imposition.h"
 #include "cost/NumberText.h"
 #include "cost/PaperAllowance.h"
+#include "cost/tests/ReferenceCost.h"
 
 namespace cost {
 namespace {
@@ -29,7 +30,7 @@ OrderSpec Order(std::string_view format, std::string_view pages) {
 
 constexpr PaperFactors kDefaultPaper{840.0, 45.5, 26.7};
 
-// What the two ways of costing a row can differ in: the row, the error, and
+// What the reference and the coster can differ in: the row, the error, and
 // what the program's price entry holds afterwards.
 void ExpectSameRow(const Result<CostRow, CostError>& plain, const PriceListEntry& plainEntry,
                    const Result<CostRow, CostError>& fast, const PriceListEntry& fastEntry, const std::string& what) {
@@ -48,11 +49,11 @@ void ExpectSameRow(const Result<CostRow, CostError>& plain, const PriceListEntry
   EXPECT_EQ(plainEntry.ratePerThousand(), fastEntry.ratePerThousand()) << what;
 }
 
-// Random orders of every format and page count, costed both ways from the
-// same price entry. Half of the orders have their price or density nudged
+// Random orders of every format and page count, costed by the coster and by
+// the reference from the same price entry. Half of the orders have their price or density nudged
 // so that the first row's paper cost lies within a few units in the last
 // place of a kopeck half, where the rounding rules part.
-TEST(OrderCoster, AgreesWithComputeCostRowOnRandomOrders) {
+TEST(OrderCoster, AgreesWithTheReferenceOnRandomOrders) {
   std::mt19937_64 random(20261222);
   const auto uniform = [&random](std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(random);
@@ -82,7 +83,7 @@ TEST(OrderCoster, AgreesWithComputeCostRowOnRandomOrders) {
 
     if (uniform(0, 1) == 0) {
       PriceListEntry scratch;
-      const auto row = ComputeCostRow(orderSpec, paper, first, scratch);
+      const auto row = reference::CostRowOf(orderSpec, paper, first, scratch);
       const auto sheets = SheetsForRun(orderSpec.pageCoefficient, first);
       const auto allowance = sheets ? PaperAllowance(*sheets, orderSpec.rolls) : std::nullopt;
       if (row && allowance && paper.pricePerKg > 0.0) {
@@ -108,7 +109,7 @@ TEST(OrderCoster, AgreesWithComputeCostRowOnRandomOrders) {
                     run <= std::numeric_limits<std::int32_t>::max();
          ++i, run += step) {
       const auto r = static_cast<std::int32_t>(run);
-      const auto plain = ComputeCostRow(orderSpec, paper, r, plainEntry);
+      const auto plain = reference::CostRowOf(orderSpec, paper, r, plainEntry);
       const auto fast = coster.Cost(r);
       ExpectSameRow(plain, plainEntry, fast, fastEntry,
                     "order " + std::to_string(order) + " " + orderSpec.formatText + " " + orderSpec.pagesText +
@@ -119,29 +120,33 @@ TEST(OrderCoster, AgreesWithComputeCostRowOnRandomOrders) {
   EXPECT_GT(nearHalves, 1000);
 }
 
-// Every sheet count up to the last slotted band and around the table's end,
-// for every roll count: the allowance found by position is the one the
-// table's scan finds. The price is high so that a factor a thousandth off
-// shows in the kopecks.
+// Every sheet count up to 400 002 and around the table's end, for every roll
+// count, upwards and downwards: the allowance the coster keeps for a band is
+// the one the table's scan finds for each count. The price is high so that a
+// factor a thousandth off shows in the kopecks.
 TEST(OrderCoster, FindsTheAllowanceOfEverySheetCount) {
   OrderSpec orderSpec = Order(kFormatA3, "8");
   const PaperFactors paper{840.0, 45.5, 1e6};
   std::vector<std::int32_t> runs;
   for (std::int32_t sheets = -2; sheets <= 400002; ++sheets) runs.push_back(sheets);
-  for (std::int32_t sheets : {1000000, 39999999, 400000000, 400000001, std::numeric_limits<std::int32_t>::max()}) {
+  for (std::int32_t sheets : {1000000, 39999999, 400000000, 400000001, std::numeric_limits<std::int32_t>::max(),
+                              std::numeric_limits<std::int32_t>::min()}) {
     runs.push_back(sheets);
   }
   for (std::int32_t rolls = 0; rolls <= 5; ++rolls) {
     orderSpec.rolls = rolls;
-    PriceListEntry plainEntry;
-    PriceListEntry fastEntry;
-    OrderCoster coster(orderSpec, paper, fastEntry);
-    for (const std::int32_t run : runs) {
-      const auto plain = ComputeCostRow(orderSpec, paper, run, plainEntry);
-      const auto fast = coster.Cost(run);
-      ASSERT_EQ(plain.has_value(), fast.has_value()) << rolls << " rolls, " << run << " sheets";
-      if (plain) {
-        ASSERT_EQ(plain->paperCost, fast->paperCost) << rolls << " rolls, " << run << " sheets";
+    for (const bool downwards : {false, true}) {
+      if (downwards) std::reverse(runs.begin(), runs.end());
+      PriceListEntry plainEntry;
+      PriceListEntry fastEntry;
+      OrderCoster coster(orderSpec, paper, fastEntry);
+      for (const std::int32_t run : runs) {
+        const auto plain = reference::CostRowOf(orderSpec, paper, run, plainEntry);
+        const auto fast = coster.Cost(run);
+        ASSERT_EQ(plain.has_value(), fast.has_value()) << rolls << " rolls, " << run << " sheets";
+        if (plain) {
+          ASSERT_EQ(plain->paperCost, fast->paperCost) << rolls << " rolls, " << run << " sheets";
+        }
       }
     }
   }
@@ -196,7 +201,7 @@ TEST(OrderCoster, LeavesThePriceEntryAsTheRowsLookupsWould) {
   EXPECT_EQ(entry.ratePerThousand(), Money::FromWhole(285));
 }
 
-TEST(OrderCoster, ErrorsComeWhereComputeCostRowStops) {
+TEST(OrderCoster, ErrorsComeWhereTheRowStops) {
   OrderSpec orderSpec = Order(kFormatA3, "8");
   PriceListEntry entry;
   {
@@ -222,7 +227,7 @@ TEST(OrderCoster, ErrorsComeWhereComputeCostRowStops) {
   for (const double price : {3.4e12, 3.6e12}) {
     const PaperFactors large{840.0, 45.5, price};
     OrderCoster fast(orderSpec, large, entry);
-    const auto plain = ComputeCostRow(orderSpec, large, 10000, entry);
+    const auto plain = reference::CostRowOf(orderSpec, large, 10000, entry);
     const auto row = fast.Cost(10000);
     ASSERT_EQ(row.has_value(), plain.has_value()) << price;
     if (plain) {
