@@ -165,7 +165,7 @@ CpuFigures MeasureCpu(std::int64_t rows, int runs) {
   });
 
   std::string text;
-  text.reserve(kBufferBytes + report::kMaxRowText);
+  text.reserve(kBufferBytes + report::kRowRoom);
   f.formatPlain = BestNsPerRow(runs, rows, [&] {
     for (const cost::CostRow& row : costed) {
       report::WriteCostRow(text, row);
@@ -173,12 +173,12 @@ CpuFigures MeasureCpu(std::int64_t rows, int runs) {
     }
     benchmark::DoNotOptimize(text.data());
   });
-  const std::unique_ptr<char[]> buffer(new char[kBufferBytes + report::kMaxRowText]);
+  const std::unique_ptr<char[]> buffer(new char[kBufferBytes + report::kRowRoom]);
   char* const bufferEnd = buffer.get() + kBufferBytes;
   f.formatFast = BestNsPerRow(runs, rows, [&] {
     char* at = buffer.get();
     for (const cost::CostRow& row : costed) {
-      at = report::PutCostRow(at, row);
+      at += report::PutCostRow(report::RowRoom(at, report::kRowRoom), row);
       if (at >= bufferEnd) at = buffer.get();
     }
     benchmark::DoNotOptimize(at);
@@ -195,7 +195,7 @@ CpuFigures MeasureCpu(std::int64_t rows, int runs) {
       const std::int64_t n = std::min(kBatch, rows - first);
       coster.CostRows(runs32, first, n, batch);
       for (std::int64_t i = 0; i < n; ++i) {
-        char* const end = report::PutCostRow(at, batch[i]);
+        char* const end = at + report::PutCostRow(report::RowRoom(at, report::kRowRoom), batch[i]);
         bytes += end - at;
         at = end >= bufferEnd ? buffer.get() : end;
       }

@@ -121,17 +121,17 @@ void CheckText(const std::string& text, Pattern pattern, const NumberParts& valu
   }
 }
 
-// The report's fast paths give the same text as FormatByPattern: Append
-// after whatever the string held, Put within kMaxPatternText characters (the
-// buffer is exactly that long, so the address sanitizer sees any overrun).
+// Append and Put give the same text as FormatByPattern: Append after
+// whatever the string held, Put within its room (the buffer is exactly that
+// long, so the address sanitizer sees any overrun).
 template <class T>
 void CheckFastPaths(const std::string& formatted, T value, Pattern pattern) {
   std::string out = "<TD>";
   report::AppendByPattern(out, value, pattern);
   FUZZ_CHECK(out == "<TD>" + formatted, "AppendByPattern gave " + Quoted(out) + ", FormatByPattern " + Quoted(formatted));
-  const std::unique_ptr<char[]> buffer(new char[report::kMaxPatternText]);
-  const char* end = report::PutByPattern(buffer.get(), value, pattern);
-  const std::string put(buffer.get(), static_cast<std::size_t>(end - buffer.get()));
+  const std::unique_ptr<char[]> buffer(new char[report::kPatternRoom]);
+  const std::size_t size = report::PutByPattern(report::PatternRoom(buffer.get(), report::kPatternRoom), value, pattern);
+  const std::string put(buffer.get(), size);
   FUZZ_CHECK(put == formatted, "PutByPattern gave " + Quoted(put) + ", FormatByPattern " + Quoted(formatted));
 }
 
@@ -156,9 +156,9 @@ void CheckDouble(double value, Pattern pattern) {
   if (!std::isfinite(value)) {
     std::string out = "<TD>";
     const bool appended = report::AppendByPattern(out, value, pattern);
-    char buffer[4] = {'x', 'x', 'x', 'x'};
-    const char* end = report::PutByPattern(buffer, value, pattern);
-    FUZZ_CHECK(!text && !appended && out == "<TD>" && end == buffer && buffer[0] == 'x',
+    char buffer[report::kPatternRoom] = {'x'};
+    const std::size_t size = report::PutByPattern(buffer, value, pattern);
+    FUZZ_CHECK(!text && !appended && out == "<TD>" && size == 0 && buffer[0] == 'x',
                "a value that is not finite was formatted");
     return;
   }

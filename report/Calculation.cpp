@@ -127,13 +127,12 @@ cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, co
   return SaveSheet(folders, [&](const ChunkWriter& write) -> std::optional<CalcError> {
     // The rows are put straight into the pipe's chunks; its thread writes
     // the full ones meanwhile.
-    ChunkPipe pipe(write, kChunkBytes, kMaxRowText, kChunks);
+    ChunkPipe pipe(write, kChunkBytes, kChunks);
     std::string text;
     WriteReportHead(text);
     WriteInputSummary(text, orderSpec);
     WriteTableHead(text);
-    char* at = pipe.Put(pipe.begin(), text);
-    if (at == nullptr) return std::nullopt;
+    if (!pipe.Put(text)) return std::nullopt;
 
     // Costed a batch at a time, then put.
     cost::OrderCoster coster(orderSpec, order.factors, entry);
@@ -142,8 +141,9 @@ cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, co
       const std::int64_t size = std::min(kBatchRows, rows - first);
       const std::int64_t costed = coster.CostRows(order.runs, first, size, batch);
       for (std::int64_t i = 0; i < costed; ++i) {
-        at = PutCostRow(at, batch[i]);
-        if (at >= pipe.end() && (at = pipe.Hand(at)) == nullptr) return std::nullopt;
+        const auto room = pipe.Room<kRowRoom>();
+        if (!room) return std::nullopt;
+        pipe.Fill(PutCostRow(*room, batch[i]));
       }
       if (costed < size) {
         const std::int32_t run = order.runs[first + costed];
@@ -154,8 +154,7 @@ cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, co
     }
     text.clear();
     WriteReportEnd(text);
-    at = pipe.Put(at, text);
-    if (at == nullptr || !pipe.Finish(at)) return std::nullopt;
+    if (!pipe.Put(text) || !pipe.Finish()) return std::nullopt;
     if ((rows == 0 || rows % kProgressRows != 0) && !goOn(rows)) return Cancelled();
     return std::nullopt;
   }, stage);

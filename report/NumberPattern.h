@@ -19,10 +19,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "cost/Decimal.h"
 #include "cost/Money.h"
+#include "report/PatternDigits.h"
 
 namespace report {
 
@@ -33,25 +35,27 @@ enum class Pattern {
 };
 
 std::string FormatByPattern(const cost::Decimal& value, Pattern pattern);
-// Through the value's cost::Decimal digits: FromInteger, FromMoney,
-// FromDouble15 (nullopt for NaN and infinities).
 std::string FormatByPattern(std::int64_t value, Pattern pattern);
 std::string FormatByPattern(cost::Money value, Pattern pattern);
+// nullopt for NaN and infinities.
 std::optional<std::string> FormatByPattern(double value, Pattern pattern);
 
-// The same texts, for the report's rows: formatted with integer arithmetic on
-// the exact digits (for a double, on its 15-digit form) without building a
-// Decimal. Put writes at `at`, which must have room for kMaxPatternText
-// characters, and returns the end of what it wrote. A double that is not
-// finite writes nothing (Append returns false).
-inline constexpr std::size_t kMaxPatternText = 320;  // 1e308 has 309 whole digits
-
-char* PutByPattern(char* at, std::int64_t value, Pattern pattern);
-char* PutByPattern(char* at, cost::Money value, Pattern pattern);
-char* PutByPattern(char* at, double value, Pattern pattern);
-
+// The same texts appended to `out`; a double that is not finite appends
+// nothing (false).
 void AppendByPattern(std::string& out, std::int64_t value, Pattern pattern);
 void AppendByPattern(std::string& out, cost::Money value, Pattern pattern);
 bool AppendByPattern(std::string& out, double value, Pattern pattern);
+
+// Room for the text of any of these values: the longest (1e308 has 309 whole
+// digits) and what the last store may write past it.
+inline constexpr std::size_t kMaxPatternText = 320;
+inline constexpr std::size_t kPatternRoom = kMaxPatternText + digits::kStoreOverhang;
+using PatternRoom = std::span<char, kPatternRoom>;
+
+// The same texts put at the start of `room`: their length. A double that is
+// not finite puts nothing.
+std::size_t PutByPattern(PatternRoom room, std::int64_t value, Pattern pattern);
+std::size_t PutByPattern(PatternRoom room, cost::Money value, Pattern pattern);
+std::size_t PutByPattern(PatternRoom room, double value, Pattern pattern);
 
 }  // namespace report

@@ -1,12 +1,12 @@
 #include "report/ReportWriter.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "cost/NumberText.h"
 #include "report/CostRowText.h"
 #include "report/HtmlText.h"
 #include "report/NumberPattern.h"
+#include "report/RowFormatter.h"
 #include "report/Windows1251.h"
 
 namespace report {
@@ -158,27 +158,8 @@ void WriteTableHead(std::string& out) {
 }
 
 void WriteCostRow(std::string& out, const cost::CostRow& row) {
-  // Composed on the stack and appended once: a row is the bulk of a report.
-  char text[kRowOpen.size() + 5 * (kCellOpen.size() + kMaxPatternText + kCellClose.size()) + kRowClose.size()];
-  char* at = text;
-  const auto put = [&at](std::string_view piece) {
-    std::memcpy(at, piece.data(), piece.size());
-    at += piece.size();
-  };
-  put(kRowOpen);
-  put(kCellOpen);
-  at = PutByPattern(at, std::int64_t{row.run}, Pattern::Whole);
-  put(kCellClose);
-  for (cost::Money amount : {row.printingCost, row.paperCost, row.orderCost}) {
-    put(kCellOpen);
-    at = PutByPattern(at, amount, Pattern::Grouped2);
-    put(kCellClose);
-  }
-  put(kCellOpen);
-  at = PutByPattern(at, row.pricePerCopy, Pattern::Plain2);
-  put(kCellClose);
-  put(kRowClose);
-  out.append(text, at);
+  char room[kRowRoom];
+  out.append(room, PutCostRow(room, row));
 }
 
 void WriteReportEnd(std::string& out) {

@@ -1,10 +1,12 @@
 #pragma once
-// One row of the cost table put straight into a buffer: the same bytes as
-// WriteCostRow, with the digits made eight at a time in a machine word (a
-// row's four amounts together in SSE2 words where the processor has them)
-// and every fixed text copied at a size known when compiling.
+// One row of the cost table, put into room reserved for a whole row: the run
+// and the four amounts by their patterns, each in a cell of its own. The
+// digits are stored a machine word at a time (report/PatternDigits.h), so a
+// row may write into its room past the end of its text, never beyond the
+// room; what comes next overwrites those bytes.
 
 #include <cstddef>
+#include <span>
 
 #include "cost/CostModel.h"
 #include "report/CostRowText.h"
@@ -12,12 +14,13 @@
 
 namespace report {
 
-// The room PutCostRow may need at `at`. It may write bytes past the end it
-// returns, within this room; what follows overwrites them.
-inline constexpr std::size_t kMaxRowText =
-    kRowOpen.size() + 5 * (kCellOpen.size() + kMaxPatternText + kCellClose.size()) + kRowClose.size();
+inline constexpr std::size_t kRowRoom =
+    kRowOpen.size() + 5 * (kCellOpen.size() + kMaxPatternText + kCellClose.size()) + kRowClose.size() +
+    digits::kStoreOverhang;
+using RowRoom = std::span<char, kRowRoom>;
 
-// Writes the row's seven writes at `at` and returns the end of what it wrote.
-char* PutCostRow(char* at, const cost::CostRow& row);
+// Puts the row's seven writes at the start of `room`: the length of its text.
+// A price per copy that is not finite leaves its cell empty.
+std::size_t PutCostRow(RowRoom room, const cost::CostRow& row);
 
 }  // namespace report

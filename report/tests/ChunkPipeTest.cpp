@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -24,45 +25,49 @@ TEST(ChunkPipeTest, WritesEveryByteInOrder) {
   std::string out;
   std::string expected;
   {
-    ChunkPipe pipe([&out](std::string_view bytes) { out += bytes; return true; }, 7, 5, 3);
-    char* at = pipe.begin();
+    ChunkPipe pipe([&out](std::string_view bytes) { out += bytes; return true; }, 7, 3);
     for (int i = 0; i < 2000; ++i) {
       const std::string piece = std::to_string(i) + ",";
       expected += piece;
       if (i % 2 == 0) {
-        at = pipe.Put(at, piece);
-      } else {  // within the slack, as a row is put
-        piece.copy(at, piece.size());
-        at += piece.size();
-        if (at >= pipe.end()) at = pipe.Hand(at);
+        ASSERT_TRUE(pipe.Put(piece));
+      } else {  // into room reserved for it, as a row is put
+        const auto room = pipe.Room<5>();
+        ASSERT_TRUE(room.has_value());
+        piece.copy(room->data(), piece.size());
+        pipe.Fill(piece.size());
       }
-      ASSERT_NE(at, nullptr);
     }
-    EXPECT_TRUE(pipe.Finish(at));
+    EXPECT_TRUE(pipe.Finish());
   }
   EXPECT_EQ(out, expected);
 }
 
 TEST(ChunkPipeTest, AFailedWriteStopsTheMakerAndNothingIsWrittenAfterIt) {
   std::atomic<int> writes{0};
-  ChunkPipe pipe([&writes](std::string_view) { return ++writes < 3; }, 4, 0, 2);
-  char* at = pipe.begin();
+  ChunkPipe pipe([&writes](std::string_view) { return ++writes < 3; }, 4, 2);
+  bool put = true;
   int handed = 0;
-  while (at != nullptr && handed < 1000) {
-    at = pipe.Put(at, "abcd");
+  while (put && handed < 1000) {
+    put = pipe.Put("abcd");
     ++handed;
   }
-  EXPECT_EQ(at, nullptr);
-  EXPECT_FALSE(pipe.Finish(pipe.begin()));
+  EXPECT_FALSE(put);
+  EXPECT_FALSE(pipe.Room<4>().has_value());
+  EXPECT_FALSE(pipe.Finish());
   EXPECT_EQ(writes, 3);
+}
+
+TEST(ChunkPipeTest, RoomLargerThanAChunkIsRefused) {
+  ChunkPipe pipe([](std::string_view) { return true; }, 4, 2);
+  EXPECT_THROW(pipe.Room<5>(), std::length_error);
 }
 
 TEST(ChunkPipeTest, WithoutFinishWhatIsLeftIsDropped) {
   std::atomic<int> writes{0};
   {
-    ChunkPipe pipe([&writes](std::string_view) { ++writes; return true; }, 4, 0, 2);
-    char* at = pipe.Put(pipe.begin(), "abcdefgh");
-    ASSERT_NE(at, nullptr);
+    ChunkPipe pipe([&writes](std::string_view) { ++writes; return true; }, 4, 2);
+    ASSERT_TRUE(pipe.Put("abcdefgh"));
   }
   EXPECT_LE(writes, 2);  // at most the chunks handed before the end
 }
@@ -105,16 +110,14 @@ TEST_P(DroppedPipeTest, WritesNothingHandedToItAfterwards) {
         }
         return true;
       },
-      4, 0, static_cast<std::size_t>(waiting) + 2);
-  char* at = pipe->Put(pipe->begin(), "abcd");
-  ASSERT_NE(at, nullptr);
+      4, static_cast<std::size_t>(waiting) + 2);
+  ASSERT_TRUE(pipe->Put("abcd"));
   {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return writing; });
   }
   for (int i = 0; i < waiting; ++i) {
-    at = pipe->Put(at, "efgh");
-    ASSERT_NE(at, nullptr);
+    ASSERT_TRUE(pipe->Put("efgh"));
   }
   std::thread dropper([&] {
     {

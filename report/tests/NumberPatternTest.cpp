@@ -5,10 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <random>
 #include <ostream>
 #include <string>
 #include <variant>
+
+#include "cost/NumberText.h"
+#include "report/tests/ReferencePattern.h"
 
 namespace report {
 namespace {
@@ -100,9 +104,17 @@ std::string Appended(auto value, Pattern pattern) {
   return out;
 }
 
-// The rows are formatted with integer arithmetic; their text must be the one
-// the value's Decimal digits give.
-TEST(FormatByPatternTest, RowFormattingAgreesWithDecimalDigits) {
+// Put into exactly the room promised, so that the address sanitizer sees any
+// write past it.
+std::string Put(auto value, Pattern pattern) {
+  const std::unique_ptr<char[]> room(new char[kPatternRoom]);
+  const std::size_t size = PutByPattern(PatternRoom(room.get(), kPatternRoom), value, pattern);
+  return std::string(room.get(), size);
+}
+
+// The digits are made a word at a time; their text must be the one the
+// value's Decimal digits give, written the plain way.
+TEST(FormatByPatternTest, WordWideDigitsAgreeWithTheDecimalDigits) {
   std::mt19937_64 random(20080101);
   std::uniform_int_distribution<std::int64_t> any(std::numeric_limits<std::int64_t>::min(),
                                                   std::numeric_limits<std::int64_t>::max());
@@ -116,13 +128,34 @@ TEST(FormatByPatternTest, RowFormattingAgreesWithDecimalDigits) {
     // Doubles from 1e-6 to 1e25, and prices per copy: kopecks over a run.
     const double real = i % 2 == 0 ? mantissa(random) * std::pow(10.0, exponent(random))
                                    : static_cast<double>(small(random)) / 100.0 / static_cast<double>(1 + i);
+    const cost::Money money = cost::Money::FromRaw(value);
     for (Pattern pattern : {Pattern::Whole, Pattern::Grouped2, Pattern::Plain2}) {
-      ASSERT_EQ(Appended(value, pattern), FormatByPattern(value, pattern)) << value;
-      const cost::Money money = cost::Money::FromRaw(value);
-      ASSERT_EQ(Appended(money, pattern), FormatByPattern(money, pattern)) << value;
-      ASSERT_EQ(Appended(real, pattern), FormatByPattern(real, pattern)) << real;
+      const std::string wholeText = testing::ReferencePatternText(cost::Decimal::FromInteger(value), pattern);
+      ASSERT_EQ(Appended(value, pattern), wholeText) << value;
+      ASSERT_EQ(Put(value, pattern), wholeText) << value;
+      const std::string moneyText = testing::ReferencePatternText(cost::Decimal::FromMoney(money), pattern);
+      ASSERT_EQ(Appended(money, pattern), moneyText) << value;
+      ASSERT_EQ(Put(money, pattern), moneyText) << value;
+      const std::string realText = testing::ReferencePatternText(*cost::Decimal::FromDouble15(real), pattern);
+      ASSERT_EQ(Appended(real, pattern), realText) << real;
+      ASSERT_EQ(Put(real, pattern), realText) << real;
+      ASSERT_EQ(FormatByPattern(*cost::Decimal::FromDouble15(real), pattern), realText) << real;
     }
   }
+}
+
+// Beyond 64 bits the digits ahead of the last eight go as a text: the
+// largest double fills the room, a typed run of thirty digits is grouped once.
+TEST(FormatByPatternTest, NumbersBeyondSixtyFourBits) {
+  const std::string largest = Put(-std::numeric_limits<double>::max(), Pattern::Grouped2);
+  EXPECT_EQ(largest.size(), 1 + 309 + 1 + 3);
+  EXPECT_EQ(largest.substr(0, 17), "-1797693134862320");
+  EXPECT_EQ(largest.substr(largest.size() - 8), "0 000,00");
+  const auto typed = cost::ReadDecimal("123456789012345678901234567890,5");
+  ASSERT_TRUE(typed.has_value());
+  EXPECT_EQ(FormatByPattern(*typed, Pattern::Whole), "123456789012345678901234567 891");
+  EXPECT_EQ(FormatByPattern(*typed, Pattern::Plain2), "123456789012345678901234567890,50");
+  EXPECT_EQ(FormatByPattern(cost::Decimal{}, Pattern::Grouped2), " 0,00");
 }
 
 TEST(FormatByPatternTest, AppendAddsToWhatIsThere) {

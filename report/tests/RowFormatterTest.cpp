@@ -13,6 +13,7 @@
 #include "cost/Imposition.h"
 #include "cost/OrderCoster.h"
 #include "report/ReportWriter.h"
+#include "report/tests/ReferencePattern.h"
 #include "report/tests/TestFiles.h"
 
 namespace report {
@@ -21,21 +22,34 @@ namespace {
 // Into a buffer of exactly the room promised, so that the address sanitizer
 // sees any write past it.
 std::string Put(const cost::CostRow& row) {
-  const std::unique_ptr<char[]> buffer(new char[kMaxRowText]);
-  const char* end = PutCostRow(buffer.get(), row);
-  return std::string(buffer.get(), static_cast<std::size_t>(end - buffer.get()));
+  const std::unique_ptr<char[]> room(new char[kRowRoom]);
+  const std::size_t size = PutCostRow(RowRoom(room.get(), kRowRoom), row);
+  return std::string(room.get(), size);
 }
 
 std::string Written(const cost::CostRow& row) {
-  std::string text;
+  std::string text = "<TABLE>";
   WriteCostRow(text, row);
-  return text;
+  return text.substr(7);
 }
 
 std::string RowOf(const std::vector<std::string>& cells) {
   std::string text = "<TR>\r\n";
   for (const std::string& cell : cells) text += "    <TD vAlign=top align=middle>" + cell + "</TD>\r\n";
   return text + "</TR>\r\n";
+}
+
+// The row's cells written the plain way, from the Decimal digits of each figure.
+std::string ReferenceRow(const cost::CostRow& row) {
+  const auto text = [](const cost::Decimal& value, Pattern pattern) {
+    return testing::ReferencePatternText(value, pattern);
+  };
+  const auto price = cost::Decimal::FromDouble15(row.pricePerCopy);
+  return RowOf({text(cost::Decimal::FromInteger(row.run), Pattern::Whole),
+                text(cost::Decimal::FromMoney(row.printingCost), Pattern::Grouped2),
+                text(cost::Decimal::FromMoney(row.paperCost), Pattern::Grouped2),
+                text(cost::Decimal::FromMoney(row.orderCost), Pattern::Grouped2),
+                price ? text(*price, Pattern::Plain2) : std::string()});
 }
 
 cost::CostRow Row(std::int32_t run, std::int64_t printingRaw, std::int64_t paperRaw, std::int64_t orderRaw,
@@ -51,7 +65,10 @@ struct RowCase {
 
 class PutCostRowTest : public ::testing::TestWithParam<RowCase> {};
 
-TEST_P(PutCostRowTest, WritesTheCells) { EXPECT_EQ(Put(GetParam().row), RowOf(GetParam().cells)); }
+TEST_P(PutCostRowTest, WritesTheCells) {
+  EXPECT_EQ(Put(GetParam().row), RowOf(GetParam().cells));
+  EXPECT_EQ(Written(GetParam().row), RowOf(GetParam().cells));
+}
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -82,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{Row(10, 0, 0, 0, kNaN), {" 10", " 0,00", " 0,00", " 0,00", ""}}));
 
 // Random rows of every size, with amounts off whole kopecks and prices next
-// to halves, give WriteCostRow's bytes.
-TEST(PutCostRow, AgreesWithWriteCostRow) {
+// to halves, give the cells of each figure's Decimal digits.
+TEST(PutCostRow, AgreesWithTheDecimalDigits) {
   std::mt19937_64 random(1251);
   const auto uniform = [&random](std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(random);
@@ -106,8 +123,7 @@ TEST(PutCostRow, AgreesWithWriteCostRow) {
     }
     if (uniform(0, 4) == 0) price = std::ldexp(static_cast<double>(amount()), static_cast<int>(uniform(-80, 80)));
     const cost::CostRow row = Row(run, money(), money(), money(), price);
-    const std::string put = Put(row);
-    ASSERT_EQ(put, Written(row)) << "row " << i;
+    ASSERT_EQ(Put(row), ReferenceRow(row)) << "row " << i;
   }
 }
 
