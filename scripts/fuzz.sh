@@ -37,9 +37,19 @@ else
 fi
 cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >>"$runs/build.log" 2>&1 || build_failed
 
-export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$root/cmake/lsan.supp:print_suppressions=0
+# The sanitizers' run-time options, as the checked build's tests have them
+# (the asan test preset in CMakePresets.json).
+while IFS= read -r setting; do
+  export "${setting?}"
+done < <(python3 - "$root" <<'PRESETS'
+import json, sys
+root = sys.argv[1]
+with open(root + "/CMakePresets.json") as presets:
+    asan = next(p for p in json.load(presets)["testPresets"] if p["name"] == "asan")
+for name, value in asan["environment"].items():
+    print(name + "=" + value.replace("${sourceDir}", root))
+PRESETS
+)
 
 # Runs one target; its one-line verdict goes to $runs/<target>/result.
 run_target() {
