@@ -61,15 +61,15 @@ CalcError WriteError(const SheetFileError& error) {
 // Saves what `produce` writes as "1.htm" in the first folder where the file
 // can be created. Until the save is complete and on disk, an earlier report
 // stays as it was.
-cost::Result<SavedSheet, CalcError> SaveSheet(const ReportFolders& folders, const SheetProducer& produce,
-                                              const StageCallback& stage) {
+cost::Result<SavedSheet, CalcError> SaveSheet(JobThread& disk, const ReportFolders& folders,
+                                              const SheetProducer& produce, const StageCallback& stage) {
   std::optional<SheetFile> file;
   std::string failures;
   std::vector<std::string> failedFolders;
   bool allSystemFolders = true;
   for (const std::string& candidate : folders.candidates) {
     // The per-user folder is made only when the sheet goes there.
-    auto created = SheetFile::Create(candidate, kReportFileName, folders.closed, MissingFolder::Make);
+    auto created = SheetFile::Create(disk, candidate, kReportFileName, folders.closed, MissingFolder::Make);
     if (created) {
       file.emplace(std::move(*created));
       break;
@@ -117,17 +117,18 @@ cost::Result<SavedSheet, CalcError> SaveSheet(const ReportFolders& folders, cons
 
 }  // namespace
 
-cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, const ReportFolders& folders,
-                                                   cost::PriceListEntry& entry, const ProgressCallback& progress,
+cost::Result<SavedSheet, CalcError> WriteCostSheet(SheetThreads& threads, const CheckedOrder& order,
+                                                   const ReportFolders& folders, cost::PriceListEntry& entry,
+                                                   const ProgressCallback& progress,
                                                    const StageCallback& stage) {
   const cost::OrderSpec& orderSpec = order.orderSpec;
   const std::int64_t rows = order.runs.size();
   const auto goOn = [&](std::int64_t done) { return !progress || progress(done, rows); };
 
-  return SaveSheet(folders, [&](const ChunkWriter& write) -> std::optional<CalcError> {
-    // The rows are put straight into the pipe's chunks; its thread writes
-    // the full ones meanwhile.
-    ChunkPipe pipe(write, kChunkBytes, kChunks);
+  return SaveSheet(threads.disk, folders, [&](const ChunkWriter& write) -> std::optional<CalcError> {
+    // The rows are put straight into the pipe's chunks; the writer thread
+    // writes the full ones meanwhile.
+    ChunkPipe pipe(threads.writer, write, kChunkBytes, kChunks);
     std::string text;
     WriteReportHead(text);
     WriteInputSummary(text, orderSpec);

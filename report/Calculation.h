@@ -11,6 +11,7 @@
 #include "cost/Result.h"
 #include "report/CheckedOrder.h"
 #include "report/SheetFile.h"
+#include "report/SheetThreads.h"
 
 namespace report {
 
@@ -50,10 +51,20 @@ struct SavedSheet {
 // Costs every run of `order` on `entry` and writes the sheet into the first
 // folder that takes it, creating a missing folder only when it gets there
 // (never inside a closed folder).
-// On any error the earlier sheet stays as it was.
-cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, const ReportFolders& folders,
-                                                   cost::PriceListEntry& entry,
+// On any error the earlier sheet stays as it was. The rows go to the file on
+// the writer of `threads`; what may outlive the save goes to its disk thread.
+cost::Result<SavedSheet, CalcError> WriteCostSheet(SheetThreads& threads, const CheckedOrder& order,
+                                                   const ReportFolders& folders, cost::PriceListEntry& entry,
                                                    const ProgressCallback& progress = {},
                                                    const StageCallback& stage = {});
+// The same on threads of its own, which it joins before it returns: once the
+// replaced sheet is closed and any sync given up has ended.
+inline cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, const ReportFolders& folders,
+                                                          cost::PriceListEntry& entry,
+                                                          const ProgressCallback& progress = {},
+                                                          const StageCallback& stage = {}) {
+  SheetThreads threads;
+  return WriteCostSheet(threads, order, folders, entry, progress, stage);
+}
 
 }  // namespace report

@@ -5,9 +5,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "report/SheetThreads.h"
+
 namespace report {
 
-ChunkPipe::ChunkPipe(Writer writer, std::size_t chunkBytes, std::size_t chunks)
+ChunkPipe::ChunkPipe(JobThread& writerThread, Writer writer, std::size_t chunkBytes, std::size_t chunks)
     : writer_(std::move(writer)), chunkBytes_(chunkBytes) {
   for (std::size_t i = 0; i < std::max<std::size_t>(chunks, 2); ++i) {
     storage_.push_back(std::make_unique<char[]>(chunkBytes));
@@ -16,7 +18,7 @@ ChunkPipe::ChunkPipe(Writer writer, std::size_t chunkBytes, std::size_t chunks)
   current_ = fillEnd_ = free_.back();
   end_ = current_ + chunkBytes_;
   free_.pop_back();
-  thread_ = std::thread([this] { WriteChunks(); });
+  writing_ = writerThread.Post([this] { WriteChunks(); });
 }
 
 ChunkPipe::~ChunkPipe() {
@@ -26,7 +28,7 @@ ChunkPipe::~ChunkPipe() {
     dropping_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  writing_.wait();
 }
 
 bool ChunkPipe::HandOn(std::size_t room) {

@@ -1,6 +1,6 @@
 #pragma once
 // Bytes made on one thread and written on another: the maker fills a chunk
-// while a thread of the pipe's own writes the chunks filled before, so that
+// while the sheet's writer thread writes the chunks filled before, so that
 // costing and formatting go on while the disk takes the bytes. The pipe holds
 // a fixed number of chunks; a maker that gets ahead of the disk waits.
 
@@ -8,27 +8,30 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace report {
 
+class JobThread;
+
 class ChunkPipe {
  public:
-  // Writes one chunk; false stops the pipe. Called on the pipe's thread.
+  // Writes one chunk; false stops the pipe. Called on the writer thread.
   using Writer = std::function<bool(std::string_view bytes)>;
 
   // Chunks of `chunkBytes` each.
-  ChunkPipe(Writer writer, std::size_t chunkBytes, std::size_t chunks);
+  // Chunks are written on `writerThread` (SheetThreads::writer) while the pipe lives.
+  ChunkPipe(JobThread& writerThread, Writer writer, std::size_t chunkBytes, std::size_t chunks);
   ChunkPipe(const ChunkPipe&) = delete;
   ChunkPipe& operator=(const ChunkPipe&) = delete;
   // Without Finish: what was handed is dropped unwritten where it can be,
-  // and the thread ends.
+  // and the writer thread's part ends.
   ~ChunkPipe();
 
   // Room for `Size` bytes (at most a chunk) after the bytes filled so far: in
@@ -71,7 +74,7 @@ class ChunkPipe {
   bool failed_ = false;
   bool closing_ = false;
   bool dropping_ = false;
-  std::thread thread_;
+  std::future<void> writing_;  // WriteChunks on the writer thread
 };
 
 }  // namespace report

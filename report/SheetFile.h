@@ -39,6 +39,8 @@
 
 namespace report {
 
+class JobThread;
+
 // A folder the sheet never goes into, whatever name leads there.
 struct ClosedFolder {
   std::string path;     // UTF-8, absolute
@@ -113,8 +115,11 @@ class SheetFile {
  public:
   // Opens the folder (UTF-8; made first if missing and asked to), refuses it
   // when it is one of `closed` or lies in one, removes abandoned temporaries
-  // of `fileName` there and creates the new, empty sheet.
-  static cost::Result<SheetFile, SheetFileError> Create(const std::string& folder, std::string_view fileName,
+  // of `fileName` there and creates the new, empty sheet. `disk` (the
+  // SheetThreads' disk thread) takes what may outlive the save, and outlives
+  // the SheetFile.
+  static cost::Result<SheetFile, SheetFileError> Create(JobThread& disk, const std::string& folder,
+                                                        std::string_view fileName,
                                                         const std::vector<ClosedFolder>& closed = {},
                                                         MissingFolder missing = MissingFolder::Refuse);
 
@@ -123,7 +128,7 @@ class SheetFile {
   SheetFile(const SheetFile&) = delete;
   SheetFile& operator=(const SheetFile&) = delete;
   // Without a commit the new file is dropped: its name goes at once, its
-  // blocks are freed in the background.
+  // blocks are freed on the disk thread.
   ~SheetFile();
 
   // Appends bytes to the new sheet.
@@ -131,7 +136,7 @@ class SheetFile {
   // Puts what was written so far on the disk. Optional before Commit, which
   // syncs as well; done first, it leaves Commit little to wait for. While it
   // waits, `keepWaiting` is asked now and then; once it says false, the call
-  // returns SyncAbandoned at once and the sync ends in the background. The
+  // returns SyncAbandoned at once and the sync ends on the disk thread. The
   // SheetFile is then only fit to be dropped.
   cost::Result<SheetWritten, SheetFileError> Sync(const std::function<bool()>& keepWaiting = {});
   // Syncs, names and puts the sheet in place; the SheetFile is spent after it,

@@ -20,22 +20,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "report/SheetFileNames.h"
+#include "report/SheetThreads.h"
 
 namespace report {
 namespace {
@@ -49,8 +45,6 @@ constexpr std::size_t kCopyBytes = 1 << 20;
 // The save ends with a sync to disk. Handing each few megabytes to the disk
 // as they are written leaves that sync little to do.
 constexpr off_t kWriteBackBytes = 4 * 1024 * 1024;
-// How often a sync that is still under way asks whether to go on waiting.
-constexpr std::chrono::milliseconds kSyncPoll{10};
 
 // How far up a folder is walked before it counts as closed: no real tree
 // is that deep.
@@ -317,82 +311,6 @@ void StartWriteBack(int fd, off_t offset, off_t end) {
 #endif
 }
 
-// Runs work on a thread of its own, one piece after the other, and waits
-// for the last at the program's end. Closing the last reference to a large
-// sheet frees its blocks and a sync waits for the disk, both long.
-class Background {
- public:
-  // Closes the replaced and the dropped sheets.
-  static Background& Closer() {
-    static Background closer;
-    return closer;
-  }
-  // Syncs the new sheets; one the caller stopped waiting for ends here.
-  static Background& Syncer() {
-    static Background syncer;
-    return syncer;
-  }
-  void Post(std::function<void()> work) {
-    {
-      const std::lock_guard lock(mutex_);
-      if (!thread_.joinable()) {
-        try {
-          thread_ = std::thread([this] { Run(); });
-        } catch (const std::system_error&) {
-          // No thread to be had: the work is done here, as it would have been.
-        }
-      }
-      if (thread_.joinable()) {
-        pending_.push_back(std::move(work));
-        work = nullptr;
-      }
-    }
-    if (work) {
-      work();
-      return;
-    }
-    wake_.notify_one();
-  }
-  void Close(int fd) {
-    Post([fd] { close(fd); });
-  }
-  ~Background() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
-  }
-
- private:
-  void Run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return !pending_.empty() || stopping_; });
-      if (pending_.empty()) return;
-      const std::function<void()> work = std::move(pending_.front());
-      pending_.pop_front();
-      lock.unlock();
-      work();
-      lock.lock();
-    }
-  }
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> pending_;
-  bool stopping_ = false;
-  std::thread thread_;
-};
-
-// A sync on the syncer's thread and its outcome.
-struct SyncOutcome {
-  std::mutex mutex;
-  std::condition_variable done;
-  bool finished = false;
-  int error = 0;
-};
-
 // The sheet that `name` holds now, open, when the rename over it will free
 // it: a regular file with no other name. -1 otherwise.
 int OpenReplaced(int dirFd, const std::string& name) {
@@ -433,6 +351,7 @@ bool CopyFile(int from, int to) {
 }  // namespace
 
 struct SheetFile::State {
+  JobThread* disk = nullptr;
   std::string folder;
   std::string fileName;
   std::string target;
@@ -444,7 +363,7 @@ struct SheetFile::State {
   ~State() {
     if (fd >= 0) {
       if (!temporaryName.empty()) unlinkat(dirFd, temporaryName.c_str(), 0);
-      Background::Closer().Close(fd);
+      disk->Post([fd = fd] { close(fd); });  // after any sync of it given up
     }
     if (dirFd >= 0) close(dirFd);
   }
@@ -469,10 +388,12 @@ SheetFile::~SheetFile() = default;
 
 const std::string& SheetFile::targetPath() const { return state_->target; }
 
-cost::Result<SheetFile, SheetFileError> SheetFile::Create(const std::string& folder, std::string_view fileName,
+cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const std::string& folder,
+                                                         std::string_view fileName,
                                                          const std::vector<ClosedFolder>& closed,
                                                          MissingFolder missing) {
   auto state = std::make_unique<State>();
+  state->disk = &disk;
   state->folder = folder;
   state->fileName = std::string(fileName);
   state->target = JoinPath(folder, fileName);
@@ -531,37 +452,12 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view byt
 }
 
 cost::Result<SheetWritten, SheetFileError> SheetFile::Sync(const std::function<bool()>& keepWaiting) {
-  const auto failed = [&](int error) { return cost::Fail(state_->Error(SheetFileProblem::SyncFailed, error)); };
-  if (!keepWaiting) {
-    if (fdatasync(state_->fd) != 0) return failed(errno);
-    return SheetWritten{};
-  }
-  // The syncer's thread syncs through a descriptor of its own, which it
-  // closes when done: a save given up meanwhile drops the file at once and
-  // the file's blocks are freed with that last descriptor.
-  const int fd = fcntl(state_->fd, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return failed(errno);
-  const auto outcome = std::make_shared<SyncOutcome>();
-  Background::Syncer().Post([fd, outcome] {
-    const int error = fdatasync(fd) == 0 ? 0 : errno;
-    close(fd);
-    {
-      const std::lock_guard lock(outcome->mutex);
-      outcome->finished = true;
-      outcome->error = error;
-    }
-    outcome->done.notify_all();
-  });
-  std::unique_lock lock(outcome->mutex);
-  while (!outcome->done.wait_for(lock, kSyncPoll, [&] { return outcome->finished; })) {
-    lock.unlock();
-    const bool wait = keepWaiting();
-    lock.lock();
-    if (!wait && !outcome->finished) {
-      return cost::Fail(state_->Error(SheetFileProblem::SyncAbandoned, "the sync was given up"));
-    }
-  }
-  if (outcome->error != 0) return failed(outcome->error);
+  // On the disk thread, which closes the file only after it: a save given up
+  // meanwhile drops the file at once, and its blocks are freed with that close.
+  const std::optional<int> error =
+      WaitWhile(*state_->disk, [fd = state_->fd] { return fdatasync(fd) == 0 ? 0 : errno; }, keepWaiting);
+  if (!error) return cost::Fail(state_->Error(SheetFileProblem::SyncAbandoned, "the sync was given up"));
+  if (*error != 0) return cost::Fail(state_->Error(SheetFileProblem::SyncFailed, *error));
   return SheetWritten{};
 }
 
@@ -610,13 +506,13 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   };
 
   // Held open over the rename, the earlier sheet's blocks are freed when it
-  // is closed, on the closer's thread, not inside the rename.
+  // is closed, on the disk thread, not inside the rename.
   const int replaced = OpenReplaced(state->dirFd, state->fileName);
   const int renamed = renameat(state->dirFd, state->temporaryName.c_str(), state->dirFd, state->fileName.c_str());
   const int renameError = errno;
   if (replaced >= 0) {
     if (renamed == 0) {
-      Background::Closer().Close(replaced);
+      state->disk->Post([replaced] { close(replaced); });
     } else {
       close(replaced);
     }

@@ -26,12 +26,16 @@
 // "1.htm", this program's and any other's in the folder. The hold has the
 // temporaries' pattern, so a hold left on disk when the whole system stopped
 // goes as an old temporary.
+//
+// A flush the caller stops waiting for ends on the disk thread, which closes
+// and deletes the dropped temporary after it.
 #include "report/SheetFile.h"
 
 #include <windows.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -39,6 +43,7 @@
 
 #include "report/ReportFolders.h"
 #include "report/SheetFileNames.h"
+#include "report/SheetThreads.h"
 
 namespace report {
 namespace {
@@ -226,6 +231,7 @@ void RemoveAbandoned(const std::string& folder, std::string_view fileName) {
 }  // namespace
 
 struct SheetFile::State {
+  JobThread* disk = nullptr;
   std::string folder;
   std::string fileName;
   std::string target;
@@ -233,11 +239,20 @@ struct SheetFile::State {
   HANDLE file = INVALID_HANDLE_VALUE;
   std::wstring temporaryPath;  // empty once the sheet took its name
   HANDLE hold = INVALID_HANDLE_VALUE;  // of the handed sheet, until it is handed
+  bool flushGivenUp = false;  // a flush of `file` the caller stopped waiting for runs on the disk thread
 
   ~State() {
     CloseHold();
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    if (!temporaryPath.empty()) DeleteFileW(temporaryPath.c_str());
+    // The temporary can be deleted only once it is closed.
+    auto drop = [file = file, path = temporaryPath] {
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+      if (!path.empty()) DeleteFileW(path.c_str());
+    };
+    if (flushGivenUp) {
+      disk->Post(std::move(drop));  // after the flush
+    } else {
+      drop();
+    }
     if (folderHandle != INVALID_HANDLE_VALUE) CloseHandle(folderHandle);
   }
 
@@ -266,10 +281,12 @@ SheetFile::~SheetFile() = default;
 
 const std::string& SheetFile::targetPath() const { return state_->target; }
 
-cost::Result<SheetFile, SheetFileError> SheetFile::Create(const std::string& folder, std::string_view fileName,
+cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const std::string& folder,
+                                                         std::string_view fileName,
                                                          const std::vector<ClosedFolder>& closed,
                                                          MissingFolder missing) {
   auto state = std::make_unique<State>();
+  state->disk = &disk;
   state->folder = folder;
   state->fileName = std::string(fileName);
   state->target = JoinPath(folder, fileName);
@@ -334,11 +351,14 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view byt
   return SheetWritten{};
 }
 
-// FlushFileBuffers waits here; the caller is not asked meanwhile.
-cost::Result<SheetWritten, SheetFileError> SheetFile::Sync(const std::function<bool()>&) {
-  if (!FlushFileBuffers(state_->file)) {
-    return cost::Fail(state_->Error(SheetFileProblem::SyncFailed, GetLastError()));
+cost::Result<SheetWritten, SheetFileError> SheetFile::Sync(const std::function<bool()>& keepWaiting) {
+  const auto flush = [file = state_->file] { return FlushFileBuffers(file) ? DWORD{ERROR_SUCCESS} : GetLastError(); };
+  const std::optional<DWORD> error = WaitWhile(*state_->disk, flush, keepWaiting);
+  if (!error) {
+    state_->flushGivenUp = true;
+    return cost::Fail(state_->Error(SheetFileProblem::SyncAbandoned, "the sync was given up"));
   }
+  if (*error != ERROR_SUCCESS) return cost::Fail(state_->Error(SheetFileProblem::SyncFailed, *error));
   return SheetWritten{};
 }
 

@@ -30,6 +30,7 @@
 #include "ui/OrderFields.h"
 #include "ui/PickCombo.h"
 #include "ui/RequestLetter.h"
+#include "report/SheetThreads.h"
 #include "ui/SheetJob.h"
 #include "ui/Settings.h"
 #include "ui/WindowIcon.h"
@@ -146,7 +147,15 @@ Form1::Form1(Services services, QWidget* parent) : QWidget(parent), services_(st
     services_.progress = ownProgress_.get();
   }
   if (!services_.reportFolders) services_.reportFolders = &DefaultReportFolders;
-  if (!services_.writeSheet) services_.writeSheet = &report::WriteCostSheet;
+  if (services_.sheetThreads == nullptr) {
+    ownSheetThreads_ = std::make_unique<report::SheetThreads>();
+    services_.sheetThreads = ownSheetThreads_.get();
+  }
+  if (!services_.writeSheet) {
+    services_.writeSheet = [threads = services_.sheetThreads](auto&&... args) {
+      return report::WriteCostSheet(*threads, std::forward<decltype(args)>(args)...);
+    };
+  }
 
   setObjectName(u"Form1"_s);
   setWindowTitle(FromUtf8(kWindowCaption));
@@ -517,7 +526,7 @@ void Form1::XpB1_Click() {
   // events; the guard above keeps every command from starting meanwhile.
   const report::ReportFolders folders = services_.reportFolders();
   std::optional<cost::Result<report::SavedSheet, report::CalcError>> written;
-  SheetJob job(*services_.progress);
+  SheetJob job(*services_.progress, services_.sheetThreads->worker);
   runningSheet_ = &job;
   job.Run(asked, [&](const SheetProgress& progress) {
     written.emplace(services_.writeSheet(*order, folders, *services_.priceEntry, progress.rows, progress.stage));

@@ -19,6 +19,9 @@
 
 class QLineEdit;
 class QUrl;
+namespace report {
+struct SheetThreads;
+}
 namespace xpb {
 class XpB;
 }
@@ -41,7 +44,11 @@ class Form1 : public QWidget, public PaintedCaptions {
     Notifier* notifier = nullptr;
     ProgressPresenter* progress = nullptr;
     std::function<report::ReportFolders()> reportFolders;
-    // Writes the sheet, on a worker thread; report::WriteCostSheet unless set.
+    // The sheet's threads, which must outlive the window: the program's own,
+    // never joined (report/SheetThreads.h); the window's own unless set.
+    report::SheetThreads* sheetThreads = nullptr;
+    // Writes the sheet, on the worker; report::WriteCostSheet on sheetThreads
+    // unless set.
     std::function<cost::Result<report::SavedSheet, report::CalcError>(
         const report::CheckedOrder&, const report::ReportFolders&, cost::PriceListEntry&, const report::ProgressCallback&,
         const report::StageCallback&)>
@@ -123,6 +130,7 @@ class Form1 : public QWidget, public PaintedCaptions {
   std::unique_ptr<DesktopOpener> ownOpener_;
   std::unique_ptr<Notifier> ownNotifier_;
   std::unique_ptr<ProgressPresenter> ownProgress_;
+  std::unique_ptr<report::SheetThreads> ownSheetThreads_;
   QHash<QString, QWidget*> widgets_;
   QHash<QString, QString> labelCaptions_;
   bool commandRunning_ = false;

@@ -4,6 +4,7 @@
 #include <QTranslator>
 
 #include "cost/PriceList.h"
+#include "report/SheetThreads.h"
 #include "ui/CommandLine.h"
 #include "ui/EarlyFontSetup.h"
 #include "ui/Form1.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-int RunWindow(int argc, char** argv) {
+int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads) {
   ui::EarlyFontSetup fontSetup;
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Vedran"));
@@ -29,6 +30,7 @@ int RunWindow(int argc, char** argv) {
   cost::PriceListEntry priceEntry;  // the program's one price entry
   ui::Form1::Services services;
   services.priceEntry = &priceEntry;
+  services.sheetThreads = &sheetThreads;
   ui::Form1 form(services);
   const ui::WindowOnScreen shown(form);  // scrolled where the screen is too small for it
   return QApplication::exec();
@@ -38,5 +40,8 @@ int RunWindow(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (const auto answered = ui::AnswerCommandLine(argc, argv)) return *answered;  // --help, --version
-  ui::EndProgram(RunWindow(argc, argv));  // without waiting for a disk a given-up save still waits on
+  // Never destroyed, so never joined: the program ends without waiting for a
+  // disk that a given-up save still waits on.
+  report::SheetThreads sheetThreads;
+  ui::EndProgram(RunWindow(argc, argv, sheetThreads));
 }

@@ -1,4 +1,5 @@
 #include "report/ChunkPipe.h"
+#include "report/SheetThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,11 @@ namespace {
 // Many small chunks: the bytes arrive whole and in order, from Put and from
 // pieces put in place, whatever the writer thread's pace.
 TEST(ChunkPipeTest, WritesEveryByteInOrder) {
+  JobThread writer;  // outlives the pipe
   std::string out;
   std::string expected;
   {
-    ChunkPipe pipe([&out](std::string_view bytes) { out += bytes; return true; }, 7, 3);
+    ChunkPipe pipe(writer, [&out](std::string_view bytes) { out += bytes; return true; }, 7, 3);
     for (int i = 0; i < 2000; ++i) {
       const std::string piece = std::to_string(i) + ",";
       expected += piece;
@@ -44,8 +46,9 @@ TEST(ChunkPipeTest, WritesEveryByteInOrder) {
 }
 
 TEST(ChunkPipeTest, AFailedWriteStopsTheMakerAndNothingIsWrittenAfterIt) {
+  JobThread writer;  // outlives the pipe
   std::atomic<int> writes{0};
-  ChunkPipe pipe([&writes](std::string_view) { return ++writes < 3; }, 4, 2);
+  ChunkPipe pipe(writer, [&writes](std::string_view) { return ++writes < 3; }, 4, 2);
   bool put = true;
   int handed = 0;
   while (put && handed < 1000) {
@@ -59,14 +62,16 @@ TEST(ChunkPipeTest, AFailedWriteStopsTheMakerAndNothingIsWrittenAfterIt) {
 }
 
 TEST(ChunkPipeTest, RoomLargerThanAChunkIsRefused) {
-  ChunkPipe pipe([](std::string_view) { return true; }, 4, 2);
+  JobThread writer;  // outlives the pipe
+  ChunkPipe pipe(writer, [](std::string_view) { return true; }, 4, 2);
   EXPECT_THROW(pipe.Room<5>(), std::length_error);
 }
 
 TEST(ChunkPipeTest, WithoutFinishWhatIsLeftIsDropped) {
+  JobThread writer;  // outlives the pipe
   std::atomic<int> writes{0};
   {
-    ChunkPipe pipe([&writes](std::string_view) { ++writes; return true; }, 4, 2);
+    ChunkPipe pipe(writer, [&writes](std::string_view) { ++writes; return true; }, 4, 2);
     ASSERT_TRUE(pipe.Put("abcdefgh"));
   }
   EXPECT_LE(writes, 2);  // at most the chunks handed before the end
@@ -90,6 +95,7 @@ class DroppedPipeTest : public ::testing::TestWithParam<int> {};
 // is busy with the first chunk and GetParam() more wait: none of them is
 // written, however long the writer took.
 TEST_P(DroppedPipeTest, WritesNothingHandedToItAfterwards) {
+  JobThread writer;  // outlives the pipe
   const int waiting = GetParam();
   std::mutex mutex;
   std::condition_variable changed;
@@ -98,7 +104,7 @@ TEST_P(DroppedPipeTest, WritesNothingHandedToItAfterwards) {
   long dropperTid = 0;
   std::atomic<int> writes{0};
   auto pipe = std::make_unique<ChunkPipe>(
-      [&](std::string_view) {
+      writer, [&](std::string_view) {
         if (++writes == 1) {
           std::unique_lock lock(mutex);
           writing = true;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "report/SheetFile.h"
+#include "report/SheetThreads.h"
 
 namespace {
 
@@ -30,13 +31,14 @@ int Fail(const report::SheetFileError& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  report::JobThread disk;  // outlives the files made here
   if (argc < 3) return 2;
   const std::string mode = argv[1];
   const std::string folder = argv[2];
   if (mode == "write" && argc == 5) {
     std::string go;
     std::getline(std::cin, go);
-    auto file = report::SheetFile::Create(folder, "1.htm");
+    auto file = report::SheetFile::Create(disk, folder, "1.htm");
     if (!file) return Fail(file.error());
     const std::string piece(kPieceBytes, argv[3][0]);
     for (std::size_t left = std::strtoull(argv[4], nullptr, 10); left > 0;) {
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
   if (mode == "give-up" && argc == 4) {
     const std::string gate = argv[3];
     {
-      auto file = report::SheetFile::Create(folder, "1.htm");
+      auto file = report::SheetFile::Create(disk, folder, "1.htm");
       if (!file) return Fail(file.error());
       if (!file->Write(std::string(kPieceBytes, 'g'))) return 1;
       auto synced = file->Sync([&] { return access((gate + ".entered").c_str(), F_OK) != 0; });
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
     std::cout << "gave up" << (access(gate.c_str(), F_OK) == 0 ? " while syncing" : "") << std::endl;
     std::string go;
     std::getline(std::cin, go);
-    auto file = report::SheetFile::Create(folder, "1.htm");
+    auto file = report::SheetFile::Create(disk, folder, "1.htm");
     if (!file) return Fail(file.error());
     if (!file->Write("again")) return 1;
     if (auto synced = file->Sync([] { return true; }); !synced) return Fail(synced.error());
@@ -75,7 +77,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "hang") {
-    auto file = report::SheetFile::Create(folder, "1.htm");
+    auto file = report::SheetFile::Create(disk, folder, "1.htm");
     if (!file) return Fail(file.error());
     if (!file->Write(std::string(kPieceBytes, 'h'))) return 1;
     std::cout << "ready" << std::endl;

@@ -2,6 +2,7 @@
 // name them: with a trailing separator, either separator, another case. They
 // close what the plain name closes.
 #include "report/SheetFile.h"
+#include "report/SheetThreads.h"
 
 #include <windows.h>
 
@@ -33,6 +34,7 @@ struct SeparatorCase {
 class WindowsClosedFolderSeparatorTest : public ::testing::TestWithParam<SeparatorCase> {};
 
 TEST_P(WindowsClosedFolderSeparatorTest, ClosesWhatTheNameWithoutSeparatorsCloses) {
+  JobThread disk;  // outlives the files made here
   const SeparatorCase& c = GetParam();
   const fs::path top = fs::temp_directory_path() / FromUtf8("Закрытая-" + std::to_string(GetCurrentProcessId()));
   std::error_code ignored;
@@ -40,7 +42,7 @@ TEST_P(WindowsClosedFolderSeparatorTest, ClosesWhatTheNameWithoutSeparatorsClose
   ASSERT_TRUE(fs::create_directories(top / "calc")) << ToUtf8(top);
   const std::string candidate = ToUtf8(*c.candidate == '\0' ? top : top / c.candidate);
   {
-    auto file = SheetFile::Create(candidate, "1.htm", {ClosedFolder{ToUtf8(top) + c.closedSuffix, c.withSubfolders}});
+    auto file = SheetFile::Create(disk, candidate, "1.htm", {ClosedFolder{ToUtf8(top) + c.closedSuffix, c.withSubfolders}});
     if (c.refused) {
       EXPECT_FALSE(file.has_value());
       EXPECT_TRUE(!file && file.error().problem == SheetFileProblem::InClosedFolder);

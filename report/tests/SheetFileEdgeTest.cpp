@@ -5,6 +5,7 @@
 // Children of the test write the sheet where a shim preloaded into them
 // changes what the system does.
 #include "report/SheetFile.h"
+#include "report/SheetThreads.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -131,6 +132,7 @@ const NotAFile kNotFiles[] = {
 class NotAFileUnderALeftoverNameTest : public ::testing::TestWithParam<std::tuple<NotAFile, const char*>> {};
 
 TEST_P(NotAFileUnderALeftoverNameTest, StaysAndTheSaveGoesOn) {
+  JobThread disk;  // outlives the files made here
   const auto& [kind, name] = GetParam();
   TempFolder folder;
   ASSERT_TRUE(folder.valid());
@@ -145,7 +147,7 @@ TEST_P(NotAFileUnderALeftoverNameTest, StaysAndTheSaveGoesOn) {
   std::future<long> tid = saverTid.get_future();
   std::future<std::string> saved = std::async(std::launch::async, [&] {
     saverTid.set_value(static_cast<long>(syscall(SYS_gettid)));
-    auto file = SheetFile::Create(folder.path(), "1.htm");
+    auto file = SheetFile::Create(disk, folder.path(), "1.htm");
     if (!file) return "error " + file.error().reason;
     if (!file->Write("new")) return std::string("error writing");
     auto handed = file->Commit();
@@ -288,6 +290,7 @@ class LinkModeTest : public ::testing::TestWithParam<LinkCase> {};
 // The new sheet keeps the mode of an earlier regular sheet only: after a
 // link it has 0666 less the umask (027 here), whatever the link points to.
 TEST_P(LinkModeTest, TheSheetHasTheModeOfANewFile) {
+  JobThread disk;  // outlives the files made here
   const LinkCase& c = GetParam();
   TempFolder folder, victims;
   const std::string target = victims / c.target;
@@ -298,7 +301,7 @@ TEST_P(LinkModeTest, TheSheetHasTheModeOfANewFile) {
   ASSERT_EQ(symlink(target.c_str(), (folder / "1.htm").c_str()), 0);
   {
     const Umask mask(027);
-    auto file = SheetFile::Create(folder.path(), "1.htm");
+    auto file = SheetFile::Create(disk, folder.path(), "1.htm");
     ASSERT_TRUE(file.has_value()) << file.error().reason;
     ASSERT_TRUE(file->Write("new"));
     auto committed = file->Commit();
@@ -335,11 +338,12 @@ class ClosedFolderSeparatorTest : public ::testing::TestWithParam<SeparatorCase>
 // The save judges the folder it opened: a closed folder's name that ends in
 // separators closes the same folders as without them.
 TEST_P(ClosedFolderSeparatorTest, ClosesWhatTheNameWithoutSeparatorsCloses) {
+  JobThread disk;  // outlives the files made here
   const SeparatorCase& c = GetParam();
   TempFolder top;
   ASSERT_EQ(mkdir((top / "calc").c_str(), 0700), 0);
   const std::string candidate = *c.candidate == '\0' ? top.path() : top / c.candidate;
-  auto file = SheetFile::Create(candidate, "1.htm", {ClosedFolder{top.path() + c.closedSuffix, c.withSubfolders}});
+  auto file = SheetFile::Create(disk, candidate, "1.htm", {ClosedFolder{top.path() + c.closedSuffix, c.withSubfolders}});
   if (c.refused) {
     ASSERT_FALSE(file.has_value());
     EXPECT_EQ(file.error().problem, SheetFileProblem::InClosedFolder);

@@ -3,6 +3,7 @@
 // without hard links, as FAT) are stood in for by a shim preloaded into a
 // child writer, which makes O_TMPFILE (and linkat) fail there.
 #include "report/SheetFile.h"
+#include "report/SheetThreads.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -68,8 +69,9 @@ constexpr Saver kSavers[] = {
 // Saves `count` copies of `byte` as "1.htm" in the folder; the handed path, or
 // a text starting with "error".
 std::string Save(const Saver& saver, const std::string& folder, char byte, std::size_t count) {
+  JobThread disk;  // outlives the files made here
   if (saver.inProcess) {
-    auto file = SheetFile::Create(folder, "1.htm");
+    auto file = SheetFile::Create(disk, folder, "1.htm");
     if (!file) return "error " + file.error().reason;
     if (!file->Write(std::string(count, byte))) return "error writing";
     auto handed = file->Commit();
@@ -151,10 +153,11 @@ INSTANTIATE_TEST_SUITE_P(Saves, SheetReplacesTheEntryTest,
                          });
 
 TEST(SheetFileTest, FolderNamedLikeTheSheetIsLeftAlone) {
+  JobThread disk;  // outlives the files made here
   TempFolder folder;
   ASSERT_EQ(mkdir((folder / "1.htm").c_str(), 0755), 0);
   WriteBytes(folder / "1.htm/inside", "kept");
-  auto file = SheetFile::Create(folder.path(), "1.htm");
+  auto file = SheetFile::Create(disk, folder.path(), "1.htm");
   ASSERT_FALSE(file.has_value());
   EXPECT_EQ(file.error().problem, SheetFileProblem::NameIsFolder);
   EXPECT_EQ(file.error().folder, folder.path());
@@ -163,8 +166,9 @@ TEST(SheetFileTest, FolderNamedLikeTheSheetIsLeftAlone) {
 }
 
 TEST(SheetFileTest, MissingFolderIsNamedInTheError) {
+  JobThread disk;  // outlives the files made here
   TempFolder folder;
-  auto file = SheetFile::Create(folder / "gone", "1.htm");
+  auto file = SheetFile::Create(disk, folder / "gone", "1.htm");
   ASSERT_FALSE(file.has_value());
   EXPECT_EQ(file.error().problem, SheetFileProblem::FolderUnusable);
   EXPECT_EQ(file.error().folder, folder / "gone");
@@ -172,11 +176,12 @@ TEST(SheetFileTest, MissingFolderIsNamedInTheError) {
 }
 
 TEST(SheetFileTest, EarlierSheetStaysUntilTheCommitAndAfterAnAbandonedSave) {
+  JobThread disk;  // outlives the files made here
   TempFolder folder;
   WriteBytes(folder / "1.htm", "earlier");
   ASSERT_EQ(chmod((folder / "1.htm").c_str(), 0640), 0);
   {
-    auto file = SheetFile::Create(folder.path(), "1.htm");
+    auto file = SheetFile::Create(disk, folder.path(), "1.htm");
     ASSERT_TRUE(file.has_value()) << file.error().reason;
     EXPECT_EQ(file->targetPath(), folder / "1.htm");
     ASSERT_TRUE(file->Write("half a sheet"));
@@ -185,7 +190,7 @@ TEST(SheetFileTest, EarlierSheetStaysUntilTheCommitAndAfterAnAbandonedSave) {
   EXPECT_EQ(ReadBytes(folder / "1.htm"), "earlier");
   EXPECT_EQ(Entries(folder.path()), std::set<std::string>{"1.htm"});
 
-  auto file = SheetFile::Create(folder.path(), "1.htm");
+  auto file = SheetFile::Create(disk, folder.path(), "1.htm");
   ASSERT_TRUE(file.has_value());
   ASSERT_TRUE(file->Write("new"));
   EXPECT_EQ(ReadBytes(folder / "1.htm"), "earlier");
@@ -200,6 +205,7 @@ TEST(SheetFileTest, EarlierSheetStaysUntilTheCommitAndAfterAnAbandonedSave) {
 // its named temporary; it stays while the writer lives and goes with the next
 // save after its death. Near-misses of the pattern, links and folders stay.
 TEST(SheetFileTest, LeftoversOfAKilledWriterGoWithTheNextSave) {
+  JobThread disk;  // outlives the files made here
   TempFolder folder;
   Child writer({"hang", folder.path()}, NO_UNNAMED_FILES_SHIM);
   ASSERT_TRUE(writer.started());
@@ -217,7 +223,7 @@ TEST(SheetFileTest, LeftoversOfAKilledWriterGoWithTheNextSave) {
   ASSERT_EQ(symlink("notes.txt", (folder / ".1.htm.LINKLINKLINK.tmp").c_str()), 0);
   ASSERT_EQ(mkdir((folder / ".1.htm.FOLDERFOLDER.htm").c_str(), 0755), 0);
 
-  auto first = SheetFile::Create(folder.path(), "1.htm");
+  auto first = SheetFile::Create(disk, folder.path(), "1.htm");
   ASSERT_TRUE(first.has_value());
   ASSERT_TRUE(first->Write("first"));
   auto firstHanded = first->Commit();

@@ -3,6 +3,7 @@
 // are checked with std::filesystem and plain Win32 calls, never with the
 // save's own helpers.
 #include "report/SheetFile.h"
+#include "report/SheetThreads.h"
 
 #include <windows.h>
 
@@ -60,6 +61,7 @@ class HeldOpen {
 
 class WindowsSheetFileTest : public ::testing::Test {
  protected:
+  mutable JobThread disk;  // outlives the files made here; the first member, so it ends last
   void SetUp() override {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = fs::temp_directory_path() / fs::path(u8"Расчёт стоимости №1") /
@@ -83,7 +85,7 @@ class WindowsSheetFileTest : public ::testing::Test {
 
   // A whole save of `bytes`, written in pieces as the report writer does.
   cost::Result<HandedSheet, SheetFileError> Save(const std::string& bytes) const {
-    auto file = SheetFile::Create(Folder(), kSheet);
+    auto file = SheetFile::Create(disk, Folder(), kSheet);
     if (!file) return cost::Fail(file.error());
     for (std::size_t at = 0; at < bytes.size(); at += 1000) {
       const auto written = file->Write(std::string_view(bytes).substr(at, 1000));
@@ -134,14 +136,14 @@ TEST_F(WindowsSheetFileTest, AHandedSheetGoesWithTheNextSaveOnceLetGo) {
 }
 
 TEST_F(WindowsSheetFileTest, TargetPathUsesBackslashes) {
-  auto file = SheetFile::Create(Folder(), kSheet);
+  auto file = SheetFile::Create(disk, Folder(), kSheet);
   ASSERT_TRUE(file) << file.error().reason;
   EXPECT_EQ(file->targetPath(), Folder() + "\\1.htm");
 }
 
 TEST_F(WindowsSheetFileTest, EarlierSheetStaysReadableUntilTheCommit) {
   PutBytes(Entry(kSheet), kEarlier);
-  auto file = SheetFile::Create(Folder(), kSheet);
+  auto file = SheetFile::Create(disk, Folder(), kSheet);
   ASSERT_TRUE(file) << file.error().reason;
   ASSERT_TRUE(file->Write("<HTML>the new sheet</HTML>\r\n"));
   EXPECT_EQ(Bytes(Entry(kSheet)), kEarlier);
@@ -154,7 +156,7 @@ TEST_F(WindowsSheetFileTest, EarlierSheetStaysReadableUntilTheCommit) {
 TEST_F(WindowsSheetFileTest, AbandonedSaveLeavesTheFolderAsItWas) {
   PutBytes(Entry(kSheet), kEarlier);
   {
-    auto file = SheetFile::Create(Folder(), kSheet);
+    auto file = SheetFile::Create(disk, Folder(), kSheet);
     ASSERT_TRUE(file) << file.error().reason;
     ASSERT_TRUE(file->Write("<HTML>never finished"));
   }
@@ -183,7 +185,7 @@ TEST_F(WindowsSheetFileTest, FolderNamedLikeTheSheetIsRefusedAndLeftAlone) {
   ASSERT_TRUE(fs::create_directory(Entry(kSheet)));
   PutBytes(Entry(kSheet) / "inside.txt", kVictim);
 
-  const auto file = SheetFile::Create(Folder(), kSheet);
+  const auto file = SheetFile::Create(disk, Folder(), kSheet);
   ASSERT_FALSE(file);
   EXPECT_EQ(file.error().problem, SheetFileProblem::NameIsFolder);
   EXPECT_TRUE(fs::is_directory(Entry(kSheet)));
@@ -213,7 +215,7 @@ TEST_P(UnusableFolderTest, IsNamedInTheErrorAndNothingIsWritten) {
   const std::string folder = Folder() + "\\" + GetParam().name;
   const std::set<std::string> before = Entries();
 
-  const auto file = SheetFile::Create(folder, kSheet);
+  const auto file = SheetFile::Create(disk, folder, kSheet);
   ASSERT_FALSE(file);
   EXPECT_EQ(file.error().problem, SheetFileProblem::FolderUnusable);
   EXPECT_EQ(file.error().folder, folder);
@@ -314,15 +316,15 @@ TEST_F(WindowsSheetFileTest, OnlyOldUnheldLeftoversAreRemovedByTheNextSave) {
     if (p.held) holders.push_back(std::make_unique<HeldOpen>(Entry(p.name)));
   }
 
-  const auto file = SheetFile::Create(Folder(), kSheet);
+  const auto file = SheetFile::Create(disk, Folder(), kSheet);
   ASSERT_TRUE(file) << file.error().reason;
 
   for (const Planted& p : planted) EXPECT_EQ(fs::exists(Entry(p.name)), !p.removed) << p.name;
 }
 
 TEST_F(WindowsSheetFileTest, TwoSavesEachHandOutTheirOwnSheet) {
-  auto first = SheetFile::Create(Folder(), kSheet);
-  auto second = SheetFile::Create(Folder(), kSheet);
+  auto first = SheetFile::Create(disk, Folder(), kSheet);
+  auto second = SheetFile::Create(disk, Folder(), kSheet);
   ASSERT_TRUE(first && second);
   ASSERT_TRUE(first->Write("first\r\n"));
   ASSERT_TRUE(second->Write("second\r\n"));

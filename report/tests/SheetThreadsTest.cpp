@@ -1,20 +1,30 @@
 // The sheet's threads: jobs in order on a thread of their own, their outcome
-// or exception handed back, nothing queued lost at the end.
+// or exception handed back, nothing queued lost at the end; and a sync given
+// up while the disk thread is busy, on either platform: the save ends at once,
+// the dropped file goes once the disk thread gets to it, the earlier sheet
+// stays and the next save goes through.
 #include "report/SheetThreads.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <optional>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "report/SheetFile.h"
+#include "report/tests/TestFiles.h"
+
 namespace report {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(JobThreadTest, RunsTheJobsInOrderOnAThreadOfItsOwnAndHandsBackWhatTheyReturnOrThrow) {
   JobThread thread;
@@ -65,6 +75,40 @@ TEST(JobThreadTest, WaitWhileGivesUpOnAJobStillUnderWayAndWaitsForOneWhileAsked)
   gate.set_value();
   EXPECT_EQ(WaitWhile(thread, [] { return 2; }, [] { return true; }), std::optional(2));
   EXPECT_TRUE(ended);  // it ran before the second, in order
+}
+
+TEST(SheetThreadsTest, ASyncGivenUpWhileTheDiskThreadIsBusyEndsTheSaveAndKeepsTheEarlierSheet) {
+  const fs::path folder = fs::temp_directory_path() / ("sheet-threads-" + std::to_string(std::random_device()()));
+  ASSERT_TRUE(fs::create_directories(folder));
+  testing::PutBytes(folder / "1.htm", "earlier");
+  {
+    SheetThreads threads;
+    std::promise<void> gate;
+    threads.disk.Post([opened = gate.get_future().share()] { opened.wait(); });  // a disk that does not answer
+    {
+      auto file = SheetFile::Create(threads.disk, testing::ToUtf8(folder), "1.htm");
+      ASSERT_TRUE(file) << file.error().reason;
+      ASSERT_TRUE(file->Write("given up"));
+      const auto synced = file->Sync([] { return false; });
+      ASSERT_FALSE(synced);
+      EXPECT_EQ(synced.error().problem, SheetFileProblem::SyncAbandoned);
+    }
+    EXPECT_EQ(testing::Bytes(folder / "1.htm"), "earlier");
+    gate.set_value();
+    auto next = SheetFile::Create(threads.disk, testing::ToUtf8(folder), "1.htm");
+    ASSERT_TRUE(next) << next.error().reason;
+    ASSERT_TRUE(next->Write("next"));
+    ASSERT_TRUE(next->Sync([] { return true; }));
+    const auto handed = next->Commit();
+    ASSERT_TRUE(handed) << handed.error().reason;
+    EXPECT_EQ(testing::Bytes(folder / "1.htm"), "next");
+    // The disk thread dropped the given-up file before it synced the next.
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      EXPECT_NE(testing::Bytes(entry.path()), "given up") << testing::ToUtf8(entry.path().filename());
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
 }
 
 }  // namespace
