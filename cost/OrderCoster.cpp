@@ -143,18 +143,19 @@ void OrderCoster::EnterAllowanceBand(std::int32_t sheets) {
 // In this order: sheets, the price lookup, printing cost, allowance, paper
 // weight, paper cost, order cost, price per copy; the first that fails gives
 // the error.
-bool OrderCoster::CostInto(std::int32_t run, CostRow& row, CostError& error) {
+inline bool OrderCoster::CostInto(std::int32_t run, CostRow& row, CostError& error) {
   std::int32_t sheets = 0;
   if (!TrySheetsForRun(order_.pageCoefficient, run, sheets)) {
     error = {OrderField::PageCoefficient, CostProblem::SheetsOverflow};
     return false;
   }
 
+  // Both bands first: no figure of the row is held across their calls.
   if (run < runsLow_ || run > runsHigh_) EnterRunBand(run);
+  if (sheets < sheetsLow_ || sheets > sheetsHigh_) EnterAllowanceBand(sheets);
+
   const std::int64_t printingKopecks =
       KopecksOf(makeReadyRaw_ + rateRoubles_ * std::int64_t{run} * kRawPerRateRoublePerCopy);
-
-  if (sheets < sheetsLow_ || sheets > sheetsHigh_) EnterAllowanceBand(sheets);
   std::int64_t paperKopecks = 0;
   if (hasAllowance_) {
     const double paperWeightKg = ((areaPerSheet_ * static_cast<double>(sheets)) / 1000.0) * factors_.densityGsm;
@@ -168,20 +169,18 @@ bool OrderCoster::CostInto(std::int32_t run, CostRow& row, CostError& error) {
 
   const std::int64_t printingRaw = printingKopecks * kRawPerKopeck;
   const std::int64_t paperRaw = paperKopecks * kRawPerKopeck;
-  // The printing of a priced run is far from the limit of Money: an order
-  // cost beyond it comes of the paper, and names the paper's factor.
-  if (printingRaw > 0 ? paperRaw > kInt64Max - printingRaw : paperRaw < kInt64Min - printingRaw) {
-    error = {PaperFactorToBlame(factors_), CostProblem::AmountOverflow};
-    return false;
-  }
-  if (run == 0) {
-    error = {OrderField::RunFrom, CostProblem::ZeroRun};
-    return false;
-  }
-  const std::int64_t orderRaw = printingRaw + paperRaw;
   row.run = run;
   row.printingCost = Money::FromRaw(printingRaw);
   row.paperCost = Money::FromRaw(paperRaw);
+  // The printing of a priced run is far from the limit of Money: an order
+  // cost beyond it comes of the paper, and names the paper's factor.
+  const bool overflows = printingRaw > 0 ? paperRaw > kInt64Max - printingRaw : paperRaw < kInt64Min - printingRaw;
+  if (overflows || run == 0) {
+    error = overflows ? CostError{PaperFactorToBlame(factors_), CostProblem::AmountOverflow}
+                      : CostError{OrderField::RunFrom, CostProblem::ZeroRun};
+    return false;
+  }
+  const std::int64_t orderRaw = printingRaw + paperRaw;
   row.orderCost = Money::FromRaw(orderRaw);
   // Money::ToDouble, without the call where it divides once.
   const double orderCost = orderRaw >= -kExactInDouble && orderRaw <= kExactInDouble

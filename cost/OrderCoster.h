@@ -30,8 +30,10 @@ class OrderCoster {
   std::int64_t CostRows(const RunSequence& runs, std::int64_t first, std::int64_t count, CostRow* rows);
 
  private:
-  void EnterRunBand(std::int32_t run);
-  void EnterAllowanceBand(std::int32_t sheets);
+  // Rare, and kept out of the rows' loop, where inlined they would crowd the
+  // registers of every row.
+  [[gnu::noinline]] void EnterRunBand(std::int32_t run);
+  [[gnu::noinline]] void EnterAllowanceBand(std::int32_t sheets);
   // The row into `row`, or false with its error.
   bool CostInto(std::int32_t run, CostRow& row, CostError& error);
 
