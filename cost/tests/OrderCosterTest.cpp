@@ -176,9 +176,12 @@ TEST(OrderCoster, LeavesThePriceEntryAsTheRowsLookupsWould) {
   {
     OrderCoster coster(above, kDefaultPaper, entry);
     ASSERT_TRUE(coster.Cost(40000001).has_value());
+    EXPECT_EQ(entry.makeReadyCost(), Money::FromWhole(25680));
+    EXPECT_EQ(entry.ratePerThousand(), Money::FromWhole(300));
+    // The top of the last band, just below, is priced by that band again.
+    ASSERT_TRUE(coster.Cost(40000000).has_value());
+    EXPECT_EQ(entry.ratePerThousand(), Money::FromWhole(1150));
   }
-  EXPECT_EQ(entry.makeReadyCost(), Money::FromWhole(25680));
-  EXPECT_EQ(entry.ratePerThousand(), Money::FromWhole(300));
 
   const OrderSpec a2 = Order(kFormatA2, "8");  // the line of А3 "16"
   {
