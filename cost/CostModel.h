@@ -119,10 +119,8 @@ Result<std::int32_t, CostError> SheetsForRun(double pageCoefficient, std::int32_
 
 // One row, in this order: sheets, LookupPrintPrice (which updates `entry`),
 // printing cost, allowance, paper weight, paper cost, order cost, price per
-// copy. Amounts are rounded to whole kopecks, an exact half going away from
-// zero: the printing on its exact digits, the paper on the 15-significant-digit
-// form of its real. The rows of an order are costed the same way by
-// OrderCoster (cost/OrderCoster.h), which holds both.
+// copy; amounts in whole kopecks, halves away from zero, the paper's on its
+// real's 15 significant digits. Both are OrderCoster's (cost/OrderCoster.h).
 Result<CostRow, CostError> ComputeCostRow(const OrderSpec& order, const PaperFactors& factors, std::int32_t run,
                                           PriceListEntry& entry);
 

@@ -1,5 +1,6 @@
 #include "cost/PaperAllowance.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -44,13 +45,10 @@ constexpr double LargestFactor() {
 }
 static_assert(LargestFactor() == kLargestAllowance);
 
-constexpr bool BandsAscend() {
-  for (std::size_t band = 1; band < std::size(kAllowance); ++band) {
-    if (kAllowance[band].maxSheets <= kAllowance[band - 1].maxSheets) return false;
-  }
-  return true;
-}
-static_assert(BandsAscend(), "a band runs from the previous band's top, exclusive, to its own");
+// A band runs from the previous band's top, exclusive, to its own.
+static_assert(std::adjacent_find(std::begin(kAllowance), std::end(kAllowance), [](const auto& a, const auto& b) {
+                return a.maxSheets >= b.maxSheets;
+              }) == std::end(kAllowance));
 
 }  // namespace
 

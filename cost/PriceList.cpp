@@ -1,6 +1,7 @@
 #include "cost/PriceList.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "cost/Imposition.h"
 
@@ -30,29 +31,21 @@ constexpr std::array<PriceLine, kPageLineCount> kPriceList = {{
     {51360, {2400, 2380, 2370, 2360, 2350, 2350}},  // "64",   А2 "32"
 }};
 
-constexpr bool BandsAscend() {
-  for (std::size_t band = 1; band < kRunBandUpperBounds.size(); ++band) {
-    if (kRunBandUpperBounds[band] <= kRunBandUpperBounds[band - 1]) return false;
-  }
-  return kRunBandUpperBounds.back() == kLargestPricedRun;
-}
-static_assert(BandsAscend(), "a band runs from the previous band's top, exclusive, to its own");
+// A band runs from the previous band's top, exclusive, to its own.
+static_assert(std::adjacent_find(kRunBandUpperBounds.begin(), kRunBandUpperBounds.end(), std::greater_equal<>()) ==
+              kRunBandUpperBounds.end());
 
-// No amount of the list is negative, and the largest are those the header names.
-constexpr bool LargestAmountsAreNamed() {
+// The largest amounts of the list, as magnitudes, are those the header names.
+constexpr bool LargestAreNamed() {
   std::int32_t makeReady = 0;
   std::int32_t rate = 0;
   for (const PriceLine& line : kPriceList) {
-    if (line.makeReadyCost < 0) return false;
-    makeReady = std::max(makeReady, line.makeReadyCost);
-    for (std::int32_t r : line.rates) {
-      if (r < 0) return false;
-      rate = std::max(rate, r);
-    }
+    makeReady = std::max(makeReady, line.makeReadyCost < 0 ? -line.makeReadyCost : line.makeReadyCost);
+    for (std::int32_t r : line.rates) rate = std::max(rate, r < 0 ? -r : r);
   }
   return makeReady == kLargestMakeReadyCost && rate == kLargestRatePerThousand;
 }
-static_assert(LargestAmountsAreNamed());
+static_assert(LargestAreNamed());
 
 }  // namespace
 

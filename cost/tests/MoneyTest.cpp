@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "cost/tests/ReferenceMoney.h"
+
 namespace cost {
 namespace {
 
@@ -16,7 +18,7 @@ struct FromDoubleCase {
 class MoneyFromDouble : public ::testing::TestWithParam<FromDoubleCase> {};
 
 TEST_P(MoneyFromDouble, TakesTheNearestTenThousandthHalvesToEven) {
-  const auto money = Money::FromDouble(GetParam().value);
+  const auto money = reference::FromDouble(GetParam().value);
   ASSERT_TRUE(money.has_value());
   EXPECT_EQ(money->raw(), GetParam().raw);
 }
@@ -34,18 +36,26 @@ INSTANTIATE_TEST_SUITE_P(
                       FromDoubleCase{900000000000000.0, 9000000000000000000}));
 
 TEST(Money, FromDoubleRefusesWhatDoesNotFit) {
-  EXPECT_FALSE(Money::FromDouble(std::numeric_limits<double>::quiet_NaN()));
-  EXPECT_FALSE(Money::FromDouble(std::numeric_limits<double>::infinity()));
-  EXPECT_FALSE(Money::FromDouble(-std::numeric_limits<double>::infinity()));
-  EXPECT_FALSE(Money::FromDouble(1e15));
-  EXPECT_FALSE(Money::FromDouble(-1e300));
+  EXPECT_FALSE(reference::FromDouble(std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_FALSE(reference::FromDouble(std::numeric_limits<double>::infinity()));
+  EXPECT_FALSE(reference::FromDouble(-std::numeric_limits<double>::infinity()));
+  EXPECT_FALSE(reference::FromDouble(1e15));
+  EXPECT_FALSE(reference::FromDouble(-1e300));
   EXPECT_FALSE(Money::FromKopecks(std::numeric_limits<std::int64_t>::max() / 10));
 }
 
+// The largest and smallest kopeck counts Money holds: 2^63 / 100, about.
+TEST(Money, FromKopecksTakesExactlyTheRangeOfMoney) {
+  EXPECT_EQ(Money::FromKopecks(92233720368547758)->raw(), 9223372036854775800);
+  EXPECT_FALSE(Money::FromKopecks(92233720368547759));
+  EXPECT_EQ(Money::FromKopecks(-92233720368547758)->raw(), -9223372036854775800);
+  EXPECT_FALSE(Money::FromKopecks(-92233720368547759));
+}
+
 TEST(Money, SumsAreExactAndOverflowIsReported) {
-  EXPECT_EQ(Money::Add(Money::FromWhole(11520), Money::FromRaw(28502850))->raw(), 143702850);
-  EXPECT_FALSE(Money::Add(Money::FromRaw(std::numeric_limits<std::int64_t>::max()), Money::FromRaw(1)));
-  EXPECT_FALSE(Money::Add(Money::FromRaw(std::numeric_limits<std::int64_t>::min()), Money::FromRaw(-1)));
+  EXPECT_EQ(reference::Add(Money::FromWhole(11520), Money::FromRaw(28502850))->raw(), 143702850);
+  EXPECT_FALSE(reference::Add(Money::FromRaw(std::numeric_limits<std::int64_t>::max()), Money::FromRaw(1)));
+  EXPECT_FALSE(reference::Add(Money::FromRaw(std::numeric_limits<std::int64_t>::min()), Money::FromRaw(-1)));
 }
 
 struct ProductCase {
@@ -57,7 +67,7 @@ struct ProductCase {
 class MoneyMultiply : public ::testing::TestWithParam<ProductCase> {};
 
 TEST_P(MoneyMultiply, IsExactOrNearestHalvesToEven) {
-  const auto product = Money::Multiply(Money::FromRaw(GetParam().a), Money::FromRaw(GetParam().b));
+  const auto product = reference::Multiply(Money::FromRaw(GetParam().a), Money::FromRaw(GetParam().b));
   ASSERT_TRUE(product.has_value());
   EXPECT_EQ(product->raw(), GetParam().raw);
 }
@@ -78,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyMultiply,
                                            ProductCase{-123456789, 987654321000, -12193263111263527}));
 
 TEST(Money, ProductOverflowIsReported) {
-  EXPECT_FALSE(Money::Multiply(Money::FromWhole(2147483647), Money::FromWhole(2147483647)));
-  EXPECT_FALSE(Money::Multiply(Money::FromRaw(std::numeric_limits<std::int64_t>::min()), Money::FromWhole(2)));
+  EXPECT_FALSE(reference::Multiply(Money::FromWhole(2147483647), Money::FromWhole(2147483647)));
+  EXPECT_FALSE(reference::Multiply(Money::FromRaw(std::numeric_limits<std::int64_t>::min()), Money::FromWhole(2)));
 }
 
 TEST(Money, ToDoubleIsTheNearest) {

@@ -5,6 +5,7 @@
 
 #include "cost/Decimal.h"
 #include "cost/PaperAllowance.h"
+#include "cost/tests/ReferenceMoney.h"
 
 namespace cost::reference {
 namespace {
@@ -53,11 +54,11 @@ Result<CostRow, CostError> CostRowOf(const OrderSpec& order, const PaperFactors&
 
   LookupPrintPrice(entry, order.formatText, order.pagesText, run);
   const CostError amountOverflow{OrderField::RunFrom, CostProblem::AmountOverflow};
-  const auto copiesCost = Money::Multiply(entry.ratePerThousand(), Money::FromWhole(run));
+  const auto copiesCost = Multiply(entry.ratePerThousand(), Money::FromWhole(run));
   if (!copiesCost) return Fail(amountOverflow);
-  const auto perThousand = Money::FromDouble(copiesCost->ToDouble() / 1000.0);
+  const auto perThousand = FromDouble(copiesCost->ToDouble() / 1000.0);
   if (!perThousand) return Fail(amountOverflow);
-  const auto printing = Money::Add(entry.makeReadyCost(), *perThousand);
+  const auto printing = Add(entry.makeReadyCost(), *perThousand);
   if (!printing) return Fail(amountOverflow);
 
   CostRow row;
@@ -70,7 +71,7 @@ Result<CostRow, CostError> CostRowOf(const OrderSpec& order, const PaperFactors&
     if (!paper) return Fail(CostError{Blamed(factors), CostProblem::AmountOverflow});
     row.paperCost = *paper;
   }
-  const auto total = Money::Add(row.printingCost, row.paperCost);
+  const auto total = Add(row.printingCost, row.paperCost);
   if (!total) return Fail(CostError{Blamed(factors), CostProblem::AmountOverflow});
   row.orderCost = *total;
 

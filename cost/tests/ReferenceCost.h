@@ -1,5 +1,5 @@
 #pragma once
-// The cost of one row written out step by step on Money's checked arithmetic,
+// The cost of one row written out step by step on checked Money arithmetic,
 // as an expectation independent of OrderCoster's shortcuts: the tests and the
 // cost_rows fuzz target compare the program's rows with it.
 
