@@ -45,6 +45,7 @@
 #include "cost/OrderCoster.h"
 #include "bench/BenchOrders.h"
 #include "report/Calculation.h"
+#include "report/SheetThreads.h"
 #include "report/CheckedOrder.h"
 #include "report/ReportWriter.h"
 #include "report/RowFormatter.h"
@@ -58,6 +59,13 @@ using Clock = std::chrono::steady_clock;
 // The runs start at 10000.
 constexpr std::int64_t kFirstRun = 10000;
 
+// The threads of the sheet, for the whole run, as the window has them for its
+// life: a replaced sheet is closed while the next calculation goes on.
+report::SheetThreads& Threads() {
+  static report::SheetThreads threads;
+  return threads;
+}
+
 bool RunReport(std::int64_t rows, const std::string& folder) {
   cost::PriceListEntry entry;
   const auto order = report::CheckOrder(bench::OrderOfRows(kFirstRun, rows));
@@ -66,7 +74,7 @@ bool RunReport(std::int64_t rows, const std::string& folder) {
                  order.error().detail.c_str());
     return false;
   }
-  const auto result = report::WriteCostSheet(*order, report::ReportFolders{{folder}}, entry);
+  const auto result = report::WriteCostSheet(Threads(), *order, report::ReportFolders{{folder}}, entry);
   if (!result) {
     std::fprintf(stderr, "calculation failed: problem %d, %s\n", static_cast<int>(result.error().problem),
                  result.error().detail.c_str());

@@ -34,6 +34,7 @@
 #include "cost/PriceList.h"
 #include "bench/BenchOrders.h"
 #include "report/Calculation.h"
+#include "report/SheetThreads.h"
 #include "report/CheckedOrder.h"
 
 namespace {
@@ -86,13 +87,20 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
 // The runs start at 1.
 constexpr std::int64_t kFirstRun = 1;
 
+// The threads of the sheet, for the whole run, as the window has them for its
+// life: a replaced sheet is closed while the next calculation goes on.
+report::SheetThreads& Threads() {
+  static report::SheetThreads threads;
+  return threads;
+}
+
 // One save of the sheet through the command, its path on success.
 std::optional<fs::path> WriteSheet(const report::CheckedOrder& order, const fs::path& folder) {
   cost::PriceListEntry entry;
   fs::path handed;
   fs::path sheet;
   {
-    const auto saved = report::WriteCostSheet(order, report::ReportFolders{{ToUtf8(folder)}}, entry);
+    const auto saved = report::WriteCostSheet(Threads(), order, report::ReportFolders{{ToUtf8(folder)}}, entry);
     if (!saved) {
       std::fprintf(stderr, "the sheet failed: problem %d, %s\n", static_cast<int>(saved.error().problem),
                    saved.error().detail.c_str());

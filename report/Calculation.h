@@ -57,14 +57,5 @@ cost::Result<SavedSheet, CalcError> WriteCostSheet(SheetThreads& threads, const 
                                                    const ReportFolders& folders, cost::PriceListEntry& entry,
                                                    const ProgressCallback& progress = {},
                                                    const StageCallback& stage = {});
-// The same on threads of its own, which it joins before it returns: once the
-// replaced sheet is closed and any sync given up has ended.
-inline cost::Result<SavedSheet, CalcError> WriteCostSheet(const CheckedOrder& order, const ReportFolders& folders,
-                                                          cost::PriceListEntry& entry,
-                                                          const ProgressCallback& progress = {},
-                                                          const StageCallback& stage = {}) {
-  SheetThreads threads;
-  return WriteCostSheet(threads, order, folders, entry, progress, stage);
-}
 
 }  // namespace report

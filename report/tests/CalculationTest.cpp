@@ -20,6 +20,7 @@
 
 #include "report/ReportFolders.h"
 #include "report/tests/TestFiles.h"
+#include "report/tests/JoinedSheet.h"
 #include "testsupport/CaseProcess.h"
 #include "testsupport/FileSizeLimit.h"
 
@@ -36,7 +37,7 @@ cost::Result<SavedSheet, CalcError> CheckAndWrite(const OrderTexts& texts, const
                                                    const ProgressCallback& progress = {}) {
   const auto order = CheckOrder(texts);
   if (!order) return cost::Fail(order.error());
-  return WriteCostSheet(*order, folders, entry, progress);
+  return testing::WriteCostSheetJoined(*order, folders, entry, progress);
 }
 
 constexpr const char* kEarlierReport = "<HTML>the earlier report</HTML>\r\n";
@@ -458,7 +459,7 @@ TEST_F(CalculationTest, FolderMovedDuringTheSaveIsNamedWhereItIsNow) {
   ASSERT_EQ(mkdir(before.c_str(), 0755), 0);
   const auto order = CheckOrder(DefaultTexts());
   ASSERT_TRUE(order.has_value());
-  const auto result = WriteCostSheet(*order, ReportFolders{{before}}, entry_, {}, [&](SheetStage stage) {
+  const auto result = testing::WriteCostSheetJoined(*order, ReportFolders{{before}}, entry_, {}, [&](SheetStage stage) {
     if (stage == SheetStage::Replacing) {
       EXPECT_EQ(rename(before.c_str(), after.c_str()), 0);
     }
@@ -579,7 +580,7 @@ TEST_F(CalculationTest, FolderMadeReadOnlyDuringTheSaveIsToldApartFromAFullDisk)
   PutEarlierReport();
   const auto order = CheckOrder(DefaultTexts());
   ASSERT_TRUE(order.has_value());
-  const auto result = WriteCostSheet(*order, ReportFolders{{Folder()}}, entry_, {}, [&](SheetStage stage) {
+  const auto result = testing::WriteCostSheetJoined(*order, ReportFolders{{Folder()}}, entry_, {}, [&](SheetStage stage) {
     if (stage == SheetStage::Syncing) {
       EXPECT_EQ(chmod(Folder().c_str(), 0555), 0);
     }

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "report/tests/TestFiles.h"
+#include "report/tests/JoinedSheet.h"
 
 namespace report {
 namespace {
@@ -52,7 +53,7 @@ class WindowsCalculationTest : public ::testing::Test {
                                           const ProgressCallback& progress = {}) {
     const auto order = CheckOrder(texts);
     if (!order) return cost::Fail(order.error());
-    return WriteCostSheet(*order, folders, entry_, progress);
+    return testing::WriteCostSheetJoined(*order, folders, entry_, progress);
   }
   cost::Result<SavedSheet, CalcError> Run(const OrderTexts& texts, const ProgressCallback& progress = {}) {
     return Run(texts, ReportFolders{{ToUtf8(folder_)}}, progress);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "report/tests/TestFiles.h"
+#include "report/tests/JoinedSheet.h"
 
 namespace report {
 namespace {
@@ -126,7 +127,7 @@ TEST(WindowsReportFoldersTest, ProgramInProgramFilesWritesIntoTheUserFolderAndCr
   cost::PriceListEntry entry;
   const auto order = CheckOrder(testing::DefaultTexts());
   ASSERT_TRUE(order);
-  const auto saved = WriteCostSheet(*order, folders, entry);
+  const auto saved = testing::WriteCostSheetJoined(*order, folders, entry);
   ASSERT_TRUE(saved) << saved.error().detail;
   EXPECT_EQ(FromUtf8(saved->path), user / "1.htm");
   EXPECT_EQ(testing::Bytes(user / "1.htm"), testing::DefaultReportFixture());
