@@ -1,11 +1,8 @@
 #include "cost/Decimal.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <system_error>
 
 namespace cost {
 namespace {
@@ -17,11 +14,6 @@ Decimal Normalized(Decimal d) {
   d.pointPos -= static_cast<std::int32_t>(first);
   d.digits.erase(d.digits.find_last_not_of('0') + 1);
   return d;
-}
-
-std::string MagnitudeDigits(std::uint64_t magnitude) {
-  char buffer[kMaxMagnitudeDigits];
-  return std::string(buffer, PutMagnitudeDigits(buffer, magnitude));
 }
 
 enum class Tie { AwayFromZero, ToEven };
@@ -57,43 +49,19 @@ Decimal Rounded(const Decimal& d, std::int32_t decimals, Tie tie) {
 
 }  // namespace
 
-Decimal Decimal::FromInteger(std::int64_t value) {
-  std::string digits = MagnitudeDigits(Magnitude(value));
-  const auto length = static_cast<std::int32_t>(digits.size());
-  return Normalized(Decimal{value < 0, std::move(digits), length});
-}
-
-Decimal Decimal::FromMoney(Money value) {
-  std::string digits = MagnitudeDigits(Magnitude(value.raw()));
-  const auto length = static_cast<std::int32_t>(digits.size());
-  return Normalized(Decimal{value.raw() < 0, std::move(digits), length - 4});
-}
-
 std::optional<Decimal> Decimal::FromDouble15(double value) {
-  if (value != value || value == std::numeric_limits<double>::infinity() ||
-      value == -std::numeric_limits<double>::infinity()) {
-    return std::nullopt;
-  }
+  if (!std::isfinite(value)) return std::nullopt;
   if (value == 0.0) return Decimal{};
-  // d.dddddddddddddde±xx: 15 significant digits, correctly rounded.
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  std::size_t pos = 0;
-  Decimal d;
-  if (text[pos] == '-') {
-    d.negative = true;
-    ++pos;
-  }
-  const std::size_t e = text.find('e');
-  for (std::size_t i = pos; i < e; ++i) {
-    if (text[i] != '.') d.digits.push_back(text[i]);
-  }
-  int exponent = 0;
-  const std::string_view exponentText = text.substr(e + 1);
-  const std::size_t skip = exponentText.front() == '+' ? 1 : 0;
-  std::from_chars(exponentText.data() + skip, exponentText.data() + exponentText.size(), exponent);
-  d.pointPos = exponent + 1;
+  // [-]d.dddddddddddddde±xx: 15 significant digits, correctly rounded.
+  constexpr int kSignificant = 15;
+  char text[32];
+  const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, kSignificant - 1).ptr;
+  const char* first = value < 0.0 ? text + 1 : text;
+  const char* exponent = first + kSignificant + 2;  // past the point and the "e"
+  Decimal d{value < 0.0, std::string(first, first + kSignificant + 1), 0};
+  d.digits.erase(1, 1);  // the point
+  std::from_chars(exponent + (*exponent == '+' ? 1 : 0), end, d.pointPos);
+  d.pointPos += 1;
   return Normalized(std::move(d));
 }
 
@@ -124,25 +92,16 @@ std::optional<std::int64_t> Decimal::ScaledInteger(std::int32_t decimals) const 
   if (IsZero()) return 0;
   const std::int64_t length = std::int64_t{pointPos} + decimals;
   if (length < static_cast<std::int64_t>(digits.size())) return std::nullopt;  // a fraction remains
-  if (length > 19) return std::nullopt;
+  if (length > 19) return std::nullopt;  // 19 digits stay below 10^19, so the sum below cannot wrap
   std::uint64_t magnitude = 0;
   for (std::int64_t i = 0; i < length; ++i) {
     const auto index = static_cast<std::size_t>(i);
-    const unsigned digit = index < digits.size() ? static_cast<unsigned>(digits[index] - '0') : 0U;
-    if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
-    magnitude = magnitude * 10 + digit;
+    magnitude = magnitude * 10 + (index < digits.size() ? static_cast<unsigned>(digits[index] - '0') : 0U);
   }
+  // The most negative value has one unit more magnitude than the most positive.
   constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-  if (negative) {
-    if (magnitude > kMax + 1) return std::nullopt;
-    return magnitude == kMax + 1 ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
-  }
-  if (magnitude > kMax) return std::nullopt;
-  return static_cast<std::int64_t>(magnitude);
-}
-
-char* PutMagnitudeDigits(char* at, std::uint64_t magnitude) {
-  return std::to_chars(at, at + kMaxMagnitudeDigits, magnitude).ptr;
+  if (magnitude > kMax + (negative ? 1 : 0)) return std::nullopt;
+  return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);  // modulo 2^64, as C++20 defines it
 }
 
 namespace detail {

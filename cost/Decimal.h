@@ -1,5 +1,5 @@
 #pragma once
-// Decimal digit strings: the exact digits of whole numbers and Money, the
+// Decimal digit strings: the exact digits of typed numbers, the
 // 15-significant-digit form of doubles, and rounding to a number of decimals
 // with halves away from zero. Formatting and kopeck rounding both work on them,
 // so that a figure is rounded once, on the digits a person would read.
@@ -11,8 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "cost/Money.h"
-
 namespace cost {
 
 // value = (negative ? -1 : 1) * 0.digits * 10^pointPos, e.g. digits "14470285",
@@ -22,8 +20,6 @@ struct Decimal {
   std::string digits;
   std::int32_t pointPos = 0;
 
-  static Decimal FromInteger(std::int64_t value);
-  static Decimal FromMoney(Money value);
   // The double's decimal form with 15 significant digits (nearest); nullopt for
   // NaN and infinities.
   static std::optional<Decimal> FromDouble15(double value);
@@ -45,11 +41,6 @@ struct Decimal {
 constexpr std::uint64_t Magnitude(std::int64_t value) {
   return value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
-
-// The decimal digits of a magnitude, written at `at`, which must have room
-// for kMaxMagnitudeDigits; returns the end of what it wrote.
-inline constexpr std::size_t kMaxMagnitudeDigits = 20;  // 2^64 - 1 has 20 digits
-char* PutMagnitudeDigits(char* at, std::uint64_t magnitude);
 
 namespace detail {
 // RoundedScaled15 through the 15-digit form.
@@ -85,13 +76,6 @@ inline bool TryRoundedScaled15(double value, std::int32_t decimals, std::int64_t
   const auto byDigits = detail::RoundedScaled15ByDigits(value, decimals);
   if (byDigits) result = *byDigits;
   return byDigits.has_value();
-}
-
-// The same, nullopt where TryRoundedScaled15 is false.
-inline std::optional<std::int64_t> RoundedScaled15(double value, std::int32_t decimals) {
-  std::int64_t result = 0;
-  if (!TryRoundedScaled15(value, decimals, result)) return std::nullopt;
-  return result;
 }
 
 }  // namespace cost

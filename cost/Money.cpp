@@ -1,17 +1,6 @@
 #include "cost/Money.h"
 
-#include <limits>
-
 namespace cost {
-
-std::optional<Money> Money::FromKopecks(std::int64_t kopecks) {
-  constexpr std::int64_t kRawPerKopeck = kScale / 100;
-  if (kopecks > std::numeric_limits<std::int64_t>::max() / kRawPerKopeck ||
-      kopecks < std::numeric_limits<std::int64_t>::min() / kRawPerKopeck) {
-    return std::nullopt;
-  }
-  return Money(kopecks * kRawPerKopeck);
-}
 
 double Money::ToDouble() const {
   // raw / 10000 is one correctly rounded division when raw is exact in a double.

@@ -2,7 +2,6 @@
 // Rouble amounts as a signed 64-bit count of 1/10000 rouble.
 
 #include <cstdint>
-#include <optional>
 
 namespace cost {
 
@@ -14,8 +13,6 @@ class Money {
   // Exact.
   static constexpr Money FromWhole(std::int32_t roubles) { return Money(std::int64_t{roubles} * kScale); }
   static constexpr Money FromRaw(std::int64_t tenThousandths) { return Money(tenThousandths); }
-  // Whole kopecks; nullopt outside the range of Money.
-  static std::optional<Money> FromKopecks(std::int64_t kopecks);
 
   constexpr std::int64_t raw() const { return raw_; }
   // The nearest double.

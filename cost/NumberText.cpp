@@ -8,7 +8,6 @@ namespace cost {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The blanks a typed or pasted number may be grouped with, as UTF-8.
 constexpr std::string_view kGroupingBlanks[] = {" ", "\t", "\xC2\xA0", "\xE2\x80\xAF"};
@@ -38,14 +37,12 @@ Result<Decimal, ReadError> ReadDecimal(std::string_view text) {
   const std::size_t comma = number.find(',');
   const std::string_view whole = number.substr(0, comma);
   const std::string_view fraction = comma == std::string_view::npos ? std::string_view{} : number.substr(comma + 1);
-  auto allDigits = [](std::string_view part) {
-    for (char c : part) {
-      if (!IsDigit(c)) return false;
-    }
-    return true;
-  };
+  constexpr std::string_view kDigits = "0123456789";
   if (whole.empty() && fraction.empty()) return Fail(ReadError::NotANumber);
-  if (!allDigits(whole) || !allDigits(fraction)) return Fail(ReadError::NotANumber);
+  if (whole.find_first_not_of(kDigits) != std::string_view::npos ||
+      fraction.find_first_not_of(kDigits) != std::string_view::npos) {
+    return Fail(ReadError::NotANumber);
+  }
   if (whole.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 2) ||
       fraction.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 2)) {
     return Fail(ReadError::OutOfRange);
@@ -103,12 +100,6 @@ Result<double, ReadError> ToReal(const Decimal& value) {
   }
   if (result.ec != std::errc{}) return Fail(ReadError::NotANumber);
   return real;
-}
-
-Result<Money, ReadError> ReadMoney(std::string_view text) {
-  const auto decimal = ReadDecimal(text);
-  if (!decimal) return Fail(decimal.error());
-  return ToMoney(*decimal);
 }
 
 Result<Money, ReadError> ToMoney(const Decimal& value) {

@@ -31,11 +31,10 @@ Result<Decimal, ReadError> ReadDecimal(std::string_view text);
 Result<std::int32_t, ReadError> ReadWholeNumber(std::string_view text);
 // The double nearest to the text's value.
 Result<double, ReadError> ReadReal(std::string_view text);
-// A Money amount: rounded to 0.0001, halves to even.
-Result<Money, ReadError> ReadMoney(std::string_view text);
 
-// The same conversions of a value already read, for a text that is read once
-// and used as more than one type.
+// The same conversion of a value already read, and the Money amount of one
+// (rounded to 0.0001, halves to even), for a text that is read once and used
+// as more than one type.
 Result<double, ReadError> ToReal(const Decimal& value);
 Result<Money, ReadError> ToMoney(const Decimal& value);
 

@@ -17,6 +17,7 @@
 #include "cost/Decimal.h"
 #include "cost/Money.h"
 #include "cost/NumberText.h"
+#include "cost/tests/Conversions.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/NumberOracle.h"
 #include "report/NumberPattern.h"
@@ -116,7 +117,7 @@ void CheckText(const std::string& text, Pattern pattern, const NumberParts& valu
   // Where the rounded amount fits Money, Money reads it exactly.
   const auto raw = fuzz::RoundedScaled(expected, 4, fuzz::Tie::ToEven);
   if (raw && *raw >= INT64_MIN && *raw <= INT64_MAX) {
-    const auto money = cost::ReadMoney(compact);
+    const auto money = cost::reference::ReadMoney(compact);
     FUZZ_CHECK(money && money->raw() == *raw, Quoted(compact) + " read as Money");
   }
 }
@@ -139,7 +140,7 @@ void CheckWhole(std::int64_t value, Pattern pattern) {
   const std::string text = report::FormatByPattern(value, pattern);
   CheckText(text, pattern, fuzz::PartsOfScaled(value, 0), "whole number " + std::to_string(value));
   CheckFastPaths(text, value, pattern);
-  const std::string viaDecimal = report::FormatByPattern(cost::Decimal::FromInteger(value), pattern);
+  const std::string viaDecimal = report::FormatByPattern(cost::reference::DecimalOf(value), pattern);
   FUZZ_CHECK(viaDecimal == text, "whole number " + std::to_string(value) + " as a Decimal gave " + Quoted(viaDecimal));
 }
 
@@ -147,7 +148,7 @@ void CheckMoney(cost::Money value, Pattern pattern) {
   const std::string text = report::FormatByPattern(value, pattern);
   CheckText(text, pattern, fuzz::PartsOfScaled(value.raw(), 4), "Money raw " + std::to_string(value.raw()));
   CheckFastPaths(text, value, pattern);
-  const std::string viaDecimal = report::FormatByPattern(cost::Decimal::FromMoney(value), pattern);
+  const std::string viaDecimal = report::FormatByPattern(cost::reference::DecimalOf(value), pattern);
   FUZZ_CHECK(viaDecimal == text, "Money raw " + std::to_string(value.raw()) + " as a Decimal gave " + Quoted(viaDecimal));
 }
 

@@ -21,6 +21,7 @@
 #include "cost/Decimal.h"
 #include "cost/Money.h"
 #include "cost/NumberText.h"
+#include "cost/tests/Conversions.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/NumberOracle.h"
 
@@ -89,7 +90,7 @@ void CheckReaders(std::string_view text) {
   const auto decimal = cost::ReadDecimal(text);
   const auto whole = cost::ReadWholeNumber(text);
   const auto real = cost::ReadReal(text);
-  const auto money = cost::ReadMoney(text);
+  const auto money = cost::reference::ReadMoney(text);
 
   if (!parts) {
     FUZZ_CHECK(!decimal && decimal.error() == ReadError::NotANumber, "ReadDecimal took " + Quoted(text));
@@ -152,7 +153,7 @@ void CheckReaders(std::string_view text) {
     std::string fraction = Int128Text(magnitude % 10000);
     fraction.insert(0, 4 - fraction.size(), '0');
     const std::string written = (raw < 0 ? "-" : "") + Int128Text(magnitude / 10000) + "," + fraction;
-    const auto back = cost::ReadMoney(written);
+    const auto back = cost::reference::ReadMoney(written);
     FUZZ_CHECK(back && *back == *money, "Money " + Int128Text(raw) + " written as " + written);
   } else {
     FUZZ_CHECK(!money && money.error() == ReadError::OutOfRange, "ReadMoney out of range " + Quoted(text));

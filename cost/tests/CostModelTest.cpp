@@ -7,6 +7,7 @@
 
 #include "cost/Imposition.h"
 #include "cost/tests/ReferenceCost.h"
+#include "cost/tests/ReferenceMoney.h"
 
 namespace cost {
 namespace {
@@ -125,9 +126,9 @@ TEST_P(DefaultOrderRows, MatchTheCostSheet) {
   const auto row = ComputeCostRow(order, *factors, GetParam().run, entry);
   ASSERT_TRUE(row.has_value());
   EXPECT_EQ(row->run, GetParam().run);
-  EXPECT_EQ(row->printingCost, *Money::FromKopecks(GetParam().printingKopecks));
-  EXPECT_EQ(row->paperCost, *Money::FromKopecks(GetParam().paperKopecks));
-  EXPECT_EQ(row->orderCost, *Money::FromKopecks(GetParam().printingKopecks + GetParam().paperKopecks));
+  EXPECT_EQ(row->printingCost, *reference::FromKopecks(GetParam().printingKopecks));
+  EXPECT_EQ(row->paperCost, *reference::FromKopecks(GetParam().paperKopecks));
+  EXPECT_EQ(row->orderCost, *reference::FromKopecks(GetParam().printingKopecks + GetParam().paperKopecks));
   EXPECT_DOUBLE_EQ(row->pricePerCopy, GetParam().pricePerCopy);
 }
 
@@ -154,9 +155,9 @@ TEST_P(PaperCost, WeightWithAllowanceAndPriceInTheirFixedOrder) {
   PriceListEntry entry;
   const auto row = ComputeCostRow(order, FactorsOf(order), GetParam().run, entry);
   ASSERT_TRUE(row.has_value());
-  EXPECT_EQ(row->paperCost, *Money::FromKopecks(GetParam().paperKopecks));
-  EXPECT_EQ(row->printingCost, *Money::FromKopecks(GetParam().printingKopecks));
-  EXPECT_EQ(row->orderCost, *Money::FromKopecks(GetParam().printingKopecks + GetParam().paperKopecks));
+  EXPECT_EQ(row->paperCost, *reference::FromKopecks(GetParam().paperKopecks));
+  EXPECT_EQ(row->printingCost, *reference::FromKopecks(GetParam().printingKopecks));
+  EXPECT_EQ(row->orderCost, *reference::FromKopecks(GetParam().printingKopecks + GetParam().paperKopecks));
   EXPECT_DOUBLE_EQ(row->pricePerCopy, GetParam().pricePerCopy);
 }
 
@@ -242,7 +243,7 @@ TEST(ComputeCostRow, TheLargestSensiblePaperOfTheLargestJobFits) {
   const auto row = ComputeCostRow(order, PaperFactors{10000.0, 1000.0, 10000.0}, 40000000, entry);
   ASSERT_TRUE(row.has_value());
   // 10 m × 0.578 m × 4e8 sheets × 1 kg/m² × 1.094 × 10 000 roubles/kg
-  EXPECT_EQ(row->paperCost, *Money::FromKopecks(std::int64_t{2529328000000000}));
+  EXPECT_EQ(row->paperCost, *reference::FromKopecks(std::int64_t{2529328000000000}));
 }
 
 TEST(ReadPaperFactors, ReadsCommaOrPointAndNamesTheBadField) {

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "cost/tests/Conversions.h"
+
 namespace cost {
 namespace {
 
@@ -39,15 +41,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecimalRounding,
                                            RoundCase{1e20, 0, "100000000000000000000,"}));
 
 TEST(Decimal, ExactSourcesKeepEveryDigit) {
-  EXPECT_EQ(Show(Decimal::FromMoney(Money::FromRaw(143702850)), 4), "14370,2850");
-  EXPECT_EQ(Show(Decimal::FromMoney(Money::FromRaw(143702850)).RoundedHalfAway(2), 2), "14370,29");
-  EXPECT_EQ(Show(Decimal::FromMoney(Money::FromRaw(-5)), 4), "-0,0005");
-  EXPECT_EQ(Show(Decimal::FromInteger(std::numeric_limits<std::int64_t>::min()), 0), "-9223372036854775808,");
-  EXPECT_TRUE(Decimal::FromInteger(0).IsZero());
+  EXPECT_EQ(Show(reference::DecimalOf(Money::FromRaw(143702850)), 4), "14370,2850");
+  EXPECT_EQ(Show(reference::DecimalOf(Money::FromRaw(143702850)).RoundedHalfAway(2), 2), "14370,29");
+  EXPECT_EQ(Show(reference::DecimalOf(Money::FromRaw(-5)), 4), "-0,0005");
+  EXPECT_EQ(Show(reference::DecimalOf(std::numeric_limits<std::int64_t>::min()), 0), "-9223372036854775808,");
+  EXPECT_TRUE(reference::DecimalOf(0).IsZero());
 }
 
 TEST(Decimal, HalfEvenLooksAtTheLastKeptDigit) {
-  const auto half = [](std::int64_t raw) { return Decimal::FromMoney(Money::FromRaw(raw)).RoundedHalfEven(0); };
+  const auto half = [](std::int64_t raw) { return reference::DecimalOf(Money::FromRaw(raw)).RoundedHalfEven(0); };
   EXPECT_EQ(half(15000).ScaledInteger(0), 2);
   EXPECT_EQ(half(25000).ScaledInteger(0), 2);
   EXPECT_EQ(half(25001).ScaledInteger(0), 3);
@@ -56,10 +58,10 @@ TEST(Decimal, HalfEvenLooksAtTheLastKeptDigit) {
 }
 
 TEST(Decimal, ScaledIntegerOnlyForWholeValuesThatFit) {
-  EXPECT_EQ(Decimal::FromMoney(Money::FromRaw(123456)).ScaledInteger(4), 123456);
-  EXPECT_EQ(Decimal::FromMoney(Money::FromRaw(123456)).ScaledInteger(2), std::nullopt);
+  EXPECT_EQ(reference::DecimalOf(Money::FromRaw(123456)).ScaledInteger(4), 123456);
+  EXPECT_EQ(reference::DecimalOf(Money::FromRaw(123456)).ScaledInteger(2), std::nullopt);
   EXPECT_EQ(Decimal::FromDouble15(1e19)->ScaledInteger(0), std::nullopt);
-  EXPECT_EQ(Decimal::FromInteger(std::numeric_limits<std::int64_t>::min()).ScaledInteger(0),
+  EXPECT_EQ(reference::DecimalOf(std::numeric_limits<std::int64_t>::min()).ScaledInteger(0),
             std::numeric_limits<std::int64_t>::min());
   EXPECT_FALSE(Decimal::FromDouble15(std::numeric_limits<double>::quiet_NaN()));
 }
@@ -98,11 +100,11 @@ TEST(RoundedScaled15, AgreesWithTheDigitsNextToHalvesAndElsewhere) {
   }
   for (double v : values) {
     for (std::int32_t decimals : {0, 2, 4}) {
-      EXPECT_EQ(RoundedScaled15(v, decimals), ThroughDigits(v, decimals)) << v << " at " << decimals;
+      EXPECT_EQ(reference::RoundedScaled15(v, decimals), ThroughDigits(v, decimals)) << v << " at " << decimals;
     }
   }
-  EXPECT_EQ(RoundedScaled15(std::numeric_limits<double>::quiet_NaN(), 2), std::nullopt);
-  EXPECT_EQ(RoundedScaled15(1e300, 2), std::nullopt);
+  EXPECT_EQ(reference::RoundedScaled15(std::numeric_limits<double>::quiet_NaN(), 2), std::nullopt);
+  EXPECT_EQ(reference::RoundedScaled15(1e300, 2), std::nullopt);
 }
 
 }  // namespace

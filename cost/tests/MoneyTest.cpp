@@ -41,15 +41,15 @@ TEST(Money, FromDoubleRefusesWhatDoesNotFit) {
   EXPECT_FALSE(reference::FromDouble(-std::numeric_limits<double>::infinity()));
   EXPECT_FALSE(reference::FromDouble(1e15));
   EXPECT_FALSE(reference::FromDouble(-1e300));
-  EXPECT_FALSE(Money::FromKopecks(std::numeric_limits<std::int64_t>::max() / 10));
+  EXPECT_FALSE(reference::FromKopecks(std::numeric_limits<std::int64_t>::max() / 10));
 }
 
 // The largest and smallest kopeck counts Money holds: 2^63 / 100, about.
 TEST(Money, FromKopecksTakesExactlyTheRangeOfMoney) {
-  EXPECT_EQ(Money::FromKopecks(92233720368547758)->raw(), 9223372036854775800);
-  EXPECT_FALSE(Money::FromKopecks(92233720368547759));
-  EXPECT_EQ(Money::FromKopecks(-92233720368547758)->raw(), -9223372036854775800);
-  EXPECT_FALSE(Money::FromKopecks(-92233720368547759));
+  EXPECT_EQ(reference::FromKopecks(92233720368547758)->raw(), 9223372036854775800);
+  EXPECT_FALSE(reference::FromKopecks(92233720368547759));
+  EXPECT_EQ(reference::FromKopecks(-92233720368547758)->raw(), -9223372036854775800);
+  EXPECT_FALSE(reference::FromKopecks(-92233720368547759));
 }
 
 TEST(Money, SumsAreExactAndOverflowIsReported) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "cost/tests/Conversions.h"
+
 namespace cost {
 namespace {
 
@@ -73,14 +75,14 @@ TEST(ReadsReals, NearestDoubleOfTheDecimalValue) {
 }
 
 TEST(ReadsMoney, ToFourPlacesHalvesToEven) {
-  EXPECT_EQ(ReadMoney("26,7")->raw(), 267000);
-  EXPECT_EQ(ReadMoney("0,00005")->raw(), 0);
-  EXPECT_EQ(ReadMoney("0,00015")->raw(), 2);
-  EXPECT_EQ(ReadMoney("0,000151")->raw(), 2);
-  EXPECT_EQ(ReadMoney("-1,23456")->raw(), -12346);
-  EXPECT_EQ(ReadMoney("922337203685477,5807")->raw(), 9223372036854775807);
-  EXPECT_EQ(ReadMoney("922337203685477,5808").error(), ReadError::OutOfRange);
-  EXPECT_EQ(ReadMoney("35.6").error(), ReadError::NotANumber);
+  EXPECT_EQ(reference::ReadMoney("26,7")->raw(), 267000);
+  EXPECT_EQ(reference::ReadMoney("0,00005")->raw(), 0);
+  EXPECT_EQ(reference::ReadMoney("0,00015")->raw(), 2);
+  EXPECT_EQ(reference::ReadMoney("0,000151")->raw(), 2);
+  EXPECT_EQ(reference::ReadMoney("-1,23456")->raw(), -12346);
+  EXPECT_EQ(reference::ReadMoney("922337203685477,5807")->raw(), 9223372036854775807);
+  EXPECT_EQ(reference::ReadMoney("922337203685477,5808").error(), ReadError::OutOfRange);
+  EXPECT_EQ(reference::ReadMoney("35.6").error(), ReadError::NotANumber);
 }
 
 struct BlanksCase {

@@ -5,6 +5,7 @@
 
 #include "cost/Decimal.h"
 #include "cost/PaperAllowance.h"
+#include "cost/tests/Conversions.h"
 #include "cost/tests/ReferenceMoney.h"
 
 namespace cost::reference {
@@ -42,7 +43,7 @@ Money RoundToKopecks(Money amount) {
 std::optional<Money> RoundToKopecks(double amount) {
   const auto kopecks = RoundedScaled15(amount, 2);
   if (!kopecks) return std::nullopt;
-  return Money::FromKopecks(*kopecks);
+  return FromKopecks(*kopecks);
 }
 
 Result<CostRow, CostError> CostRowOf(const OrderSpec& order, const PaperFactors& factors, std::int32_t run,

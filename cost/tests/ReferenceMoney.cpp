@@ -26,6 +26,12 @@ std::uint64_t RoundHalfEven(std::uint64_t q, std::uint64_t r, std::uint64_t d) {
 
 }  // namespace
 
+std::optional<Money> FromKopecks(std::int64_t kopecks) {
+  constexpr std::int64_t kRawPerKopeck = Money::kScale / 100;
+  if (kopecks > kMax / kRawPerKopeck || kopecks < kMin / kRawPerKopeck) return std::nullopt;
+  return Money::FromRaw(kopecks * kRawPerKopeck);
+}
+
 std::optional<Money> FromDouble(double value) {
   if (!std::isfinite(value)) return std::nullopt;
   if (value == 0.0) return Money();

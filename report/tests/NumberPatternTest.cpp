@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "cost/NumberText.h"
+#include "cost/tests/Conversions.h"
 #include "report/tests/ReferencePattern.h"
 
 namespace report {
@@ -130,10 +131,10 @@ TEST(FormatByPatternTest, WordWideDigitsAgreeWithTheDecimalDigits) {
                                    : static_cast<double>(small(random)) / 100.0 / static_cast<double>(1 + i);
     const cost::Money money = cost::Money::FromRaw(value);
     for (Pattern pattern : {Pattern::Whole, Pattern::Grouped2, Pattern::Plain2}) {
-      const std::string wholeText = testing::ReferencePatternText(cost::Decimal::FromInteger(value), pattern);
+      const std::string wholeText = testing::ReferencePatternText(cost::reference::DecimalOf(value), pattern);
       ASSERT_EQ(Appended(value, pattern), wholeText) << value;
       ASSERT_EQ(Put(value, pattern), wholeText) << value;
-      const std::string moneyText = testing::ReferencePatternText(cost::Decimal::FromMoney(money), pattern);
+      const std::string moneyText = testing::ReferencePatternText(cost::reference::DecimalOf(money), pattern);
       ASSERT_EQ(Appended(money, pattern), moneyText) << value;
       ASSERT_EQ(Put(money, pattern), moneyText) << value;
       const std::string realText = testing::ReferencePatternText(*cost::Decimal::FromDouble15(real), pattern);

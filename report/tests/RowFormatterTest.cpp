@@ -12,6 +12,7 @@
 
 #include "cost/Imposition.h"
 #include "cost/OrderCoster.h"
+#include "cost/tests/Conversions.h"
 #include "report/ReportWriter.h"
 #include "report/tests/ReferencePattern.h"
 #include "report/tests/TestFiles.h"
@@ -45,10 +46,10 @@ std::string ReferenceRow(const cost::CostRow& row) {
     return testing::ReferencePatternText(value, pattern);
   };
   const auto price = cost::Decimal::FromDouble15(row.pricePerCopy);
-  return RowOf({text(cost::Decimal::FromInteger(row.run), Pattern::Whole),
-                text(cost::Decimal::FromMoney(row.printingCost), Pattern::Grouped2),
-                text(cost::Decimal::FromMoney(row.paperCost), Pattern::Grouped2),
-                text(cost::Decimal::FromMoney(row.orderCost), Pattern::Grouped2),
+  return RowOf({text(cost::reference::DecimalOf(row.run), Pattern::Whole),
+                text(cost::reference::DecimalOf(row.printingCost), Pattern::Grouped2),
+                text(cost::reference::DecimalOf(row.paperCost), Pattern::Grouped2),
+                text(cost::reference::DecimalOf(row.orderCost), Pattern::Grouped2),
                 price ? text(*price, Pattern::Plain2) : std::string()});
 }
 
