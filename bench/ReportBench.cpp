@@ -5,9 +5,11 @@
 // In one run, for N rows (default 1 000 000: runs 10 000 up in steps of 1,
 // the window's other start values):
 //
-// 1. CPU per row, in memory, best of K: costing (the plain ComputeCostRow and
-//    the per-order OrderCoster), formatting (WriteCostRow and PutCostRow), the
-//    two fast steps together, and a plain copy of the same bytes.
+// 1. CPU per row, in memory, best of K: costing (one row at a time through
+//    ComputeCostRow, which makes a coster for the row, and the per-order
+//    OrderCoster 64 rows at a time), formatting (appended to a string by
+//    WriteCostRow, and put straight into a buffer by PutCostRow), the two
+//    fast steps together, and a plain copy of the same bytes.
 // 2. For FOLDER (default: a temporary folder beside this program, on the disk
 //    of the build) and for a folder on tmpfs (default /dev/shm): the sheet
 //    through the Calculate command, against a plain write of the same bytes
