@@ -18,18 +18,21 @@ CostProblem ProblemOf(ReadError error, std::string_view text) {
   return ReadsWithoutBlanks(text) ? CostProblem::BlanksInNumber : CostProblem::NotANumber;
 }
 
-}  // namespace
-
-Result<std::int32_t, CostError> ReadWholeField(std::string_view text, OrderField field) {
-  const auto value = ReadWholeNumber(text);
+// A reading of `text`, its refusal naming `field`.
+template <typename T>
+Result<T, CostError> AsField(const Result<T, ReadError>& value, std::string_view text, OrderField field) {
   if (!value) return Fail(CostError{field, ProblemOf(value.error(), text)});
   return *value;
 }
 
+}  // namespace
+
+Result<std::int32_t, CostError> ReadWholeField(std::string_view text, OrderField field) {
+  return AsField(ReadWholeNumber(text), text, field);
+}
+
 Result<double, CostError> ReadRealField(std::string_view text, OrderField field) {
-  const auto value = ReadReal(text);
-  if (!value) return Fail(CostError{field, ProblemOf(value.error(), text)});
-  return *value;
+  return AsField(ReadReal(text), text, field);
 }
 
 Result<RunSequence, CostError> RunSequence::Create(std::int32_t runFrom, std::int32_t runTo, std::int32_t runStep) {
@@ -52,14 +55,11 @@ Result<RunSequence, CostError> RunSequence::Create(std::int32_t runFrom, std::in
 
 Result<double, CostError> ReadPricePerKg(std::string_view text) {
   const std::string comma = ToDecimalComma(text);
-  const auto decimal = ReadDecimal(comma);
-  if (!decimal) return Fail(CostError{OrderField::PricePerKg, ProblemOf(decimal.error(), comma)});
-  if (const auto amount = ToMoney(*decimal); !amount) {
-    return Fail(CostError{OrderField::PricePerKg, ProblemOf(amount.error(), comma)});
-  }
-  const auto real = ToReal(*decimal);  // within the range of Money, so within a double's
-  if (!real) return Fail(CostError{OrderField::PricePerKg, ProblemOf(real.error(), comma)});
-  return *real;
+  const auto decimal = AsField(ReadDecimal(comma), comma, OrderField::PricePerKg);
+  if (!decimal) return Fail(decimal.error());
+  const auto amount = AsField(ToMoney(*decimal), comma, OrderField::PricePerKg);
+  if (!amount) return Fail(amount.error());
+  return AsField(ToReal(*decimal), comma, OrderField::PricePerKg);  // within the range of Money, so of a double
 }
 
 Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& order, double pricePerKg) {

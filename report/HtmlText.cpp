@@ -26,12 +26,12 @@ const MarkupReference* FindMarkup(char c) {
   return nullptr;
 }
 
-bool IsAsciiControl(unsigned char byte) { return (byte < 0x20 && byte != '\t') || byte == 0x7F; }
-
-// U+0080 to U+009F, which UTF-8 writes as C2 80 to C2 9F.
-bool IsC1Control(std::string_view text, std::size_t at) {
-  return static_cast<unsigned char>(text[at]) == 0xC2 && at + 1 < text.size() &&
-         static_cast<unsigned char>(text[at + 1]) >= 0x80 && static_cast<unsigned char>(text[at + 1]) <= 0x9F;
+// The length of the control character at `at`: C0 but tab, DEL, or C1
+// (U+0080 to U+009F, which UTF-8 writes as C2 80 to C2 9F); 0 for none.
+std::size_t ControlLength(std::string_view text, std::size_t at) {
+  const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if ((byte(at) < 0x20 && byte(at) != '\t') || byte(at) == 0x7F) return 1;
+  return byte(at) == 0xC2 && at + 1 < text.size() && byte(at + 1) >= 0x80 && byte(at + 1) <= 0x9F ? 2 : 0;
 }
 
 }  // namespace
@@ -45,21 +45,14 @@ void AppendHtmlText(std::string& out, std::string_view utf8) {
   };
   std::size_t i = 0;
   while (i < utf8.size()) {
-    std::string_view replacement;
-    std::size_t length = 1;
-    if (const MarkupReference* markup = FindMarkup(utf8[i])) {
-      replacement = markup->reference;
-    } else if (IsAsciiControl(static_cast<unsigned char>(utf8[i]))) {
-      replacement = kReplacementReference;
-    } else if (IsC1Control(utf8, i)) {
-      replacement = kReplacementReference;
-      length = 2;
-    } else {
+    const MarkupReference* markup = FindMarkup(utf8[i]);
+    const std::size_t length = markup != nullptr ? 1 : ControlLength(utf8, i);
+    if (length == 0) {
       ++i;
       continue;
     }
     flushPlain(i);
-    out += replacement;
+    out += markup != nullptr ? markup->reference : kReplacementReference;
     i += length;
     plainFrom = i;
   }

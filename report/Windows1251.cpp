@@ -44,62 +44,45 @@ void AppendCodePoint(std::string& out, char32_t cp) {
   out += ';';
 }
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+// The well-formed sequences by lead byte: their length and the range their
+// second byte must lie in, which rules out overlong forms, surrogates and
+// values above U+10FFFF.
+struct LeadBytes {
+  unsigned char first, last;
+  std::size_t length;
+  unsigned char low, high;
+};
+constexpr LeadBytes kLeadBytes[] = {
+    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+};
+
+// The character at `at`, `taken` bytes long; kReplacement for a maximal
+// ill-formed part.
+char32_t DecodeAt(std::string_view utf8, std::size_t at, std::size_t& taken) {
+  const auto lead = static_cast<unsigned char>(utf8[at]);
+  taken = 1;
+  if (lead < 0x80) return lead;
+  for (const LeadBytes& kind : kLeadBytes) {
+    if (lead < kind.first || lead > kind.last) continue;
+    char32_t cp = lead & (0x7F >> kind.length);  // the lead's payload bits
+    for (; taken < kind.length; ++taken) {
+      if (at + taken >= utf8.size()) return kReplacement;
+      const auto byte = static_cast<unsigned char>(utf8[at + taken]);
+      const bool fits = taken == 1 ? (byte >= kind.low && byte <= kind.high) : (byte & 0xC0) == 0x80;
+      if (!fits) return kReplacement;
+      cp = (cp << 6) | (byte & 0x3F);
+    }
+    return cp;
+  }
+  return kReplacement;
+}
 
 }  // namespace
 
 void AppendWindows1251(std::string& out, std::string_view utf8) {
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      out += static_cast<char>(lead);
-      ++i;
-      continue;
-    }
-    // Sequence length and the range the second byte must lie in, which rules
-    // out overlong forms, surrogates and values above U+10FFFF.
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    char32_t cp = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      cp = lead & 0x0F;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      cp = lead & 0x07;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      AppendCodePoint(out, kReplacement);
-      ++i;
-      continue;
-    }
-    std::size_t taken = 1;
-    bool wellFormed = true;
-    while (taken < length) {
-      if (i + taken >= utf8.size()) {
-        wellFormed = false;
-        break;
-      }
-      const auto byte = static_cast<unsigned char>(utf8[i + taken]);
-      const bool fits = taken == 1 ? (byte >= low && byte <= high) : IsContinuation(byte);
-      if (!fits) {
-        wellFormed = false;
-        break;
-      }
-      cp = (cp << 6) | (byte & 0x3F);
-      ++taken;
-    }
-    AppendCodePoint(out, wellFormed ? cp : kReplacement);
-    i += taken;
-  }
+  for (std::size_t i = 0, taken = 0; i < utf8.size(); i += taken) AppendCodePoint(out, DecodeAt(utf8, i, taken));
 }
 
 std::string ToWindows1251(std::string_view utf8) {
