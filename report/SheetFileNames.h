@@ -11,6 +11,8 @@
 namespace report {
 
 inline constexpr std::size_t kRandomLength = 12;
+// Random names clash rarely; a name is given up after this many clashes.
+inline constexpr int kNameAttempts = 100;
 
 // ".NAME.": how both patterns begin.
 std::string SaveNamePrefix(std::string_view fileName);
@@ -20,5 +22,16 @@ std::string HandedSheetName(std::string_view fileName);
 bool IsSaveLeftoverName(std::string_view name, std::string_view fileName);
 // The folder joined with a name by the platform's separator.
 std::string JoinPath(const std::string& folder, std::string_view name);
+
+// Offers `take` names made by `makeName` until it answers anything but
+// `clash` (it took the name, or failed otherwise) and returns that answer;
+// `clash` once kNameAttempts names clashed.
+template <class Error, class Take>
+Error TakeNewName(std::string (*makeName)(std::string_view), std::string_view fileName, Error clash, Take take) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    if (const Error error = take(makeName(fileName)); error != clash) return error;
+  }
+  return clash;
+}
 
 }  // namespace report

@@ -37,8 +37,6 @@ namespace report {
 namespace {
 
 constexpr off_t kLockOffset = off_t{1} << 62;
-// Random names clash rarely; a name is given up after this many clashes.
-constexpr int kNameAttempts = 100;
 // Copies of the sheet for a file system without hard links go in pieces of
 // this size.
 constexpr std::size_t kCopyBytes = 1 << 20;
@@ -50,13 +48,11 @@ constexpr off_t kWriteBackBytes = 4 * 1024 * 1024;
 // is that deep.
 constexpr int kMaxFolderDepth = 4096;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-#if defined(O_PATH)
 constexpr int kParentFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;  // no read permission needed
-#else
-constexpr int kParentFlags = kFolderFlags;
-#endif
+// A write that took no byte, told apart from the system's errors.
+constexpr int kNothingWritten = -1;
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) { return error == kNothingWritten ? "nothing written" : std::strerror(error); }
 
 struct ErrorCause {
   int error;
@@ -119,15 +115,12 @@ bool IsClosed(int dirFd, const std::vector<FolderId>& closed) {
     }
     const int up = isClosed ? -1 : openat(fd, "..", kParentFlags);
     close(fd);
-    if (up < 0 || fstat(up, &above) != 0) {
-      if (up >= 0) close(up);
-      return true;
-    }
+    fd = up;
+    if (up < 0 || fstat(up, &above) != 0) break;
     if (SameFile(above, here)) {  // the root: its ".." is itself
       close(up);
       return false;
     }
-    fd = up;
   }
   if (fd >= 0) close(fd);
   return true;
@@ -158,10 +151,9 @@ int OpenFolder(const std::filesystem::path& folder, const std::vector<FolderId>&
     errno = EACCES;
     return -1;
   }
-  int made = -1;
-  if (mkdirat(parentFd, name.c_str(), 0777) == 0 || errno == EEXIST) {
-    made = openat(parentFd, name.c_str(), kFolderFlags | O_NOFOLLOW);
-  }
+  const int made = mkdirat(parentFd, name.c_str(), 0777) == 0 || errno == EEXIST
+                       ? openat(parentFd, name.c_str(), kFolderFlags | O_NOFOLLOW)
+                       : -1;
   const int error = errno;
   close(parentFd);
   errno = error;
@@ -205,12 +197,14 @@ bool IsRegularEntry(int dirFd, const std::string& name, struct stat& seen) {
 }
 
 // Opens the regular file seen as `seen` under `name` for reading; -1 when the
-// name now holds anything else.
-int OpenSeenFile(int dirFd, const std::string& name, const struct stat& seen) {
+// name now holds anything else, or with `onlyName` when the file has another.
+int OpenSeenFile(int dirFd, const std::string& name, const struct stat& seen, bool onlyName = false) {
   const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && SameFile(info, seen)) return fd;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && SameFile(info, seen) && (!onlyName || info.st_nlink == 1)) {
+    return fd;
+  }
   close(fd);
   return -1;
 }
@@ -236,10 +230,9 @@ void RemoveIfAbandoned(int dirFd, const std::string& name) {
 
 void RemoveAbandoned(int dirFd, std::string_view fileName) {
   const int scanFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (scanFd < 0) return;
-  DIR* dir = fdopendir(scanFd);
+  DIR* dir = scanFd < 0 ? nullptr : fdopendir(scanFd);
   if (dir == nullptr) {
-    close(scanFd);
+    if (scanFd >= 0) close(scanFd);
     return;
   }
   std::vector<std::string> names;
@@ -252,98 +245,76 @@ void RemoveAbandoned(int dirFd, std::string_view fileName) {
 
 // A new named file in the folder, created exclusively, locked and still
 // linked under its name: a remover that saw the name before the lock was
-// taken may have unlinked it, and then another name is tried.
+// taken may have unlinked it, and then another name is tried. Else fd -1.
 struct NamedFile {
   int fd = -1;
   std::string name;
   int error = 0;
 };
 
-template <class MakeName>
-NamedFile CreateNamed(int dirFd, MakeName makeName) {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string name = makeName();
+NamedFile CreateNamed(int dirFd, std::string_view fileName, std::string (*makeName)(std::string_view)) {
+  NamedFile file;
+  file.error = TakeNewName(makeName, fileName, EEXIST, [&](std::string name) {
     const int fd = openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return NamedFile{-1, {}, errno};
+    if (fd < 0) return errno;
+    if (TryLock(fd, F_WRLCK) != Lock::Held && NameIsFile(dirFd, name, fd)) {
+      file = NamedFile{fd, std::move(name), 0};
+      return 0;
     }
-    if (TryLock(fd, F_WRLCK) != Lock::Held && NameIsFile(dirFd, name, fd)) return NamedFile{fd, std::move(name), 0};
     if (NameIsFile(dirFd, name, fd)) unlinkat(dirFd, name.c_str(), 0);
     close(fd);
-  }
-  return NamedFile{-1, {}, EEXIST};
+    return EEXIST;
+  });
+  return file;
 }
 
-// Gives the unnamed file `fd` the name `name`; false with errno set.
-bool LinkUnnamed(int fd, int dirFd, const std::string& name) {
+// Gives the unnamed file `fd` the name `name`: 0, else the error.
+int LinkUnnamed(int fd, int dirFd, const std::string& name) {
   const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
-  if (linkat(AT_FDCWD, procPath.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno != ENOENT) return false;
+  if (linkat(AT_FDCWD, procPath.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
   // No /proc: the direct form, which needs the privilege to link by descriptor.
-  return linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH) == 0;
-}
-
-template <class Link>
-bool LinkUnderNewName(Link link, std::string_view fileName, std::string (*makeName)(std::string_view),
-                      std::string& name) {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    name = makeName(fileName);
-    if (link(name)) return true;
-    if (errno != EEXIST) return false;
-  }
-  errno = EEXIST;
-  return false;
+  if (errno == ENOENT && linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  return errno;
 }
 
 // Starts the disk on the whole pieces of kWriteBackBytes that the bytes from
 // `offset` to `end` completed; a hint only, so its failure does not matter.
 void StartWriteBack(int fd, off_t offset, off_t end) {
-#if defined(__linux__)
-  if (end / kWriteBackBytes != offset / kWriteBackBytes) {
-    const off_t start = (offset / kWriteBackBytes) * kWriteBackBytes;
-    sync_file_range(fd, start, end - start, SYNC_FILE_RANGE_WRITE);
-  }
-#else
-  (void)fd;
-  (void)offset;
-  (void)end;
-#endif
+  if (end / kWriteBackBytes == offset / kWriteBackBytes) return;
+  const off_t start = (offset / kWriteBackBytes) * kWriteBackBytes;
+  sync_file_range(fd, start, end - start, SYNC_FILE_RANGE_WRITE);
 }
 
 // The sheet that `name` holds now, open, when the rename over it will free
 // it: a regular file with no other name. -1 otherwise.
 int OpenReplaced(int dirFd, const std::string& name) {
   struct stat seen {};
-  if (!IsRegularEntry(dirFd, name, seen) || seen.st_nlink != 1) return -1;
-  const int fd = OpenSeenFile(dirFd, name, seen);
-  struct stat info {};
-  if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_nlink != 1)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  return IsRegularEntry(dirFd, name, seen) && seen.st_nlink == 1 ? OpenSeenFile(dirFd, name, seen, true) : -1;
 }
 
 bool HardLinksUnsupported(int error) {
   return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS;
 }
 
-// Copies the whole of `from` into `to`; false with errno set.
-bool CopyFile(int from, int to) {
+// Writes the whole of `bytes`: 0, else the error or kNothingWritten.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return put < 0 ? errno : kNothingWritten;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return 0;
+}
+
+// Copies the whole of `from` into `to`: 0, else as WriteAll.
+int CopyFile(int from, int to) {
   std::vector<char> buffer(kCopyBytes);
-  off_t offset = 0;
-  for (;;) {
+  for (off_t offset = 0;;) {
     const ssize_t got = pread(from, buffer.data(), buffer.size(), offset);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
-      done += put;
-    }
+    if (got <= 0) return got < 0 ? errno : 0;
+    if (const int error = WriteAll(to, {buffer.data(), static_cast<std::size_t>(got)}); error != 0) return error;
     offset += got;
   }
 }
@@ -358,7 +329,7 @@ struct SheetFile::State {
   int dirFd = -1;
   int fd = -1;
   off_t written = 0;
-  std::string temporaryName;  // empty while the new sheet has no name
+  std::string temporaryName{};  // empty while the new sheet has no name
 
   ~State() {
     if (fd >= 0) {
@@ -392,11 +363,7 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const
                                                          std::string_view fileName,
                                                          const std::vector<ClosedFolder>& closed,
                                                          MissingFolder missing) {
-  auto state = std::make_unique<State>();
-  state->disk = &disk;
-  state->folder = folder;
-  state->fileName = std::string(fileName);
-  state->target = JoinPath(folder, fileName);
+  auto state = std::unique_ptr<State>(new State{&disk, folder, std::string(fileName), JoinPath(folder, fileName)});
   const std::vector<FolderId> closedIds = FolderIds(closed);
   bool inClosed = false;
   state->dirFd = folder.empty() ? -1 : OpenFolder(FolderName(folder), closedIds, missing, inClosed);
@@ -423,7 +390,7 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const
   if (state->fd >= 0) {
     TryLock(state->fd, F_WRLCK);  // covers the names it gets at the commit
   } else {
-    NamedFile named = CreateNamed(state->dirFd, [&] { return TemporarySheetName(fileName); });
+    NamedFile named = CreateNamed(state->dirFd, fileName, TemporarySheetName);
     if (named.fd < 0) return cost::Fail(state->Error(SheetFileProblem::CannotCreate, named.error));
     state->fd = named.fd;
     state->temporaryName = std::move(named.name);
@@ -433,17 +400,8 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const
 }
 
 cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view bytes) {
-  const char* at = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = write(state_->fd, at, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written < 0) return cost::Fail(state_->Error(SheetFileProblem::WriteFailed, errno));
-      return cost::Fail(state_->Error(SheetFileProblem::WriteFailed, "nothing written"));
-    }
-    at += written;
-    left -= static_cast<std::size_t>(written);
+  if (const int error = WriteAll(state_->fd, bytes); error != 0) {
+    return cost::Fail(state_->Error(SheetFileProblem::WriteFailed, error));
   }
   const off_t end = state_->written + static_cast<off_t>(bytes.size());
   StartWriteBack(state_->fd, state_->written, end);
@@ -469,30 +427,27 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   if (fdatasync(state->fd) != 0) return fail(SheetFileProblem::SyncFailed, errno);
 
   if (state->temporaryName.empty()) {
-    std::string name;
-    const bool linked = LinkUnderNewName([&](const std::string& n) { return LinkUnnamed(state->fd, state->dirFd, n); },
-                                         state->fileName, TemporarySheetName, name);
-    if (!linked) return fail(SheetFileProblem::ReplaceFailed, errno);
-    state->temporaryName = std::move(name);
+    const int error = TakeNewName(TemporarySheetName, state->fileName, EEXIST, [&](std::string name) {
+      const int linkError = LinkUnnamed(state->fd, state->dirFd, name);
+      if (linkError == 0) state->temporaryName = std::move(name);
+      return linkError;
+    });
+    if (error != 0) return fail(SheetFileProblem::ReplaceFailed, error);
   }
 
   // The name handed to the browser: a second link of the new sheet, or where
   // the file system has no hard links, a copy of it.
   std::string handedName;
-  int handedLock = -1;
-  const bool linked = LinkUnderNewName(
-      [&](const std::string& n) {
-        return linkat(state->dirFd, state->temporaryName.c_str(), state->dirFd, n.c_str(), 0) == 0;
-      },
-      state->fileName, HandedSheetName, handedName);
-  if (linked) {
-    handedLock = state->fd;
-  } else {
-    if (!HardLinksUnsupported(errno)) return fail(SheetFileProblem::ReplaceFailed, errno);
-    NamedFile copy = CreateNamed(state->dirFd, [&] { return HandedSheetName(state->fileName); });
+  const int linkError = TakeNewName(HandedSheetName, state->fileName, EEXIST, [&](std::string name) {
+    handedName = std::move(name);
+    return linkat(state->dirFd, state->temporaryName.c_str(), state->dirFd, handedName.c_str(), 0) == 0 ? 0 : errno;
+  });
+  int handedLock = state->fd;
+  if (linkError != 0) {
+    if (!HardLinksUnsupported(linkError)) return fail(SheetFileProblem::ReplaceFailed, linkError);
+    NamedFile copy = CreateNamed(state->dirFd, state->fileName, HandedSheetName);
     if (copy.fd < 0) return fail(SheetFileProblem::CannotCreate, copy.error);
-    if (!CopyFile(state->fd, copy.fd)) {
-      const int error = errno;
+    if (const int error = CopyFile(state->fd, copy.fd); error != 0) {
       unlinkat(state->dirFd, copy.name.c_str(), 0);
       close(copy.fd);
       return fail(SheetFileProblem::WriteFailed, error);
@@ -500,36 +455,27 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
     handedName = std::move(copy.name);
     handedLock = copy.fd;
   }
-  const auto dropHanded = [&] {
+  const auto dropHanded = [&](SheetFileProblem problem, int error) {
     unlinkat(state->dirFd, handedName.c_str(), 0);
     if (handedLock != state->fd) close(handedLock);
+    return fail(problem, error);
   };
 
   // Held open over the rename, the earlier sheet's blocks are freed when it
   // is closed, on the disk thread, not inside the rename.
   const int replaced = OpenReplaced(state->dirFd, state->fileName);
-  const int renamed = renameat(state->dirFd, state->temporaryName.c_str(), state->dirFd, state->fileName.c_str());
+  const bool renamed = renameat(state->dirFd, state->temporaryName.c_str(), state->dirFd, state->fileName.c_str()) == 0;
   const int renameError = errno;
-  if (replaced >= 0) {
-    if (renamed == 0) {
-      state->disk->Post([replaced] { close(replaced); });
-    } else {
-      close(replaced);
-    }
-  }
-  if (renamed != 0) {
-    const int error = renameError;
-    dropHanded();
-    return fail(error == EISDIR ? SheetFileProblem::NameIsFolder : SheetFileProblem::ReplaceFailed, error);
+  if (replaced >= 0 && renamed) state->disk->Post([replaced] { close(replaced); });
+  if (replaced >= 0 && !renamed) close(replaced);
+  if (!renamed) {
+    return dropHanded(renameError == EISDIR ? SheetFileProblem::NameIsFolder : SheetFileProblem::ReplaceFailed,
+                      renameError);
   }
   state->temporaryName.clear();
   // Some file systems cannot sync a folder and say so with EINVAL; their
   // entries are as safe as they get.
-  if (fsync(state->dirFd) != 0 && errno != EINVAL) {
-    const int error = errno;
-    dropHanded();
-    return fail(SheetFileProblem::SyncFailed, error);
-  }
+  if (fsync(state->dirFd) != 0 && errno != EINVAL) return dropHanded(SheetFileProblem::SyncFailed, errno);
 
   std::string folderNow = FolderNow(state->dirFd, state->folder, handedName, handedLock);
   if (handedLock == state->fd) state->fd = -1;  // the handed sheet keeps the lock
