@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <ranges>
 #include <utility>
 
 #include "cost/Imposition.h"
@@ -87,15 +88,10 @@ std::optional<std::int32_t> LargestRunUpTo(const cost::RunSequence& runs, std::i
   const std::int64_t count = runs.size();
   const bool ascending = count < 2 || runs[1] > runs[0];
   const auto smallest = [&](std::int64_t k) { return ascending ? runs[k] : runs[count - 1 - k]; };
-  std::int64_t low = 0, high = count;  // the runs [0, low) are within the bound, [high, count) above it
-  while (low < high) {
-    const std::int64_t middle = low + (high - low) / 2;
-    if (key(smallest(middle)) <= bound) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
+  // The number of runs within the bound, the smallest first.
+  const auto indices = std::views::iota(std::int64_t{0}, count);
+  const auto within = [&](std::int64_t k) { return key(smallest(k)) <= bound; };
+  const std::int64_t low = std::ranges::partition_point(indices, within) - indices.begin();
   if (low == 0) return std::nullopt;
   return smallest(low - 1);
 }
@@ -181,17 +177,10 @@ cost::Result<cost::RunSequence, CalcError> RunsOf(const TypedNumbers& numbers, c
 // The order as far as the texts and the run numbers give it; rolls and page
 // coefficient are read later, after the price list has the format.
 cost::OrderSpec SpecOf(const TypedNumbers& numbers, const OrderTexts& texts) {
-  cost::OrderSpec orderSpec;
-  orderSpec.runFrom = numbers.runFrom;
-  orderSpec.runTo = numbers.runTo;
-  orderSpec.runStep = numbers.runStep;
-  orderSpec.formatText = texts.formatText;
-  orderSpec.pagesText = texts.pagesText;
-  orderSpec.rollWidthText = texts.rollWidthText;
-  orderSpec.paperKindText = texts.paperKindText;
-  orderSpec.densityText = texts.densityText;
-  orderSpec.pricePerKgText = texts.pricePerKgText;
-  return orderSpec;
+  return {.runFrom = numbers.runFrom, .runTo = numbers.runTo, .runStep = numbers.runStep,
+          .formatText = texts.formatText, .pagesText = texts.pagesText, .rollWidthText = texts.rollWidthText,
+          .paperKindText = texts.paperKindText, .densityText = texts.densityText,
+          .pricePerKgText = texts.pricePerKgText};
 }
 
 // What the steps after the run sequence read besides the order.
@@ -206,11 +195,9 @@ std::int32_t LastRun(const CheckedOrder& order) { return order.runs[order.runs.s
 
 // Both ends of the sequence have a price per copy and a run band.
 std::optional<CalcError> CheckRunsPriced(CheckedOrder& order, const TypedOrder&) {
-  if (auto problem = UnpricedRun(FirstRun(order))) {
-    return Refuse(Field::RunFrom, *problem, std::to_string(FirstRun(order)));
-  }
-  if (auto problem = UnpricedRun(LastRun(order))) {
-    return Refuse(Field::RunTo, *problem, std::to_string(LastRun(order)));
+  const std::pair<Field, std::int32_t> ends[] = {{Field::RunFrom, FirstRun(order)}, {Field::RunTo, LastRun(order)}};
+  for (const auto& [field, run] : ends) {
+    if (auto problem = UnpricedRun(run)) return Refuse(field, *problem, std::to_string(run));
   }
   return std::nullopt;
 }
