@@ -43,13 +43,15 @@ bool IsFolderUnder(std::string_view folder, std::string_view top) {
   return true;
 }
 
-bool IsSystemFolder(std::string_view folder) {
-  for (const ClosedFolder& system : SystemFolders()) {
+bool IsInClosedFolder(std::string_view folder, const std::vector<ClosedFolder>& closed) {
+  for (const ClosedFolder& top : closed) {
     // A folder closed without its subfolders is only itself.
-    if (IsFolderUnder(folder, system.path) && (system.withSubfolders || IsFolderUnder(system.path, folder))) return true;
+    if (IsFolderUnder(folder, top.path) && (top.withSubfolders || IsFolderUnder(top.path, folder))) return true;
   }
   return false;
 }
+
+bool IsSystemFolder(std::string_view folder) { return IsInClosedFolder(folder, SystemFolders()); }
 
 ReportFolders ReportFoldersFor(const std::string& programFolder, const std::string& userDataFolder) {
   ReportFolders folders;

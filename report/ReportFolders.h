@@ -23,8 +23,10 @@ std::vector<ClosedFolder> SystemFolders();
 // case, and either separator may be used.
 bool IsFolderUnder(std::string_view folder, std::string_view top);
 
-// True for a folder that is one of SystemFolders() or lies under one that
-// holds its subfolders, judged by its name.
+// True for a folder that is one of `closed` or lies under one that holds its
+// subfolders, judged by its name.
+bool IsInClosedFolder(std::string_view folder, const std::vector<ClosedFolder>& closed);
+// The same for SystemFolders().
 bool IsSystemFolder(std::string_view folder);
 
 // The program's folder unless its name is a system folder's, then the

@@ -51,7 +51,6 @@ namespace {
 // A save's named files younger than this are left alone: a writer between
 // closing its temporary and renaming it, or a browser still reading.
 constexpr std::uint64_t kAbandonedAge100ns = 10ull * 60 * 10'000'000;  // ten minutes
-constexpr int kNameAttempts = 100;
 // WriteFile takes at most this many bytes a call.
 constexpr std::size_t kWriteBytes = 1u << 30;
 
@@ -76,9 +75,8 @@ std::string Utf8(const wchar_t* wide, int length) {
 
 std::string Reason(DWORD error) {
   wchar_t* text = nullptr;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                     error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  const DWORD length = FormatMessageW(flags, nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string reason = length > 0 ? Utf8(text, static_cast<int>(length)) : "error " + std::to_string(error);
   if (text != nullptr) LocalFree(text);
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) reason.pop_back();
@@ -123,13 +121,6 @@ std::string FinalName(HANDLE folder) {
   return Utf8(name.c_str(), static_cast<int>(name.size()));
 }
 
-bool IsClosedName(const std::string& folder, const std::vector<ClosedFolder>& closed) {
-  for (const ClosedFolder& top : closed) {
-    if (IsFolderUnder(folder, top.path) && (top.withSubfolders || IsFolderUnder(top.path, folder))) return true;
-  }
-  return false;
-}
-
 // The folder itself, never what a link in its place points to. Held without
 // delete sharing, it can't be moved or removed while the save works in it.
 HANDLE OpenFolder(const std::wstring& folder, DWORD flags) {
@@ -148,14 +139,25 @@ bool MakeFolder(const std::wstring& folder, const std::vector<ClosedFolder>& clo
   }
   const HANDLE parent = OpenFolder(there.wstring(), 0);
   if (parent == INVALID_HANDLE_VALUE) return false;
-  inClosed = IsClosedName(FinalName(parent), closed);
+  inClosed = IsInClosedFolder(FinalName(parent), closed);
   CloseHandle(parent);
   if (inClosed) return false;
   std::filesystem::create_directories(std::filesystem::path(folder), error);
   return !error;
 }
 
-bool NameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+constexpr DWORD kNameTaken = ERROR_FILE_EXISTS;
+
+// The error of the create that just failed; a name that is taken, either way
+// it is said, as kNameTaken.
+DWORD CreateError() {
+  const DWORD error = GetLastError();
+  return error == ERROR_ALREADY_EXISTS ? kNameTaken : error;
+}
+
+bool IsFolder(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 // True when the entry at `path`, seen without following it, is a reparse
 // point standing for another name (a symbolic link, a junction). An entry
@@ -171,13 +173,6 @@ bool IsLinkEntry(const std::wstring& path) {
 
 std::uint64_t Ticks(FILETIME time) {
   return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
-}
-
-// Every name either pattern can give; IsSaveLeftoverName then picks them.
-std::string LeftoverPattern(std::string_view fileName) {
-  std::string pattern = SaveNamePrefix(fileName);
-  pattern += '*';
-  return pattern;
 }
 
 // A hold's name has the temporaries' suffix.
@@ -205,7 +200,8 @@ HANDLE OpenHold(const std::wstring& path) {
 }
 
 void RemoveAbandoned(const std::string& folder, std::string_view fileName) {
-  const std::wstring pattern = Wide(JoinPath(folder, LeftoverPattern(fileName)));
+  // Every name either pattern can give; IsSaveLeftoverName then picks them.
+  const std::wstring pattern = Wide(JoinPath(folder, SaveNamePrefix(fileName).append(1, '*')));
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
@@ -237,7 +233,7 @@ struct SheetFile::State {
   std::string target;
   HANDLE folderHandle = INVALID_HANDLE_VALUE;
   HANDLE file = INVALID_HANDLE_VALUE;
-  std::wstring temporaryPath;  // empty once the sheet took its name
+  std::wstring temporaryPath{};  // empty once the sheet took its name
   HANDLE hold = INVALID_HANDLE_VALUE;  // of the handed sheet, until it is handed
   bool flushGivenUp = false;  // a flush of `file` the caller stopped waiting for runs on the disk thread
 
@@ -267,6 +263,7 @@ struct SheetFile::State {
   SheetFileError Error(SheetFileProblem problem, DWORD error) const {
     return SheetFileError{folder, problem, Reason(error), CauseOf(error)};
   }
+  SheetFileError NameIsFolder() const { return Error(SheetFileProblem::NameIsFolder, fileName + " is a folder"); }
 };
 
 void HandedSheet::Release() {
@@ -285,11 +282,7 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const
                                                          std::string_view fileName,
                                                          const std::vector<ClosedFolder>& closed,
                                                          MissingFolder missing) {
-  auto state = std::make_unique<State>();
-  state->disk = &disk;
-  state->folder = folder;
-  state->fileName = std::string(fileName);
-  state->target = JoinPath(folder, fileName);
+  auto state = std::unique_ptr<State>(new State{&disk, folder, std::string(fileName), JoinPath(folder, fileName)});
   const std::wstring folderWide = Wide(folder);
   if (folderWide.empty()) return cost::Fail(state->Error(SheetFileProblem::FolderUnusable, "not a folder name"));
   bool inClosed = false;
@@ -298,55 +291,43 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const
     return cost::Fail(state->Error(SheetFileProblem::InClosedFolder, "a system folder"));
   }
   state->folderHandle = OpenFolder(folderWide, FILE_FLAG_OPEN_REPARSE_POINT);
-  if (state->folderHandle == INVALID_HANDLE_VALUE) {
-    return cost::Fail(state->Error(SheetFileProblem::FolderUnusable, GetLastError()));
-  }
   BY_HANDLE_FILE_INFORMATION folderInfo{};
-  if (!GetFileInformationByHandle(state->folderHandle, &folderInfo)) {
+  if (state->folderHandle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(state->folderHandle, &folderInfo)) {
     return cost::Fail(state->Error(SheetFileProblem::FolderUnusable, GetLastError()));
   }
   if ((folderInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
       (folderInfo.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     return cost::Fail(state->Error(SheetFileProblem::FolderUnusable, "not a folder, or a link in a folder's place"));
   }
-  if (IsClosedName(FinalName(state->folderHandle), closed)) {
+  if (IsInClosedFolder(FinalName(state->folderHandle), closed)) {
     return cost::Fail(state->Error(SheetFileProblem::InClosedFolder, "a system folder"));
   }
 
   RemoveAbandoned(folder, fileName);
 
-  const DWORD targetAttributes = GetFileAttributesW(Wide(state->target).c_str());
-  if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return cost::Fail(state->Error(SheetFileProblem::NameIsFolder, state->fileName + " is a folder"));
-  }
+  if (IsFolder(GetFileAttributesW(Wide(state->target).c_str()))) return cost::Fail(state->NameIsFolder());
 
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::wstring path = Wide(JoinPath(folder, TemporarySheetName(fileName)));
+  const DWORD error = TakeNewName(TemporarySheetName, fileName, kNameTaken, [&](const std::string& name) {
+    std::wstring path = Wide(JoinPath(folder, name));
     // No delete sharing: nobody removes it while it is written.
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      state->file = file;
-      state->temporaryPath = path;
-      return SheetFile(std::move(state));
-    }
-    const DWORD error = GetLastError();
-    if (!NameTaken(error)) return cost::Fail(state->Error(SheetFileProblem::CannotCreate, error));
-  }
-  return cost::Fail(state->Error(SheetFileProblem::CannotCreate, DWORD{ERROR_FILE_EXISTS}));
+    state->file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (state->file == INVALID_HANDLE_VALUE) return CreateError();
+    state->temporaryPath = std::move(path);
+    return DWORD{ERROR_SUCCESS};
+  });
+  if (error != ERROR_SUCCESS) return cost::Fail(state->Error(SheetFileProblem::CannotCreate, error));
+  return SheetFile(std::move(state));
 }
 
 cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view bytes) {
-  const char* at = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const DWORD piece = static_cast<DWORD>(left < kWriteBytes ? left : kWriteBytes);
+  for (std::string_view left = bytes; !left.empty();) {
+    const DWORD piece = static_cast<DWORD>(left.size() < kWriteBytes ? left.size() : kWriteBytes);
     DWORD written = 0;
-    if (!WriteFile(state_->file, at, piece, &written, nullptr) || written == 0) {
+    if (!WriteFile(state_->file, left.data(), piece, &written, nullptr) || written == 0) {
       return cost::Fail(state_->Error(SheetFileProblem::WriteFailed, GetLastError()));
     }
-    at += written;
-    left -= written;
+    left.remove_prefix(written);
   }
   return SheetWritten{};
 }
@@ -364,9 +345,7 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Sync(const std::function<b
 
 cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   const std::unique_ptr<State> state = std::move(state_);
-  const auto fail = [&](SheetFileProblem problem, DWORD error) {
-    return cost::Fail(state->Error(problem, error));
-  };
+  const auto fail = [&](SheetFileProblem problem, DWORD error) { return cost::Fail(state->Error(problem, error)); };
 
   if (!FlushFileBuffers(state->file)) return fail(SheetFileProblem::SyncFailed, GetLastError());
   CloseHandle(state->file);
@@ -376,28 +355,25 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   // where the file system has none (FAT).
   std::string handedName;
   std::wstring handedPath;
-  bool handed = false;
-  for (int attempt = 0; attempt < kNameAttempts && !handed; ++attempt) {
-    handedName = HandedSheetName(state->fileName);
+  const DWORD handError = TakeNewName(HandedSheetName, state->fileName, kNameTaken, [&](std::string name) {
+    handedName = std::move(name);
     handedPath = Wide(JoinPath(state->folder, handedName));
     state->CloseHold();
     state->hold = OpenHold(Wide(JoinPath(state->folder, HoldName(handedName, state->fileName))));
-    if (state->hold == INVALID_HANDLE_VALUE) {
-      if (!NameTaken(GetLastError())) return fail(SheetFileProblem::CannotCreate, GetLastError());
-      continue;
-    }
-    handed = CreateHardLinkW(handedPath.c_str(), state->temporaryPath.c_str(), nullptr) ||
-             (!NameTaken(GetLastError()) && CopyFileW(state->temporaryPath.c_str(), handedPath.c_str(), TRUE));
-    if (!handed && !NameTaken(GetLastError())) return fail(SheetFileProblem::CannotCreate, GetLastError());
-  }
-  if (!handed) return fail(SheetFileProblem::CannotCreate, ERROR_FILE_EXISTS);
+    if (state->hold == INVALID_HANDLE_VALUE) return CreateError();
+    if (CreateHardLinkW(handedPath.c_str(), state->temporaryPath.c_str(), nullptr)) return DWORD{ERROR_SUCCESS};
+    if (CreateError() == kNameTaken) return kNameTaken;
+    return CopyFileW(state->temporaryPath.c_str(), handedPath.c_str(), TRUE) ? DWORD{ERROR_SUCCESS} : CreateError();
+  });
+  if (handError != ERROR_SUCCESS) return fail(SheetFileProblem::CannotCreate, handError);
+  const auto dropHanded = [&](SheetFileError error) {
+    DeleteFileW(handedPath.c_str());
+    return cost::Fail(std::move(error));
+  };
 
   const std::wstring target = Wide(state->target);
   const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    DeleteFileW(handedPath.c_str());
-    return cost::Fail(state->Error(SheetFileProblem::NameIsFolder, state->fileName + " is a folder"));
-  }
+  if (IsFolder(attributes)) return dropHanded(state->NameIsFolder());
   // MoveFileExW's documentation does not say whether it replaces a symbolic
   // link named like the sheet or writes through it to the link's target, and
   // ReplaceFileW opens the replaced name without FILE_FLAG_OPEN_REPARSE_POINT,
@@ -408,18 +384,15 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   // until MoveFileExW replaces it.
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
       IsLinkEntry(target) && !DeleteFileW(target.c_str())) {
-    const DWORD error = GetLastError();
-    DeleteFileW(handedPath.c_str());
-    return fail(SheetFileProblem::ReplaceFailed, error);
+    return dropHanded(state->Error(SheetFileProblem::ReplaceFailed, GetLastError()));
   }
   if (!MoveFileExW(state->temporaryPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = GetLastError();
-    DeleteFileW(handedPath.c_str());
-    return fail(SheetFileProblem::ReplaceFailed, error);
+    return dropHanded(state->Error(SheetFileProblem::ReplaceFailed, GetLastError()));
   }
   state->temporaryPath.clear();
   // The folder, held since the start, is still where its name says.
-  return HandedSheet(state->folder, handedName, reinterpret_cast<std::intptr_t>(std::exchange(state->hold, INVALID_HANDLE_VALUE)));
+  const auto hold = reinterpret_cast<std::intptr_t>(std::exchange(state->hold, INVALID_HANDLE_VALUE));
+  return HandedSheet(state->folder, handedName, hold);
 }
 
 }  // namespace report
