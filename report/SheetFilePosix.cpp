@@ -190,21 +190,18 @@ std::string FolderNow(int dirFd, const std::string& given, const std::string& ha
   return {};
 }
 
-// True when `name` in the folder is a regular file, seen without opening or
-// following it; `seen` then holds what was seen.
-bool IsRegularEntry(int dirFd, const std::string& name, struct stat& seen) {
-  return fstatat(dirFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(seen.st_mode);
-}
-
-// Opens the regular file seen as `seen` under `name` for reading; -1 when the
-// name now holds anything else, or with `onlyName` when the file has another.
-int OpenSeenFile(int dirFd, const std::string& name, const struct stat& seen, bool onlyName = false) {
+// Opens `name` in the folder for reading when it is a regular file, with
+// `onlyName` one with no other name; -1 otherwise. It is looked at first
+// without opening or following it, so a link, a FIFO or a device is never
+// opened, and once open it must still be the file that was seen.
+int OpenRegularEntry(int dirFd, const std::string& name, bool onlyName = false) {
+  struct stat seen {}, info {};
+  const auto fits = [onlyName](const struct stat& file) {
+    return S_ISREG(file.st_mode) && (!onlyName || file.st_nlink == 1);
+  };
+  if (fstatat(dirFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !fits(seen)) return -1;
   const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && SameFile(info, seen) && (!onlyName || info.st_nlink == 1)) {
-    return fd;
-  }
+  if (fd < 0 || (fstat(fd, &info) == 0 && fits(info) && SameFile(info, seen))) return fd;
   close(fd);
   return -1;
 }
@@ -218,10 +215,8 @@ bool NameIsFile(int dirFd, const std::string& name, int fd) {
 
 // Removes `name` if it is a regular file that no writer holds.
 void RemoveIfAbandoned(int dirFd, const std::string& name) {
-  struct stat seen {};
-  if (!IsRegularEntry(dirFd, name, seen)) return;  // a link, a FIFO, a device: left alone
-  const int fd = OpenSeenFile(dirFd, name, seen);
-  if (fd < 0) return;  // not ours to read: left alone
+  const int fd = OpenRegularEntry(dirFd, name);
+  if (fd < 0) return;  // no regular file, or not ours to read: left alone
   if (TryLock(fd, F_RDLCK) == Lock::Taken && NameIsFile(dirFd, name, fd)) {
     unlinkat(dirFd, name.c_str(), 0);
   }
@@ -283,13 +278,6 @@ void StartWriteBack(int fd, off_t offset, off_t end) {
   if (end / kWriteBackBytes == offset / kWriteBackBytes) return;
   const off_t start = (offset / kWriteBackBytes) * kWriteBackBytes;
   sync_file_range(fd, start, end - start, SYNC_FILE_RANGE_WRITE);
-}
-
-// The sheet that `name` holds now, open, when the rename over it will free
-// it: a regular file with no other name. -1 otherwise.
-int OpenReplaced(int dirFd, const std::string& name) {
-  struct stat seen {};
-  return IsRegularEntry(dirFd, name, seen) && seen.st_nlink == 1 ? OpenSeenFile(dirFd, name, seen, true) : -1;
 }
 
 bool HardLinksUnsupported(int error) {
@@ -377,14 +365,12 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const
   RemoveAbandoned(state->dirFd, fileName);
 
   struct stat existing {};
-  mode_t keptMode = 0;
-  if (fstatat(state->dirFd, state->fileName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISDIR(existing.st_mode)) {
-      return cost::Fail(state->Error(SheetFileProblem::NameIsFolder, state->fileName + " is a folder"));
-    }
-    // A new sheet keeps the permissions the user gave the earlier one.
-    if (S_ISREG(existing.st_mode)) keptMode = existing.st_mode & 0777;
+  const bool exists = fstatat(state->dirFd, state->fileName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) {
+    return cost::Fail(state->Error(SheetFileProblem::NameIsFolder, state->fileName + " is a folder"));
   }
+  // A new sheet keeps the permissions the user gave the earlier one.
+  const mode_t keptMode = exists && S_ISREG(existing.st_mode) ? existing.st_mode & 0777 : 0;
 
   state->fd = openat(state->dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (state->fd >= 0) {
@@ -462,8 +448,9 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   };
 
   // Held open over the rename, the earlier sheet's blocks are freed when it
-  // is closed, on the disk thread, not inside the rename.
-  const int replaced = OpenReplaced(state->dirFd, state->fileName);
+  // is closed, on the disk thread, not inside the rename: when the rename
+  // frees them, as it does for a regular file with no other name.
+  const int replaced = OpenRegularEntry(state->dirFd, state->fileName, true);
   const bool renamed = renameat(state->dirFd, state->temporaryName.c_str(), state->dirFd, state->fileName.c_str()) == 0;
   const int renameError = errno;
   if (replaced >= 0 && renamed) state->disk->Post([replaced] { close(replaced); });
