@@ -26,22 +26,18 @@ Decimal Rounded(const Decimal& d, std::int32_t decimals, Tie tie) {
   const char first = d.digits[static_cast<std::size_t>(keep)];
   // Digits are normalized, so a dropped "5" is an exact half only when it is last.
   const bool exactHalf = first == '5' && static_cast<std::size_t>(keep) + 1 == d.digits.size();
-  bool up = first > '5' || (first == '5' && !exactHalf);
-  if (exactHalf) {
-    const bool lastKeptOdd = keep > 0 && (d.digits[static_cast<std::size_t>(keep) - 1] - '0') % 2 == 1;
-    up = tie == Tie::AwayFromZero || lastKeptOdd;
-  }
+  const bool lastKeptOdd = keep > 0 && (d.digits[static_cast<std::size_t>(keep) - 1] - '0') % 2 == 1;
+  const bool up = first > '5' || (first == '5' && (!exactHalf || tie == Tie::AwayFromZero || lastKeptOdd));
   Decimal result{d.negative, d.digits.substr(0, static_cast<std::size_t>(keep)), d.pointPos};
   if (up) {
-    std::size_t i = result.digits.size();
-    while (i > 0 && result.digits[i - 1] == '9') {
-      result.digits[--i] = '0';
-    }
-    if (i == 0) {
-      result.digits.insert(result.digits.begin(), '1');
+    // The trailing nines carry into the digit before them; the zeros they
+    // would leave are dropped, as Normalized drops them.
+    result.digits.erase(result.digits.find_last_not_of('9') + 1);  // all of them for npos
+    if (result.digits.empty()) {
+      result.digits.push_back('1');
       result.pointPos += 1;
     } else {
-      result.digits[i - 1] = static_cast<char>(result.digits[i - 1] + 1);
+      ++result.digits.back();
     }
   }
   return Normalized(std::move(result));

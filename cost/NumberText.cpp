@@ -1,13 +1,12 @@
 #include "cost/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <system_error>
 
 namespace cost {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The blanks a typed or pasted number may be grouped with, as UTF-8.
 constexpr std::string_view kGroupingBlanks[] = {" ", "\t", "\xC2\xA0", "\xE2\x80\xAF"};
@@ -23,11 +22,9 @@ std::size_t BlankAt(std::string_view rest) {
 }  // namespace
 
 Result<Decimal, ReadError> ReadDecimal(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && IsBlank(text[begin])) ++begin;
-  while (end > begin && IsBlank(text[end - 1])) --end;
-  std::string_view number = text.substr(begin, end - begin);
+  constexpr std::string_view kBlanks = " \t";
+  const std::size_t begin = std::min(text.find_first_not_of(kBlanks), text.size());
+  std::string_view number = text.substr(begin, text.find_last_not_of(kBlanks) + 1 - begin);
 
   Decimal d;
   if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
@@ -84,13 +81,8 @@ Result<double, ReadError> ReadReal(std::string_view text) {
 Result<double, ReadError> ToReal(const Decimal& value) {
   if (value.IsZero()) return 0.0;
   // 0.<digits>e<pointPos> in the C locale's form, read correctly rounded.
-  std::string canonical;
-  canonical.reserve(value.digits.size() + 16);
-  if (value.negative) canonical.push_back('-');
-  canonical += "0.";
-  canonical += value.digits;
-  canonical += 'e';
-  canonical += std::to_string(value.pointPos);
+  const std::string canonical =
+      (value.negative ? "-0." : "0.") + value.digits + 'e' + std::to_string(value.pointPos);
   double real = 0.0;
   const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(), real);
   if (result.ec == std::errc::result_out_of_range) {

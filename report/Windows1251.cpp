@@ -1,7 +1,6 @@
 #include "report/Windows1251.h"
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 
 namespace report {
@@ -37,11 +36,7 @@ void AppendCodePoint(std::string& out, char32_t cp) {
       return;
     }
   }
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(cp)).ptr;
-  out += "&#";
-  out.append(digits, end);
-  out += ';';
+  out += "&#" + std::to_string(static_cast<std::uint32_t>(cp)) + ';';
 }
 
 // The well-formed sequences by lead byte: their length and the range their
