@@ -5,15 +5,6 @@
 #include "report/SheetFileNames.h"
 
 namespace report {
-namespace {
-
-#if defined(_WIN32)
-constexpr const char* kPathSeparators = "/\\";
-#else
-constexpr const char* kPathSeparators = "/";
-#endif
-
-}  // namespace
 
 HandedSheet::HandedSheet(std::string folder, std::string_view name, std::intptr_t lockHandle)
     : folder_(std::move(folder)), path_(folder_.empty() ? std::string() : JoinPath(folder_, name)),
@@ -30,12 +21,10 @@ HandedSheet::HandedSheet(HandedSheet&& other) noexcept
       lockHandle_(std::exchange(other.lockHandle_, -1)) {}
 
 HandedSheet& HandedSheet::operator=(HandedSheet&& other) noexcept {
-  if (this != &other) {
-    Release();
-    folder_ = std::move(other.folder_);
-    path_ = std::move(other.path_);
-    lockHandle_ = std::exchange(other.lockHandle_, -1);
-  }
+  HandedSheet taken(std::move(other));  // what this held goes with it
+  std::swap(folder_, taken.folder_);
+  std::swap(path_, taken.path_);
+  std::swap(lockHandle_, taken.lockHandle_);
   return *this;
 }
 

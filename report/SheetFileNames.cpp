@@ -8,12 +8,6 @@ namespace {
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
-#if defined(_WIN32)
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
 std::string RandomPart() {
   // Names are created exclusively and retried on a clash, so this only needs
   // to make clashes rare, not to be unguessable.
@@ -64,7 +58,7 @@ bool IsSaveLeftoverName(std::string_view name, std::string_view fileName) {
 
 std::string JoinPath(const std::string& folder, std::string_view name) {
   std::string path = folder;
-  if (!path.empty() && path.back() != '/' && path.back() != kSeparator) path += kSeparator;
+  if (!path.empty() && kPathSeparators.find(path.back()) == std::string_view::npos) path += kPathSeparators[0];
   path += name;
   return path;
 }

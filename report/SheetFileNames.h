@@ -20,6 +20,12 @@ std::string TemporarySheetName(std::string_view fileName);
 std::string HandedSheetName(std::string_view fileName);
 // True for a name of either pattern for this sheet, and for nothing else.
 bool IsSaveLeftoverName(std::string_view name, std::string_view fileName);
+// The platform's path separators; JoinPath puts the first.
+#if defined(_WIN32)
+inline constexpr std::string_view kPathSeparators = "\\/";
+#else
+inline constexpr std::string_view kPathSeparators = "/";
+#endif
 // The folder joined with a name by the platform's separator.
 std::string JoinPath(const std::string& folder, std::string_view name);
 

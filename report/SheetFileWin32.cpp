@@ -113,11 +113,8 @@ std::string FinalName(HANDLE folder) {
   name.resize(length);
   constexpr std::wstring_view kUncPrefix = L"\\\\?\\UNC\\";
   constexpr std::wstring_view kPrefix = L"\\\\?\\";
-  if (name.starts_with(kUncPrefix)) {
-    name = L"\\\\" + name.substr(kUncPrefix.size());
-  } else if (name.starts_with(kPrefix)) {
-    name = name.substr(kPrefix.size());
-  }
+  if (name.starts_with(kUncPrefix)) name.replace(0, kUncPrefix.size(), L"\\\\");
+  else if (name.starts_with(kPrefix)) name.erase(0, kPrefix.size());
   return Utf8(name.c_str(), static_cast<int>(name.size()));
 }
 

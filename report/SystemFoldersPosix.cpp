@@ -4,25 +4,13 @@
 #include "report/ReportFolders.h"
 
 namespace report {
-namespace {
-
-struct SystemFolder {
-  std::string_view path;
-  bool withSubfolders;
-};
-
-constexpr SystemFolder kSystemFolders[] = {
-    {"/", false},  // only itself: the folders below it are judged on their own
-    {"/usr", true}, {"/bin", true},  {"/sbin", true}, {"/lib", true}, {"/lib64", true},
-    {"/opt", true}, {"/etc", true},  {"/var", true},  {"/boot", true}, {"/srv", true},
-};
-
-}  // namespace
 
 std::vector<ClosedFolder> SystemFolders() {
-  std::vector<ClosedFolder> folders;
-  for (const SystemFolder& folder : kSystemFolders) folders.push_back({std::string(folder.path), folder.withSubfolders});
-  return folders;
+  return {
+      {"/", false},  // only itself: the folders below it are judged on their own
+      {"/usr", true}, {"/bin", true},  {"/sbin", true}, {"/lib", true}, {"/lib64", true},
+      {"/opt", true}, {"/etc", true},  {"/var", true},  {"/boot", true}, {"/srv", true},
+  };
 }
 
 }  // namespace report

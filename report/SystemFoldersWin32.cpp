@@ -45,11 +45,6 @@ std::wstring Variable(const wchar_t* name) {
   return value;
 }
 
-std::string Utf8(const std::wstring& wide) {
-  const std::u8string text = std::filesystem::path(wide).u8string();
-  return std::string(text.begin(), text.end());
-}
-
 }  // namespace
 
 std::vector<ClosedFolder> SystemFolders() {
@@ -57,7 +52,8 @@ std::vector<ClosedFolder> SystemFolders() {
   for (const SystemFolderName& name : kSystemFolders) {
     std::wstring folder = KnownFolder(*name.knownFolder);
     if (folder.empty()) folder = Variable(name.variable);
-    if (!folder.empty()) folders.push_back({Utf8(folder), true});
+    const std::u8string utf8 = std::filesystem::path(folder).u8string();
+    if (!folder.empty()) folders.push_back({std::string(utf8.begin(), utf8.end()), true});
   }
   return folders;
 }
