@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <iterator>
 
 namespace cost {
@@ -39,16 +40,15 @@ constexpr AllowanceBand kAllowance[] = {
 constexpr double LargestFactor() {
   double largest = 0.0;
   for (const AllowanceBand& band : kAllowance) {
-    for (double factor : band.byRolls) largest = factor > largest ? factor : largest;
+    largest = std::max(largest, std::ranges::max(band.byRolls));
   }
   return largest;
 }
 static_assert(LargestFactor() == kLargestAllowance);
 
 // A band runs from the previous band's top, exclusive, to its own.
-static_assert(std::adjacent_find(std::begin(kAllowance), std::end(kAllowance), [](const auto& a, const auto& b) {
-                return a.maxSheets >= b.maxSheets;
-              }) == std::end(kAllowance));
+static_assert(std::ranges::adjacent_find(kAllowance, std::greater_equal<>(), &AllowanceBand::maxSheets) ==
+              std::end(kAllowance));
 
 }  // namespace
 

@@ -32,8 +32,7 @@ constexpr std::array<PriceLine, kPageLineCount> kPriceList = {{
 }};
 
 // A band runs from the previous band's top, exclusive, to its own.
-static_assert(std::adjacent_find(kRunBandUpperBounds.begin(), kRunBandUpperBounds.end(), std::greater_equal<>()) ==
-              kRunBandUpperBounds.end());
+static_assert(std::ranges::adjacent_find(kRunBandUpperBounds, std::greater_equal<>()) == kRunBandUpperBounds.end());
 
 // The largest amounts of the list, as magnitudes, are those the header names.
 constexpr bool LargestAreNamed() {

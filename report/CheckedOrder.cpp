@@ -166,11 +166,8 @@ cost::Result<cost::RunSequence, CalcError> RunsOf(const TypedNumbers& numbers, c
   if (!runs) return cost::Fail(RefuseSequence(runs.error(), numbers, texts));
   // The step runs away from the run-to, so not even the run-from is a run of
   // the range; a sheet of the head alone would not say why.
-  if (runs->size() == 0) {
-    return cost::Fail(Refuse(Field::RunStep,
-                             numbers.runStep > 0 ? Problem::UpwardStepNoRuns : Problem::DownwardStepNoRuns,
-                             texts.stepText));
-  }
+  const Problem noRuns = numbers.runStep > 0 ? Problem::UpwardStepNoRuns : Problem::DownwardStepNoRuns;
+  if (runs->size() == 0) return cost::Fail(Refuse(Field::RunStep, noRuns, texts.stepText));
   return *runs;
 }
 
