@@ -100,14 +100,10 @@ std::optional<std::int64_t> Decimal::ScaledInteger(std::int32_t decimals) const 
   return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);  // modulo 2^64, as C++20 defines it
 }
 
-namespace detail {
-
-std::optional<std::int64_t> RoundedScaled15ByDigits(double value, std::int32_t decimals) {
+std::optional<std::int64_t> detail::RoundedScaled15ByDigits(double value, std::int32_t decimals) {
   const auto digits = Decimal::FromDouble15(value);
   if (!digits) return std::nullopt;
   return digits->RoundedHalfAway(decimals).ScaledInteger(decimals);
 }
-
-}  // namespace detail
 
 }  // namespace cost

@@ -36,18 +36,6 @@ constexpr std::array kCostProblems = {
     CostProblemEntry{cost::CostProblem::AmountOverflow, Problem::OutOfRange},
 };
 
-}  // namespace
-
-CalcError FromCostError(const cost::CostError& error, std::string detail) {
-  Problem problem = Problem::OutOfRange;
-  for (const CostProblemEntry& entry : kCostProblems) {
-    if (entry.cost == error.problem) problem = entry.problem;
-  }
-  return Refuse(error.field, problem, std::move(detail));
-}
-
-namespace {
-
 // A refusal of a text names the text.
 cost::Result<std::int32_t, CalcError> ReadWhole(const std::string& text, Field field) {
   auto value = cost::ReadWholeField(text, field);
@@ -297,6 +285,14 @@ constexpr std::array<OrderStep, 8> kStepsAfterRuns = {
 };
 
 }  // namespace
+
+CalcError FromCostError(const cost::CostError& error, std::string detail) {
+  Problem problem = Problem::OutOfRange;
+  for (const CostProblemEntry& entry : kCostProblems) {
+    if (entry.cost == error.problem) problem = entry.problem;
+  }
+  return Refuse(error.field, problem, std::move(detail));
+}
 
 cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts) {
   const auto numbers = ReadTypedNumbers(texts);

@@ -43,18 +43,14 @@ void AppendHtmlText(std::string& out, std::string_view utf8) {
   const auto flushPlain = [&](std::size_t to) {
     if (to > plainFrom) AppendWindows1251(out, utf8.substr(plainFrom, to - plainFrom));
   };
-  std::size_t i = 0;
-  while (i < utf8.size()) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
     const MarkupReference* markup = FindMarkup(utf8[i]);
     const std::size_t length = markup != nullptr ? 1 : ControlLength(utf8, i);
-    if (length == 0) {
-      ++i;
-      continue;
-    }
+    if (length == 0) continue;
     flushPlain(i);
     out += markup != nullptr ? markup->reference : kReplacementReference;
-    i += length;
-    plainFrom = i;
+    plainFrom = i + length;
+    i = plainFrom - 1;
   }
   flushPlain(utf8.size());
 }
