@@ -24,24 +24,14 @@ std::string_view Extension(std::string_view fileName) {
 }
 
 std::string MakeName(std::string_view fileName, std::string_view suffix) {
-  std::string name = SaveNamePrefix(fileName);
-  name += RandomPart();
-  name += suffix;
-  return name;
+  return SaveNamePrefix(fileName).append(RandomPart()).append(suffix);
 }
 
 }  // namespace
 
 // Built by appends: g++ 12 at -O3 warns falsely (-Wrestrict) on sums of
 // short strings.
-std::string SaveNamePrefix(std::string_view fileName) {
-  std::string prefix;
-  prefix.reserve(fileName.size() + 2);
-  prefix += '.';
-  prefix += fileName;
-  prefix += '.';
-  return prefix;
-}
+std::string SaveNamePrefix(std::string_view fileName) { return std::string(1, '.').append(fileName).append(1, '.'); }
 
 std::string TemporarySheetName(std::string_view fileName) { return MakeName(fileName, kTemporarySuffix); }
 

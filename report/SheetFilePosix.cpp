@@ -23,12 +23,8 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <optional>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "report/SheetFileNames.h"
 #include "report/SheetThreads.h"
@@ -429,23 +425,20 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
     return linkat(state->dirFd, state->temporaryName.c_str(), state->dirFd, handedName.c_str(), 0) == 0 ? 0 : errno;
   });
   int handedLock = state->fd;
-  if (linkError != 0) {
-    if (!HardLinksUnsupported(linkError)) return fail(SheetFileProblem::ReplaceFailed, linkError);
-    NamedFile copy = CreateNamed(state->dirFd, state->fileName, HandedSheetName);
-    if (copy.fd < 0) return fail(SheetFileProblem::CannotCreate, copy.error);
-    if (const int error = CopyFile(state->fd, copy.fd); error != 0) {
-      unlinkat(state->dirFd, copy.name.c_str(), 0);
-      close(copy.fd);
-      return fail(SheetFileProblem::WriteFailed, error);
-    }
-    handedName = std::move(copy.name);
-    handedLock = copy.fd;
-  }
   const auto dropHanded = [&](SheetFileProblem problem, int error) {
     unlinkat(state->dirFd, handedName.c_str(), 0);
     if (handedLock != state->fd) close(handedLock);
     return fail(problem, error);
   };
+  if (linkError != 0) {
+    if (!HardLinksUnsupported(linkError)) return fail(SheetFileProblem::ReplaceFailed, linkError);
+    NamedFile copy = CreateNamed(state->dirFd, state->fileName, HandedSheetName);
+    if (copy.fd < 0) return fail(SheetFileProblem::CannotCreate, copy.error);
+    handedName = std::move(copy.name);
+    handedLock = copy.fd;
+    const int copyError = CopyFile(state->fd, handedLock);
+    if (copyError != 0) return dropHanded(SheetFileProblem::WriteFailed, copyError);
+  }
 
   // Held open over the rename, the earlier sheet's blocks are freed when it
   // is closed, on the disk thread, not inside the rename: when the rename

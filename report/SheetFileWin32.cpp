@@ -33,13 +33,10 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <string>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "report/ReportFolders.h"
 #include "report/SheetFileNames.h"
@@ -168,23 +165,14 @@ bool IsLinkEntry(const std::wstring& path) {
   return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(found.dwReserved0);
 }
 
-std::uint64_t Ticks(FILETIME time) {
-  return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
-}
+std::uint64_t Ticks(FILETIME time) { return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
 
 // A hold's name has the temporaries' suffix.
 constexpr std::string_view kHoldSuffix = ".tmp";
 
 // The hold of the handed sheet `handedName`: the same random part.
 std::string HoldName(std::string_view handedName, std::string_view fileName) {
-  std::string name = SaveNamePrefix(fileName);
-  name += handedName.substr(name.size(), kRandomLength);
-  name += kHoldSuffix;
-  return name;
-}
-
-bool IsHandedName(std::string_view name, std::string_view fileName) {
-  return IsSaveLeftoverName(name, fileName) && !name.ends_with(kHoldSuffix);
+  return std::string(handedName.substr(0, SaveNamePrefix(fileName).size() + kRandomLength)).append(kHoldSuffix);
 }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -208,15 +196,13 @@ void RemoveAbandoned(const std::string& folder, std::string_view fileName) {
   do {
     const std::string name = Utf8(found.cFileName, static_cast<int>(wcslen(found.cFileName)));
     const bool plainFile = (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+    if (!plainFile || !IsSaveLeftoverName(name, fileName)) continue;
     const std::uint64_t written = Ticks(found.ftLastWriteTime);
     // A handed sheet goes once its hold is gone, a temporary once it is old.
-    const bool abandoned = IsHandedName(name, fileName)
-                               ? !Exists(Wide(JoinPath(folder, HoldName(name, fileName))))
-                               : now > written && now - written >= kAbandonedAge100ns;
-    if (plainFile && IsSaveLeftoverName(name, fileName) && abandoned) {
-      // Fails while a writer still has it open.
-      DeleteFileW(Wide(JoinPath(folder, name)).c_str());
-    }
+    const bool abandoned = name.ends_with(kHoldSuffix) ? now > written && now - written >= kAbandonedAge100ns
+                                                       : !Exists(Wide(JoinPath(folder, HoldName(name, fileName))));
+    // Fails while a writer still has it open.
+    if (abandoned) DeleteFileW(Wide(JoinPath(folder, name)).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
 }
