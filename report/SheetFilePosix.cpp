@@ -70,11 +70,7 @@ SheetFileCause CauseOf(int error) {
 enum class Lock { Taken, Held, Unsupported };
 
 Lock TryLock(int fd, short type) {
-  struct flock lock {};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kLockOffset;
-  lock.l_len = 1;
+  struct flock lock {.l_type = type, .l_whence = SEEK_SET, .l_start = kLockOffset, .l_len = 1, .l_pid = 0};
   if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return Lock::Taken;
   return errno == EAGAIN || errno == EACCES ? Lock::Held : Lock::Unsupported;
 }
@@ -332,8 +328,7 @@ struct SheetFile::State {
 };
 
 void HandedSheet::Release() {
-  if (lockHandle_ >= 0) close(lockHandle_);
-  lockHandle_ = -1;
+  if (lockHandle_ >= 0) close(static_cast<int>(std::exchange(lockHandle_, -1)));
 }
 
 SheetFile::SheetFile(std::unique_ptr<State> state) : state_(std::move(state)) {}

@@ -227,11 +227,8 @@ struct SheetFile::State {
       if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
       if (!path.empty()) DeleteFileW(path.c_str());
     };
-    if (flushGivenUp) {
-      disk->Post(std::move(drop));  // after the flush
-    } else {
-      drop();
-    }
+    if (flushGivenUp) disk->Post(drop);  // after the flush
+    if (!flushGivenUp) drop();
     if (folderHandle != INVALID_HANDLE_VALUE) CloseHandle(folderHandle);
   }
 
@@ -249,9 +246,8 @@ struct SheetFile::State {
   SheetFileError NameIsFolder() const { return Error(SheetFileProblem::NameIsFolder, fileName + " is a folder"); }
 };
 
-void HandedSheet::Release() {
-  if (lockHandle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(lockHandle_));  // the hold goes with it
-  lockHandle_ = -1;
+void HandedSheet::Release() {  // the hold goes with its handle
+  if (lockHandle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(std::exchange(lockHandle_, -1)));
 }
 
 SheetFile::SheetFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -318,10 +314,8 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view byt
 cost::Result<SheetWritten, SheetFileError> SheetFile::Sync(const std::function<bool()>& keepWaiting) {
   const auto flush = [file = state_->file] { return FlushFileBuffers(file) ? DWORD{ERROR_SUCCESS} : GetLastError(); };
   const std::optional<DWORD> error = WaitWhile(*state_->disk, flush, keepWaiting);
-  if (!error) {
-    state_->flushGivenUp = true;
-    return cost::Fail(state_->Error(SheetFileProblem::SyncAbandoned, "the sync was given up"));
-  }
+  state_->flushGivenUp |= !error;
+  if (!error) return cost::Fail(state_->Error(SheetFileProblem::SyncAbandoned, "the sync was given up"));
   if (*error != ERROR_SUCCESS) return cost::Fail(state_->Error(SheetFileProblem::SyncFailed, *error));
   return SheetWritten{};
 }
@@ -331,8 +325,7 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   const auto fail = [&](SheetFileProblem problem, DWORD error) { return cost::Fail(state->Error(problem, error)); };
 
   if (!FlushFileBuffers(state->file)) return fail(SheetFileProblem::SyncFailed, GetLastError());
-  CloseHandle(state->file);
-  state->file = INVALID_HANDLE_VALUE;
+  CloseHandle(std::exchange(state->file, INVALID_HANDLE_VALUE));
 
   // The name handed to the browser: a hard link of the new sheet, or a copy
   // where the file system has none (FAT).
