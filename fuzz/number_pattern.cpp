@@ -131,7 +131,8 @@ void CheckFastPaths(const std::string& formatted, T value, Pattern pattern) {
   report::AppendByPattern(out, value, pattern);
   FUZZ_CHECK(out == "<TD>" + formatted, "AppendByPattern gave " + Quoted(out) + ", FormatByPattern " + Quoted(formatted));
   const std::unique_ptr<char[]> buffer(new char[report::kPatternRoom]);
-  const std::size_t size = report::PutByPattern(report::PatternRoom(buffer.get(), report::kPatternRoom), value, pattern);
+  const report::PatternRoom room(buffer.get(), report::kPatternRoom);
+  const std::size_t size = report::PutByPattern(room, value, pattern);
   const std::string put(buffer.get(), size);
   FUZZ_CHECK(put == formatted, "PutByPattern gave " + Quoted(put) + ", FormatByPattern " + Quoted(formatted));
 }

@@ -23,7 +23,9 @@ template <int Decimals, bool Grouped>
 char* PutText(char* at, bool negative, std::string_view scaledDigits) {
   const std::size_t headSize = scaledDigits.size() > 8 ? scaledDigits.size() - 8 : 0;
   std::uint32_t lastEight = 0;
-  for (const char digit : scaledDigits.substr(headSize)) lastEight = lastEight * 10 + static_cast<std::uint32_t>(digit - '0');
+  for (const char digit : scaledDigits.substr(headSize)) {
+    lastEight = lastEight * 10 + static_cast<std::uint32_t>(digit - '0');
+  }
   return digits::PlaceNumber<Decimals, Grouped>(at, negative, digits::TextHead{scaledDigits.substr(0, headSize)},
                                                 digits::EightDigits(lastEight));
 }

@@ -64,7 +64,9 @@ std::optional<std::invoke_result_t<Job&>> WaitWhile(JobThread& thread, Job job,
   constexpr std::chrono::milliseconds kPoll{10};
   auto outcome = thread.Post(std::move(job));
   while (outcome.wait_for(kPoll) != std::future_status::ready) {
-    if (keepWaiting && !keepWaiting() && outcome.wait_for(kPoll.zero()) != std::future_status::ready) return std::nullopt;
+    if (keepWaiting && !keepWaiting() && outcome.wait_for(kPoll.zero()) != std::future_status::ready) {
+      return std::nullopt;
+    }
   }
   return outcome.get();
 }
