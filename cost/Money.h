@@ -1,6 +1,7 @@
 #pragma once
 // Rouble amounts as a signed 64-bit count of 1/10000 rouble.
 
+#include <compare>
 #include <cstdint>
 
 namespace cost {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <ranges>
 #include <utility>
 
 #include "cost/Imposition.h"
@@ -76,10 +75,15 @@ std::optional<std::int32_t> LargestRunUpTo(const cost::RunSequence& runs, std::i
   const std::int64_t count = runs.size();
   const bool ascending = count < 2 || runs[1] > runs[0];
   const auto smallest = [&](std::int64_t k) { return ascending ? runs[k] : runs[count - 1 - k]; };
-  // The number of runs within the bound, the smallest first.
-  const auto indices = std::views::iota(std::int64_t{0}, count);
-  const auto within = [&](std::int64_t k) { return key(smallest(k)) <= bound; };
-  const std::int64_t low = std::ranges::partition_point(indices, within) - indices.begin();
+  std::int64_t low = 0, high = count;  // the runs [0, low) are within the bound, [high, count) above it
+  while (low < high) {
+    const std::int64_t middle = low + (high - low) / 2;
+    if (key(smallest(middle)) <= bound) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
   if (low == 0) return std::nullopt;
   return smallest(low - 1);
 }

@@ -22,12 +22,8 @@ constexpr std::array<char16_t, 64> kUpperHalf = {
 constexpr char32_t kReplacement = 0xFFFD;
 
 void AppendCodePoint(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-    return;
-  }
-  if (cp >= 0x0410 && cp <= 0x044F) {
-    out += static_cast<char>(cp - 0x0410 + 0xC0);
+  if (cp < 0x80 || (cp >= 0x0410 && cp <= 0x044F)) {  // ASCII, and А to я in order from 0xC0
+    out += static_cast<char>(cp < 0x80 ? cp : cp - 0x0410 + 0xC0);
     return;
   }
   for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
