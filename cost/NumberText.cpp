@@ -66,7 +66,9 @@ Result<std::int32_t, ReadError> ReadWholeNumber(std::string_view text) {
   const auto decimal = ReadDecimal(text);
   if (!decimal) return Fail(decimal.error());
   const auto whole = decimal->RoundedHalfEven(0).ScaledInteger(0);
-  if (!whole || *whole < std::numeric_limits<std::int32_t>::min() || *whole > std::numeric_limits<std::int32_t>::max()) {
+  constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
+  if (!whole || *whole < kLowest || *whole > kHighest) {
     return Fail(ReadError::OutOfRange);
   }
   return static_cast<std::int32_t>(*whole);

@@ -159,7 +159,7 @@ inline bool OrderCoster::CostInto(std::int32_t run, CostRow& row, CostError& err
   std::int64_t paperKopecks = 0;
   if (hasAllowance_) {
     const double paperWeightKg = ((areaPerSheet_ * static_cast<double>(sheets)) / 1000.0) * factors_.densityGsm;
-    // Money::FromKopecks's range, without the call.
+    // Whole kopecks that Money holds.
     if (!TryRoundedScaled15((paperWeightKg * allowance_) * factors_.pricePerKg, 2, paperKopecks) ||
         paperKopecks > kInt64Max / kRawPerKopeck || paperKopecks < kInt64Min / kRawPerKopeck) {
       error = {PaperFactorToBlame(factors_), CostProblem::AmountOverflow};

@@ -112,7 +112,8 @@ std::vector<std::int32_t> RunsThatCostTheMost(const cost::RunSequence& runs, dou
   }
   add(LargestRunUpTo(runs, std::numeric_limits<std::int32_t>::max(), itself));
   const bool ascending = runs.size() < 2 || runs[1] > runs[0];
-  std::sort(found.begin(), found.end(), [ascending](std::int32_t a, std::int32_t b) { return ascending ? a < b : a > b; });
+  std::sort(found.begin(), found.end(),
+            [ascending](std::int32_t a, std::int32_t b) { return ascending ? a < b : a > b; });
   return found;
 }
 
