@@ -195,9 +195,16 @@ template <int Decimals>
   return true;
 }
 
+// A scaled value whose last eight digits are already made: `digits` is their
+// EightDigits word.
+template <int Decimals, bool Grouped>
+[[gnu::always_inline]] inline char* PlaceScaled(char* at, const Scaled& value, std::uint64_t digits) {
+  return PlaceNumber<Decimals, Grouped>(at, value.negative, NumberHead{value.head}, digits);
+}
+
 template <int Decimals, bool Grouped>
 [[gnu::always_inline]] inline char* PutScaled(char* at, const Scaled& value) {
-  return PlaceNumber<Decimals, Grouped>(at, value.negative, NumberHead{value.head}, EightDigits(value.lastEight));
+  return PlaceScaled<Decimals, Grouped>(at, value, EightDigits(value.lastEight));
 }
 
 // A double beyond 64 bits once scaled, through its 15-digit form; one that

@@ -23,44 +23,29 @@ constexpr Joined<kRowOpen.size() + kCellOpen.size()> kRowStart(kRowOpen, kCellOp
 constexpr Joined<kCellClose.size() + kCellOpen.size()> kNextCell(kCellClose, kCellOpen);
 constexpr Joined<kCellClose.size() + kRowClose.size()> kRowEnd(kCellClose, kRowClose);
 
-// The patterns of the row's cells: "# ##0", "# ##0.00" and "0.00".
-template <int Decimals, bool Grouped>
-struct Shape {
-  static constexpr int kDecimals = Decimals;
-  static constexpr bool kGrouped = Grouped;
-};
-constexpr Shape<0, true> kWholeShape;
-constexpr Shape<2, true> kGrouped2Shape;
-constexpr Shape<2, false> kPlain2Shape;
-
 }  // namespace
 
 std::size_t PutCostRow(RowRoom room, const cost::CostRow& row) {
-  // The five figures rounded and scaled first, the last eight digits of the
-  // four amounts made together; the price per copy of a row no order has
-  // (beyond 64 bits, or not finite) is put on its own.
-  digits::Scaled figures[5] = {digits::ScaledWhole<0>(row.run), digits::ScaledMoney<2>(row.printingCost),
-                               digits::ScaledMoney<2>(row.paperCost), digits::ScaledMoney<2>(row.orderCost), {}};
-  const bool usualPrice = digits::ScaledReal<2>(row.pricePerCopy, figures[4]);
-  const std::uint32_t lastEights[4] = {figures[1].lastEight, figures[2].lastEight, figures[3].lastEight,
-                                       figures[4].lastEight};
-  std::uint64_t amountWords[4];
-  digits::EightDigits(lastEights, amountWords);
-  const std::uint64_t words[5] = {digits::EightDigits(figures[0].lastEight), amountWords[0], amountWords[1],
-                                  amountWords[2], amountWords[3]};
+  // The four amounts rounded and scaled first, and their last eight digits
+  // made together; the price per copy of a row no order has (beyond 64 bits,
+  // or not finite) is put on its own.
+  digits::Scaled amounts[4] = {digits::ScaledMoney<2>(row.printingCost), digits::ScaledMoney<2>(row.paperCost),
+                               digits::ScaledMoney<2>(row.orderCost), {}};
+  const bool usualPrice = digits::ScaledReal<2>(row.pricePerCopy, amounts[3]);
+  const std::uint32_t lastEights[4] = {amounts[0].lastEight, amounts[1].lastEight, amounts[2].lastEight,
+                                       amounts[3].lastEight};
+  std::uint64_t words[4];
+  digits::EightDigits(lastEights, words);
 
-  const auto place = [&figures, &words](char* at, std::size_t i, auto pattern) {
-    return digits::PlaceNumber<decltype(pattern)::kDecimals, decltype(pattern)::kGrouped>(
-        at, figures[i].negative, digits::NumberHead{figures[i].head}, words[i]);
-  };
   char* at = digits::Put(room.data(), kRowStart);
-  at = place(at, 0, kWholeShape);
-  for (std::size_t i = 1; i <= 3; ++i) {
+  at = digits::PutScaled<0, true>(at, digits::ScaledWhole<0>(row.run));  // "# ##0"
+  for (std::size_t i = 0; i < 3; ++i) {
     at = digits::Put(at, kNextCell);
-    at = place(at, i, kGrouped2Shape);
+    at = digits::PlaceScaled<2, true>(at, amounts[i], words[i]);  // "# ##0.00"
   }
   at = digits::Put(at, kNextCell);
-  at = usualPrice ? place(at, 4, kPlain2Shape) : digits::PutReal<2, false>(at, row.pricePerCopy);
+  at = usualPrice ? digits::PlaceScaled<2, false>(at, amounts[3], words[3])  // "0.00"
+                  : digits::PutReal<2, false>(at, row.pricePerCopy);
   at = digits::Put(at, kRowEnd);
   return static_cast<std::size_t>(at - room.data());
 }
