@@ -24,6 +24,8 @@ std::string RefusalMessage(const report::CalcError& error);
 std::string LargeSheetQuestion(const report::SizePlan& plan);
 inline constexpr std::string_view kGoOnAnswer = "Продолжить";
 inline constexpr std::string_view kCancelAnswer = "Отмена";
+// The one answer to a message.
+inline constexpr std::string_view kOkAnswer = "ОК";
 
 // The progress of a calculation: the rows, the sync, the replacing of the
 // earlier sheet, and a cancel that comes too late.
