@@ -28,20 +28,42 @@ constexpr std::array kStartPicks = {
     StartPick{Field::Format, cost::kFormatA3},
 };
 
-// The boxes' start values, in the order they are written; «Тираж до» is
-// written second, as twice «Тираж от».
+// The boxes' start values, in the order they are written after «Тираж от»
+// and «Тираж до», which is twice «Тираж от». The price is the start paper's,
+// written without the zeros its pick writes ("26,7" for "26,70").
 struct StartText {
   Field field;
   std::string_view text;
 };
 
+constexpr std::string_view kStartRunFrom = "10000";
 constexpr std::array kStartTexts = {
     StartText{Field::RunStep, "1000"},
-    StartText{Field::PricePerKg, "26,7"},
+    StartText{Field::PricePerKg, {}},
     StartText{Field::Rolls, "1"},
     StartText{Field::PageCoefficient, "1"},
 };
-constexpr std::string_view kStartRunFrom = "10000";
+
+std::string_view StartItem(Field field) {
+  for (const StartPick& pick : kStartPicks) {
+    if (pick.field == field) return pick.item;
+  }
+  return {};
+}
+
+// A decimal text without the zeros at the end of its fraction, and without
+// its comma when nothing is left after it.
+std::string_view WithoutTrailingZeros(std::string_view text) {
+  if (text.find(',') == std::string_view::npos) return text;
+  while (text.ends_with('0')) text.remove_suffix(1);
+  if (text.ends_with(',')) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view StartValue(const StartText& start) {
+  if (start.field != Field::PricePerKg) return start.text;
+  return WithoutTrailingZeros(cost::PaperKindOf(StartItem(Field::PaperKind)).priceText);
+}
 
 // The items start-up fills a list with.
 std::span<const std::string_view> StartItems(Field field) {
@@ -104,7 +126,7 @@ void OrderForm::Load() {
   Write(Field::RunFrom, kStartRunFrom);
   const auto runFrom = cost::ReadWholeNumber(kStartRunFrom);
   Write(Field::RunTo, std::to_string(2 * std::int64_t{runFrom ? *runFrom : 0}));
-  for (const StartText& start : kStartTexts) Write(start.field, start.text);
+  for (const StartText& start : kStartTexts) Write(start.field, StartValue(start));
 }
 
 void OrderForm::SetText(Field field, std::string_view text) { order_.*InfoOf(field).text = text; }

@@ -143,9 +143,32 @@ constexpr auto kTabOrder = std::to_array<std::string_view>({
     "Text1", "Text2", "Text3", "Combo5", "Combo4", "Combo2", "Combo3", "Combo1", "Text4", "XpB1", "XpB2", "XpB3",
 });
 
+constexpr std::array<FieldHolder, order::kFieldCount> kFieldHolders = {{
+    {F::RunFrom, "Text1"},
+    {F::RunTo, "Text2"},
+    {F::RunStep, "Text3"},
+    {F::Format, "Combo5"},
+    {F::Pages, "Combo4"},
+    {F::Rolls, "Text5"},
+    {F::PageCoefficient, "Text6"},
+    {F::RollWidth, "Combo1"},
+    {F::PaperKind, "Combo2"},
+    {F::Density, "Combo3"},
+    {F::PricePerKg, "Text4"},
+}};
+
+static_assert([] {
+  for (std::size_t i = 0; i < kFieldHolders.size(); ++i) {
+    if (kFieldHolders[i].field != order::kFields[i].field) return false;
+  }
+  return true;
+}(), "one control for each field, in the form's order");
+
 }  // namespace
 
 std::span<const ControlEntry> WindowControls() { return kControls; }
+
+std::span<const FieldHolder> FieldHolders() { return kFieldHolders; }
 
 const ControlEntry* FindControl(std::string_view name) {
   for (const ControlEntry& entry : kControls) {
