@@ -81,8 +81,6 @@ class HandedSheet {
   HandedSheet() = default;
   // `folder` empty: the sheet was committed, but no name leads to it now.
   HandedSheet(std::string folder, std::string_view name, std::intptr_t lockHandle);
-  // The handed file by its whole path.
-  HandedSheet(std::string path, std::intptr_t lockHandle);
   HandedSheet(HandedSheet&& other) noexcept;
   HandedSheet& operator=(HandedSheet&& other) noexcept;
   HandedSheet(const HandedSheet&) = delete;
