@@ -123,6 +123,14 @@ TEST_F(OrderFormTest, LeavingThePriceTurnsItsFirstPointIntoAComma) {
   }
 }
 
+// A front end may show the form before it loads: the schematic then gives
+// the trim size of the start roll and format.
+TEST(OrderFormStart, BeforeLoadTheTrimSizeIsTheStartOne) {
+  const OrderForm form;
+  EXPECT_EQ(form.TrimSize().width, 269);
+  EXPECT_EQ(form.TrimSize().height, 400);
+}
+
 struct ZerosCase {
   const char* name;
   const char* text;
