@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cost/Imposition.h"
+#include "testsupport/CaseName.h"
 
 namespace cost {
 namespace {
@@ -40,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{kA3, "16", 40000000, 13440, 560}, LookupCase{kA3, "24*3", 100001, 37120, 950},
                       LookupCase{kA3, "64", 1, 51360, 2400}, LookupCase{kA3, "8", 0, 11520, 300},
                       LookupCase{kA3, "8", -2147483647 - 1, 11520, 300}, LookupCase{kA2, "4", 5001, 11520, 295},
-                      LookupCase{kA2, "8", 200000, 13440, 565}, LookupCase{kA2, "32", 100000, 51360, 2360}));
+                      LookupCase{kA2, "8", 200000, 13440, 565}, LookupCase{kA2, "32", 100000, 51360, 2360}),
+    [](const auto& info) {
+      return testsupport::CaseName(info.param.format) + "_" + testsupport::CaseName(info.param.pages) + "Pages_Run" +
+             testsupport::CaseName(info.param.run);
+    });
 
 TEST(PriceLookup, A2IsPricedAsA3WithTwiceThePages) {
   for (const std::string_view pages : PageCountLists(kA2)) {

@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "report/ReportFolders.h"
-#include "report/tests/TestFiles.h"
 #include "report/tests/JoinedSheet.h"
+#include "report/tests/TestFiles.h"
+#include "testsupport/CaseName.h"
 #include "testsupport/CaseProcess.h"
 #include "testsupport/FileSizeLimit.h"
 
@@ -126,7 +127,8 @@ TEST_P(FreePaperTest, APriceOfZeroCostsThePaperAtZero) {
                                   "</TR>\r\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Prices, FreePaperTest, ::testing::Values("0", "-0", "0,00"));
+INSTANTIATE_TEST_SUITE_P(Prices, FreePaperTest, ::testing::Values("0", "-0", "0,00"),
+    [](const auto& info) { return "Price" + testsupport::CaseName(info.param); });
 
 TEST_F(CalculationTest, SecondCalculationReplacesTheFirst) {
   ASSERT_TRUE(Run(DefaultTexts()).has_value());

@@ -39,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{{960, 516}, QSize(666, 516)},  // 200 % on 1920 x 1080 with a panel: height only
                       FrameCase{{660, 500}, QSize(660, 500)},  // no room for the bar: the area's width
                       FrameCase{{600, 900}, QSize(600, 588)},  // width only
-                      FrameCase{{651, 574}, QSize(651, 574)}));
+                      FrameCase{{651, 574}, QSize(651, 574)}),
+    [](const auto& info) {
+      return "Area" + std::to_string(info.param.available.width()) + "x" + std::to_string(info.param.available.height());
+    });
 
 class ScrolledWindowTest : public ::testing::Test {
  protected:

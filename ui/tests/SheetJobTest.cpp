@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "testsupport/CaseName.h"
 #include "ui/Form1.h"
 #include "ui/tests/Fakes.h"
 #include "widgets/XpB.h"
@@ -187,7 +188,10 @@ TEST_P(SaveStageTest, ACancelUpToTheReplacingKeepsTheEarlierSheet) {
   EXPECT_EQ(desktop.progress.stages.back(), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, SaveStageTest, ::testing::Values(SheetStage::Syncing, SheetStage::Replacing));
+INSTANTIATE_TEST_SUITE_P(Stages, SaveStageTest, ::testing::Values(SheetStage::Syncing, SheetStage::Replacing),
+    [](const auto& info) {
+                           return std::string(info.param == SheetStage::Syncing ? "Syncing" : "Replacing");
+                         });
 
 TEST(SheetJob, TheProgressShowsAtOnceOnlyAfterTheLargeReportQuestion) {
   testing::FakeDesktop desktop;
