@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -616,6 +618,42 @@ TEST_F(CalculationTest, FullDiskIsToldApartFromAFolderThatRefuses) {
   ExpectUntouched();
   EXPECT_EQ(umount2(Folder().c_str(), MNT_DETACH), 0);
 }
+
+// What the disk answers to the sheet's bytes decides what the user is told: a
+// used-up quota is a full disk as ENOSPC is, a disk turned read-only refuses.
+// The case runs again in a process of its own with a write shim preloaded.
+struct WriteAnswerCase {
+  const char* name;
+  int error;
+  WriteTrouble trouble;
+};
+
+class WriteAnswerTest : public CalculationTest, public ::testing::WithParamInterface<WriteAnswerCase> {};
+
+TEST_P(WriteAnswerTest, NamesWhatTheDiskSaid) {
+  if (!testsupport::InCaseProcess()) {
+    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+    if (const char* options = std::getenv("ASAN_OPTIONS")) asan = "ASAN_OPTIONS=" + std::string(options) + ":verify_asan_link_order=0";
+    EXPECT_EQ(testsupport::RunCaseThrough({"env", "LD_PRELOAD=" FAILED_WRITE_SHIM,
+                                           "NEWSPAPER_FAILED_WRITE=" + std::to_string(GetParam().error), asan}),
+              0);
+    return;
+  }
+  PutEarlierReport();
+  const auto result = Run(DefaultTexts());
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().problem, Problem::CannotWrite);
+  EXPECT_TRUE(result.error().writeStarted);
+  EXPECT_EQ(result.error().trouble, GetParam().trouble);
+  ExpectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WriteAnswerTest,
+                         ::testing::Values(WriteAnswerCase{"QuotaUsedUp", EDQUOT, WriteTrouble::DiskFull},
+                                           WriteAnswerCase{"NoSpaceLeft", ENOSPC, WriteTrouble::DiskFull},
+                                           WriteAnswerCase{"ReadOnlyDisk", EROFS, WriteTrouble::Refused},
+                                           WriteAnswerCase{"InputOutputError", EIO, WriteTrouble::Other}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace report
