@@ -488,6 +488,8 @@ struct SystemFolderCase {
   // Done once the folders were chosen, before the save.
   std::function<void(const std::string& tmp)> swap;
   const char* sheetFolder;  // where the sheet goes; nullptr: it is refused
+  // How a refusal is told: as the system's folders only when every folder was one.
+  WriteTrouble refusal = WriteTrouble::SystemFolder;
   friend void PrintTo(const SystemFolderCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -540,6 +542,7 @@ TEST_P(SystemFolderSaveTest, TheSheetNeverGoesIntoASystemFolder) {
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().problem, Problem::CannotWrite);
     EXPECT_FALSE(result.error().writeStarted);
+    EXPECT_EQ(result.error().trouble, c.refusal);
   } else {
     ASSERT_TRUE(result.has_value()) << result.error().detail;
     const std::string folder = InTest(tmp.path(), c.sheetFolder);
@@ -568,9 +571,16 @@ INSTANTIATE_TEST_SUITE_P(
         SystemFolderCase{"UserFolderThroughALinkToSrv",
                          [](const std::string& t) { ASSERT_EQ(symlink("/srv", (t + "/share").c_str()), 0); },
                          "/usr/bin", "@/share/Vedran/newspaper-cost", kNothing, nullptr},
+        // Refused as a link in the folder's place, whatever it leads to.
         SystemFolderCase{"UserFolderSwappedForALinkToOpt",
                          [](const std::string& t) { MakeFolders(t + "/user"); }, "/usr/bin", "@/user",
-                         [](const std::string& t) { SwapForLink(t + "/user", "/opt/user"); }, nullptr}),
+                         [](const std::string& t) { SwapForLink(t + "/user", "/opt/user"); }, nullptr,
+                         WriteTrouble::Other},
+        // One folder lies under a regular file, the other under /opt: not
+        // every folder was a system folder.
+        SystemFolderCase{"ProgramFolderUnderAFileAndUserFolderUnderOpt",
+                         [](const std::string& t) { testing::WriteBytes(t + "/file", "x"); }, "@/file/sub",
+                         "/opt/data/Vedran/newspaper-cost", kNothing, nullptr, WriteTrouble::Other}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A folder made read-only once the rows are written: the save is refused for
