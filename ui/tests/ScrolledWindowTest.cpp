@@ -2,6 +2,7 @@
 // size with scroll bars, and each control that takes the focus comes into view;
 // a window that fits is shown as it is.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QtTest/QTest>
@@ -120,6 +121,24 @@ TEST_F(ScrolledWindowTest, ClosingTheFrameClosesTheWindow) {
   EXPECT_TRUE(frame.close());
   EXPECT_FALSE(frame.isVisible());
   EXPECT_FALSE(form.isVisible());
+}
+
+// A window that refuses to close, as the calculator's does until a
+// calculation under way has stopped: its frame stays open with it.
+class RefusingWindow final : public QWidget {
+ protected:
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+TEST(ScrolledWindowFrame, StaysOpenWhenTheWindowRefusesToClose) {
+  RefusingWindow window;
+  window.resize(652, 574);
+  const WindowOnScreen shown(window, QRect(0, 0, 640, 512));
+  ScrolledWindow* frame = shown.frame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(frame->close());
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(window.isVisible());
 }
 
 }  // namespace
