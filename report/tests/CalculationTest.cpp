@@ -301,6 +301,19 @@ TEST_F(CalculationTest, LaterFolderIsCreatedOnlyWhenUsed) {
   EXPECT_FALSE(std::filesystem::exists(secondFolder));
 }
 
+// A program whose folder was removed while it ran: the folder is not made
+// again; the sheet goes to the per-user folder, which is made.
+TEST_F(CalculationTest, ARemovedProgramFolderIsNotMadeAgain) {
+  testing::TempFolder second;
+  const std::string programFolder = Folder() + "/removed/app";
+  const std::string userFolder = second / "per-user/app";
+  const auto result = CheckAndWrite(DefaultTexts(), ReportFolders{{programFolder, userFolder}}, entry_);
+  ASSERT_TRUE(result.has_value()) << result.error().detail;
+  EXPECT_EQ(result->path, userFolder + "/" + kReportFileName);
+  EXPECT_EQ(testing::ReadBytes(result->path), testing::DefaultReportFixture());
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/removed"));
+}
+
 TEST_F(CalculationTest, NoWritableFolderNamesEveryFolder) {
   const std::string first = Unwritable("one");
   const std::string second = Unwritable("two");
