@@ -113,6 +113,39 @@ INSTANTIATE_TEST_SUITE_P(
                       BlanksCase{"10\xE2\x80\xA8" "000", false}),
     [](const auto& info) { return "Text" + testsupport::CaseName(info.param.text); });  // line separator
 
+struct InvisiblesCase {
+  const char* text;
+  bool onlyTheInvisibles;  // refused for what shows as nothing, and perhaps blanks
+};
+
+class ReadsWithoutInvisiblesTest : public ::testing::TestWithParam<InvisiblesCase> {};
+
+TEST_P(ReadsWithoutInvisiblesTest, TellsATextRefusedForWhatShowsAsNothing) {
+  EXPECT_EQ(ReadsWithoutInvisibles(GetParam().text), GetParam().onlyTheInvisibles) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadsWithoutInvisiblesTest,
+    ::testing::Values(InvisiblesCase{"12000\n", true}, InvisiblesCase{"12000\r\n", true},  // a spreadsheet's cell
+                      InvisiblesCase{"\n12000", true},
+                      InvisiblesCase{"12000\xE2\x80\x8B", true},          // zero-width space
+                      InvisiblesCase{"\xE2\x80\x8F" "12000", true},       // right-to-left mark
+                      InvisiblesCase{"\xE2\x80\x8E" "-5", true},          // left-to-right mark
+                      InvisiblesCase{"\xEF\xBB\xBF" "26,7", true},        // byte order mark
+                      InvisiblesCase{"10\xE2\x80\xA8" "000", true},       // line separator
+                      InvisiblesCase{"1\xC2\xAD" "000", true},             // soft hyphen
+                      InvisiblesCase{"\xE2\x81\xA7" "12000\xE2\x81\xA9", true},  // an isolate
+                      InvisiblesCase{"12 000\n", true},                    // blanks as well
+                      InvisiblesCase{"99999999999\n", true},               // out of range once read
+                      // Numbers already, nothing but invisibles, or no number without them either.
+                      InvisiblesCase{"12000", false}, InvisiblesCase{" 12000\t", false}, InvisiblesCase{"", false},
+                      InvisiblesCase{"\n", false}, InvisiblesCase{"abc\n", false}, InvisiblesCase{"10 000", false},
+                      InvisiblesCase{"12\xE2\x80" "000", false}),         // half a zero-width space
+    [](const auto& info) {
+      std::string name = "Text";
+      return name += testsupport::CaseName(info.param.text);
+    });
+
 TEST(ToDecimalComma, ReplacesOnlyTheFirstPoint) {
   EXPECT_EQ(ToDecimalComma("12.5"), "12,5");
   EXPECT_EQ(ToDecimalComma("1.2.3"), "1,2.3");
