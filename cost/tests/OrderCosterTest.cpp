@@ -285,21 +285,23 @@ TEST_P(CarriedAcrossABandBound, PricesEachRunAsAFreshCoster) {
 INSTANTIATE_TEST_SUITE_P(RunBands, CarriedAcrossABandBound, ::testing::ValuesIn(kBandBounds),
                          [](const auto& info) { return "Run" + std::to_string(info.param.bound); });
 
-// Rows are costed up to the first that fails: over -1, 0, 1 the run of 0 has
-// no price per copy, and only the row before it is given.
-TEST(OrderCoster, CostRowsStopsBeforeTheFailingRow) {
-  const OrderSpec orderSpec = Order(kFormatA3, "8");
-  const auto runs = RunSequence::Create(-1, 1, 1);
-  ASSERT_TRUE(runs.has_value());
-  ASSERT_EQ(runs->size(), 3);
+// A batch stops at the first row that fails and says why: the command
+// reports that row without costing it again.
+TEST(OrderCoster, ABatchStopsAtTheFailingRowWithItsError) {
+  const OrderSpec order = Order(kFormatA3, "8");
   PriceListEntry entry;
-  OrderCoster coster(orderSpec, kDefaultPaper, entry);
-  CostRow rows[3];
-  EXPECT_EQ(coster.CostRows(*runs, 0, 3, rows), 1);
-  EXPECT_EQ(rows[0].run, -1);
-  EXPECT_EQ(rows[0].printingCost, Money::FromRaw(115197000));  // 11 520 - 300 / 1000
-  // From the row after the failing one, the rest is costed.
-  EXPECT_EQ(coster.CostRows(*runs, 2, 1, rows), 1);
+  OrderCoster coster(order, kDefaultPaper, entry);
+  const auto runs = RunSequence::Create(-2, 1, 1);  // -2, -1, 0, 1: no price per copy for 0
+  ASSERT_TRUE(runs.has_value());
+  CostRow rows[4];
+  const auto stopped = coster.CostRows(*runs, 0, 4, rows);
+  EXPECT_EQ(stopped.count, 2);
+  ASSERT_TRUE(stopped.error.has_value());
+  EXPECT_EQ(*stopped.error, (CostError{OrderField::RunFrom, CostProblem::ZeroRun}));
+  EXPECT_EQ(rows[1].run, -1);
+  const auto rest = coster.CostRows(*runs, 3, 1, rows);
+  EXPECT_EQ(rest.count, 1);
+  EXPECT_FALSE(rest.error.has_value());
   EXPECT_EQ(rows[0].run, 1);
 }
 
