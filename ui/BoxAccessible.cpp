@@ -8,6 +8,8 @@
 #include <QStyleOptionFrame>
 #include <QValidator>
 
+#include "ui/InputHold.h"
+
 namespace ui {
 
 using namespace Qt::StringLiterals;
@@ -35,6 +37,7 @@ class BoxAccessible final : public QAccessibleWidget,
   }
   void setText(QAccessible::Text t, const QString& text) override {
     if (t != QAccessible::Value) return QAccessibleWidget::setText(t, text);
+    if (Held()) return;
     QString typed = text;
     int position = 0;
     if (box()->validator() != nullptr && box()->validator()->validate(typed, position) != QValidator::Acceptable) return;
@@ -128,15 +131,19 @@ class BoxAccessible final : public QAccessibleWidget,
 
   // The editable text interface.
   void deleteText(int startOffset, int endOffset) override {
-    box()->setText(box()->text().remove(startOffset, endOffset - startOffset));
+    if (!Held()) box()->setText(box()->text().remove(startOffset, endOffset - startOffset));
   }
-  void insertText(int offset, const QString& text) override { box()->setText(box()->text().insert(offset, text)); }
+  void insertText(int offset, const QString& text) override {
+    if (!Held()) box()->setText(box()->text().insert(offset, text));
+  }
   void replaceText(int startOffset, int endOffset, const QString& text) override {
-    box()->setText(box()->text().replace(startOffset, endOffset - startOffset, text));
+    if (!Held()) box()->setText(box()->text().replace(startOffset, endOffset - startOffset, text));
   }
 
  private:
   QLineEdit* box() const { return static_cast<QLineEdit*>(widget()); }
+  // While the window's input is held, no edit reaches the box, as no key does.
+  bool Held() const { return InputHold::Holds(*box()); }
 
   // What the box shows: its text, or as many stars for a hidden one.
   QString Shown() const {

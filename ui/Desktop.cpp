@@ -26,6 +26,7 @@ namespace {
 constexpr int kShowProgressAfterMs = 500;
 constexpr int kProgressSteps = 1000;
 const QString kRowsText = u"Расчет стоимости и запись отчета…"_s;
+const QString kCancelText = u"Отмена"_s;
 const QString kSyncingText = u"Запись отчета на диск…"_s;
 const QString kReplacingText = u"Отчет сохраняется…"_s;
 const QString kSavingText = u"Отчет уже сохраняется, отменить нельзя."_s;
@@ -102,12 +103,20 @@ void DialogProgress::Begin(bool atOnce) {
 }
 
 void DialogProgress::Show() {
-  dialog_ = std::make_unique<QProgressDialog>(kRowsText, u"Отмена"_s, 0, kProgressSteps, parent_);
+  dialog_ = std::make_unique<QProgressDialog>(kRowsText, kCancelText, 0, kProgressSteps, parent_);
   auto* label = new QLabel;  // the dialog's from here on
   label->setTextFormat(Qt::PlainText);
   dialog_->setLabel(label);
   dialog_->setLabelText(kRowsText);
   dialog_->setWindowTitle(MessageTitle());
+  // Only Escape, a click on Cancel or a close cancel: the button is no
+  // default and takes no focus, so that Enter (pressed again and again, or
+  // held, for a slow calculation) or the space bar never press it.
+  auto* cancel = new QPushButton(kCancelText);  // the dialog's from here on
+  cancel->setAutoDefault(false);
+  cancel->setDefault(false);
+  cancel->setFocusPolicy(Qt::NoFocus);
+  dialog_->setCancelButton(cancel);
   // Not modal: Qt drops the close request of a window that a modal dialog
   // blocks, and closing the window must stop the sheet. The hold keeps the
   // window's input away instead, as modality would.
