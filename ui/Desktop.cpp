@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QKeyEvent>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSet>
@@ -27,6 +28,17 @@ constexpr int kShowProgressAfterMs = 500;
 constexpr int kProgressSteps = 1000;
 const QString kRowsText = u"Расчет стоимости и запись отчета…"_s;
 const QString kCancelText = u"Отмена"_s;
+
+// A button that a click presses, no key: the keys go on to its dialog, where
+// Escape rejects it.
+class ClickOnlyButton final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+  void keyReleaseEvent(QKeyEvent* event) override { event->ignore(); }
+};
 const QString kSyncingText = u"Запись отчета на диск…"_s;
 const QString kReplacingText = u"Отчет сохраняется…"_s;
 const QString kSavingText = u"Отчет уже сохраняется, отменить нельзя."_s;
@@ -103,19 +115,20 @@ void DialogProgress::Begin(bool atOnce) {
 }
 
 void DialogProgress::Show() {
-  dialog_ = std::make_unique<QProgressDialog>(kRowsText, kCancelText, 0, kProgressSteps, parent_);
+  // Made without a button of its own: each button given it brings its own
+  // Escape shortcut, and two would leave Escape to neither.
+  dialog_ = std::make_unique<QProgressDialog>(kRowsText, QString(), 0, kProgressSteps, parent_);
   auto* label = new QLabel;  // the dialog's from here on
   label->setTextFormat(Qt::PlainText);
   dialog_->setLabel(label);
   dialog_->setLabelText(kRowsText);
   dialog_->setWindowTitle(MessageTitle());
-  // Only Escape, a click on Cancel or a close cancel: the button is no
-  // default and takes no focus, so that Enter (pressed again and again, or
-  // held, for a slow calculation) or the space bar never press it.
-  auto* cancel = new QPushButton(kCancelText);  // the dialog's from here on
+  // Only Escape, a click on Cancel or a close cancel: Enter (pressed again
+  // and again, or held, for a slow calculation) and the space bar never
+  // press the button.
+  auto* cancel = new ClickOnlyButton(kCancelText);  // the dialog's from here on
   cancel->setAutoDefault(false);
   cancel->setDefault(false);
-  cancel->setFocusPolicy(Qt::NoFocus);
   dialog_->setCancelButton(cancel);
   // Not modal: Qt drops the close request of a window that a modal dialog
   // blocks, and closing the window must stop the sheet. The hold keeps the
