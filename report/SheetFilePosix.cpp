@@ -482,12 +482,13 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   }
   state->temporaryName.clear();
   // Some file systems cannot sync a folder and say so with EINVAL; their
-  // entries are as safe as they get.
-  if (fsync(state->dirFd) != 0 && errno != EINVAL) return dropHanded(SheetFileProblem::SyncFailed, errno);
+  // entries are as safe as they get. Any other failure comes too late to
+  // undo: the new sheet already has its name.
+  const bool entrySynced = fsync(state->dirFd) == 0 || errno == EINVAL;
 
   std::string folderNow = FolderNow(state->dirFd, state->folder, handedName, handedLock);
   if (handedLock == state->fd) state->fd = -1;  // the handed sheet keeps the lock
-  return HandedSheet(std::move(folderNow), handedName, handedLock);
+  return HandedSheet(std::move(folderNow), handedName, handedLock, entrySynced);
 }
 
 }  // namespace report
