@@ -151,9 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Form1& form, QProgressDialog& dialog) {
                    SendKey(form.Text1, Qt::Key_Return, u"\r"_s);
                    QTest::qWait(20);
+                   // The button with the focus, as when the dialog came up over the window.
+                   auto* cancel = dialog.findChild<QPushButton*>();
+                   ASSERT_NE(cancel, nullptr);
+                   cancel->setFocus(Qt::OtherFocusReason);
                    SendKey(&dialog, Qt::Key_Return, u"\r"_s);
-                   SendKey(dialog.findChild<QPushButton*>(), Qt::Key_Return, u"\r"_s);
-                   SendKey(dialog.findChild<QPushButton*>(), Qt::Key_Enter, u"\r"_s);
+                   SendKey(cancel, Qt::Key_Return, u"\r"_s);
+                   SendKey(cancel, Qt::Key_Enter, u"\r"_s);
                  }},
         HoldCase{"EnterHeldDownInTheDialog", {},
                  [](Form1&, QProgressDialog& dialog) {
@@ -165,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         HoldCase{"SpaceInTheDialog", {},
                  [](Form1&, QProgressDialog& dialog) {
                    SendKey(&dialog, Qt::Key_Space, u" "_s);
-                   if (QWidget* focused = QApplication::focusWidget()) SendKey(focused, Qt::Key_Space, u" "_s);
+                   SendKey(dialog.findChild<QPushButton*>(), Qt::Key_Space, u" "_s);
                  }},
         HoldCase{"InputMethodTextInABox", {},
                  [](Form1& form, QProgressDialog&) {
