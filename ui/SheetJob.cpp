@@ -40,7 +40,6 @@ SheetJob::SheetJob(ProgressPresenter& progress, report::JobThread& worker)
   shared_->job = this;
   ticker_.setInterval(kTickMs);
   QObject::connect(&ticker_, &QTimer::timeout, &context_, [this] { Tick(); });
-  leaveBehind_.setSingleShot(true);
   leaveBehind_.setInterval(kLeaveBehindMs);
   QObject::connect(&leaveBehind_, &QTimer::timeout, &context_, [this] { loop_.quit(); });
 }
