@@ -18,6 +18,7 @@
 #include "report/ReportFolders.h"
 #include "ui/CalcMessages.h"
 #include "ui/InputHold.h"
+#include "ui/Utf8.h"
 
 namespace ui {
 
@@ -26,8 +27,11 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kShowProgressAfterMs = 500;
 constexpr int kProgressSteps = 1000;
-const QString kRowsText = u"Расчет стоимости и запись отчета…"_s;
-const QString kCancelText = u"Отмена"_s;
+const QString kRowsText = FromUtf8(order::kRowsProgress);
+const QString kCancelText = FromUtf8(order::kCancelAnswer);
+const QString kSyncingText = FromUtf8(order::kSyncingProgress);
+const QString kReplacingText = FromUtf8(order::kReplacingProgress);
+const QString kSavingText = FromUtf8(order::kTooLateToCancel);
 
 // A button that a click presses, no key: the keys go on to its dialog, where
 // Escape rejects it.
@@ -39,9 +43,6 @@ class ClickOnlyButton final : public QPushButton {
   void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
   void keyReleaseEvent(QKeyEvent* event) override { event->ignore(); }
 };
-const QString kSyncingText = u"Запись отчета на диск…"_s;
-const QString kReplacingText = u"Отчет сохраняется…"_s;
-const QString kSavingText = u"Отчет уже сохраняется, отменить нельзя."_s;
 }  // namespace
 
 bool SystemDesktopOpener::Open(const QUrl& url, const std::function<void()>& refused) {
@@ -84,7 +85,7 @@ void MessageBoxNotifier::Inform(const QString& text) {
   QMessageBox box(QMessageBox::Warning, MessageTitle(), text,
                   QMessageBox::NoButton, parent_);
   box.setTextFormat(Qt::PlainText);
-  box.addButton(u"ОК"_s, QMessageBox::AcceptRole);
+  box.addButton(FromUtf8(order::kOkAnswer), QMessageBox::AcceptRole);
   box.exec();
 }
 

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -65,7 +66,9 @@ struct HeldSheet {
     }
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write("the new sheet");
-    return report::SavedSheet{path.toStdString(), report::HandedSheet(path.toStdString(), -1)};
+    const QFileInfo sheet(path);
+    return report::SavedSheet{path.toStdString(), report::HandedSheet(sheet.path().toStdString(),
+                                                                      sheet.fileName().toStdString(), -1)};
   }
   QString path;
   std::atomic<bool> released{false};
