@@ -530,6 +530,7 @@ void Form1::XpB1_Click() {
   const QString path = QDir::toNativeSeparators(QString::fromStdString(sheet->path));
   OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)), ReportNotOpenedMessage(path),
              ReportOpenerFailedMessage(path));
+  if (!handedSheet_.entrySynced()) services_.notifier->Inform(ReportNotSyncedMessage(path));
 }
 
 void Form1::OpenOrTell(const QUrl& url, const QString& noOpener, const QString& refused) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <ostream>
 
@@ -28,6 +29,7 @@ std::atomic<bool> diskHeld{false};
 std::atomic<int> syncsWaiting{0};
 std::atomic<bool> writesHeld{false};
 std::atomic<int> writesWaiting{0};
+std::atomic<bool> folderSyncFails{false};
 
 }  // namespace
 
@@ -38,6 +40,17 @@ extern "C" int fdatasync(int fd) {
     --syncsWaiting;
   }
   return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
+
+// A folder's sync fails, while it is made to, as on a disk that lost the
+// entry's write.
+extern "C" int fsync(int fd) {
+  struct stat info {};
+  if (folderSyncFails && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    errno = EIO;
+    return -1;
+  }
+  return static_cast<int>(syscall(SYS_fsync, fd));
 }
 
 // Writes into regular files wait while they are held.
@@ -198,6 +211,30 @@ TEST_P(HungWriteTest, StoppingTheSheetDoesNotWaitForTheWriteAndKeepsTheEarlierSh
 
 INSTANTIATE_TEST_SUITE_P(Stops, HungWriteTest, ::testing::Values(StopCase{"Cancel", false}, StopCase{"Close", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// The sheet has taken its name when the disk does not confirm the folder's
+// sync: the window hands it to the browser and says that a power loss may
+// take it back.
+TEST(FolderSyncFails, TheNewSheetIsHandedOverAndToldAsNotSafeFromAPowerLoss) {
+  testing::FakeDesktop desktop;
+  Form1 form(desktop.services);
+  folderSyncFails = true;
+  emit form.XpB1->Click();
+  folderSyncFails = false;
+  EXPECT_EQ(ReadAll(desktop.ReportPath()), ReadAll(NEWSPAPER_GOLDEN_REPORT));
+  ASSERT_EQ(desktop.opener.urls.size(), 1u);
+  EXPECT_TRUE(testing::IsHandedSheet(desktop.opener.urls[0], desktop.ReportPath()));
+  EXPECT_EQ(desktop.notifier.messages,
+            QStringList{u"Новый отчет записан, но диск не подтвердил его сохранение: при внезапном отключении "
+                        u"питания новый отчет может пропасть, и на его месте окажется прежний. Файл отчета: "_qs +
+                        QDir::toNativeSeparators(desktop.ReportPath())});
+}
 
 }  // namespace
 }  // namespace ui
