@@ -17,12 +17,16 @@ constexpr std::string_view kMountIdField = "mnt_id:";
 // The table writes a space, a tab, a newline and a backslash in a path as a
 // backslash and three octal digits.
 std::string Unescaped(std::string_view field) {
+  constexpr std::size_t kCodeDigits = 3;
+  constexpr int kOctal = 8;
   std::string text;
   for (std::size_t i = 0; i < field.size(); ++i) {
-    const auto octal = [&](std::size_t at) { return at < field.size() && field[at] >= '0' && field[at] <= '7'; };
-    if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
-      text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
-      i += 3;
+    const std::string_view code = field.substr(i + 1, kCodeDigits);
+    unsigned char byte = 0;
+    const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), byte, kOctal);
+    if (field[i] == '\\' && code.size() == kCodeDigits && error == std::errc() && end == code.data() + code.size()) {
+      text += static_cast<char>(byte);
+      i += kCodeDigits;
     } else {
       text += field[i];
     }
@@ -89,14 +93,14 @@ std::vector<MountEntry> ParseMountTable(std::string_view text) {
       fields[count] = line.substr(from, space - from);
       from = space + 1;
     }
-    if (count < kFieldsRead || fields[3].empty() || fields[4].empty()) continue;
+    if (count < kFieldsRead) continue;
     MountEntry entry;
     const auto [next, error] = std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), entry.id);
     if (error != std::errc() || next != fields[0].data() + fields[0].size()) continue;
     entry.device = std::string(fields[2]);
     entry.root = Unescaped(fields[3]);
     entry.mountPoint = Unescaped(fields[4]);
-    if (entry.root.front() != '/' || entry.mountPoint.front() != '/') continue;
+    if (!entry.root.starts_with('/') || !entry.mountPoint.starts_with('/')) continue;
     mounts.push_back(std::move(entry));
   }
   return mounts;

@@ -44,9 +44,7 @@ SheetJob::SheetJob(ProgressPresenter& progress, report::JobThread& worker)
   QObject::connect(&leaveBehind_, &QTimer::timeout, &context_, [this] { loop_.quit(); });
 }
 
-SheetJob::~SheetJob() { LetGo(); }
-
-void SheetJob::LetGo() {
+SheetJob::~SheetJob() {
   const std::lock_guard lock(shared_->mutex);
   shared_->job = nullptr;
   shared_->changed.notify_all();
@@ -86,12 +84,9 @@ bool SheetJob::Run(bool progressAtOnce, std::function<void(const SheetProgress& 
   leaveBehind_.stop();
   progress_.End();
   {
+    // Left behind, the work is let go with this job.
     const std::lock_guard lock(shared_->mutex);
-    if (!shared_->ended) {
-      shared_->job = nullptr;  // left behind
-      shared_->changed.notify_all();
-      return false;
-    }
+    if (!shared_->ended) return false;
   }
   if (shared_->failure) std::rethrow_exception(shared_->failure);
   return true;

@@ -41,7 +41,7 @@ class SheetJob {
   SheetJob(ProgressPresenter& progress, report::JobThread& worker);
   SheetJob(const SheetJob&) = delete;
   SheetJob& operator=(const SheetJob&) = delete;
-  // A work still under way is left behind.
+  // A work still under way is left behind: nothing more of it is heard.
   ~SheetJob();
 
   // Runs `work` on the worker, handling the window's events meanwhile, and
@@ -68,8 +68,6 @@ class SheetJob {
   // The progress with `stage` (a report::SheetStage, or -1 for the rows).
   void Show(int stage);
   static bool Stage(const std::shared_ptr<Shared>& shared, report::SheetStage stage);
-  // The window's end of the work goes: nothing more of the work is heard.
-  void LetGo();
 
   ProgressPresenter& progress_;
   report::JobThread& worker_;

@@ -175,10 +175,12 @@ TEST_P(HungWriteTest, StoppingTheSheetDoesNotWaitForTheWriteAndKeepsTheEarlierSh
     earlier.write("the earlier sheet");
   }
   writesHeld = true;
+  int updatesAtStop = -1;
   QTimer stop;  // once the sheet's write waits on the disk
   QObject::connect(&stop, &QTimer::timeout, [&] {
     if (writesWaiting != 1) return;
     stop.stop();
+    updatesAtStop = desktop.progress.updates;
     if (GetParam().close) {
       form.close();
     } else {
@@ -195,6 +197,8 @@ TEST_P(HungWriteTest, StoppingTheSheetDoesNotWaitForTheWriteAndKeepsTheEarlierSh
   ASSERT_TRUE(writesHeld) << "the window waited for the write";
   EXPECT_TRUE(WritesReach(1)) << writesWaiting << " writes waiting";
   EXPECT_EQ(form.isVisible(), !GetParam().close);
+  // Stopped, the sheet shows nothing more: the cancel's own answer at most.
+  EXPECT_LE(desktop.progress.updates, updatesAtStop + 1);
   EXPECT_EQ(ReadAll(desktop.ReportPath()), "the earlier sheet");
   EXPECT_TRUE(desktop.opener.urls.empty());
   EXPECT_TRUE(desktop.notifier.messages.isEmpty()) << desktop.notifier.messages.join(u'\n').toStdString();
