@@ -18,6 +18,7 @@ constexpr const char* kTable =
     "42 32 0:50 /app /home/u/disk\\040app\\134x rw - tmpfs tmpfs rw\n"
     "43 32 0:60 /@home /home rw - btrfs /dev/vdb rw\n"
     "44 32 0:60 /@ /mnt/top rw - btrfs /dev/vdb rw\n"
+    "45 32 0:70  /mnt/odd rw - tmpfs tmpfs rw\n"
     "not a mount line\n";
 
 struct NamesCase {
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NamesCase{"EscapedMountPoint", 42, "/home/u/disk app\\x", Names{"/opt/disk/app", "/home/u/disk app\\x"}},
                       NamesCase{"ASiblingTopIsNoParent", 43, "/home/u", Names{"/home/u"}},
                       NamesCase{"PathOffItsMount", 40, "/home/u/application", std::nullopt},
-                      NamesCase{"UnknownMount", 99, "/home/u", std::nullopt}),
+                      NamesCase{"UnknownMount", 99, "/home/u", std::nullopt},
+                      NamesCase{"ALineWithoutItsRootIsNoMount", 45, "/mnt/odd/x", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
