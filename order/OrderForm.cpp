@@ -21,11 +21,12 @@ struct StartPick {
   std::string_view item;
 };
 
+constexpr auto kStartRollWidthText = DigitsOf(kStartRollWidth);
 constexpr std::array kStartPicks = {
-    StartPick{Field::RollWidth, "840"},
+    StartPick{Field::RollWidth, kStartRollWidthText.View()},
     StartPick{Field::PaperKind, "Газетная"},
     StartPick{Field::Pages, "8"},
-    StartPick{Field::Format, cost::kFormatA3},
+    StartPick{Field::Format, kStartFormat},
 };
 
 // The boxes' start values, in the order they are written after «Тираж от»
@@ -61,7 +62,7 @@ std::span<const std::string_view> StartItems(Field field) {
   switch (field) {
     case Field::RollWidth: return RollWidthTexts();
     case Field::PaperKind: return PaperKindTexts();
-    case Field::Pages: return cost::PageCountLists(cost::kFormatA3);
+    case Field::Pages: return cost::PageCountLists(kStartFormat);
     case Field::Format: return FormatTexts();
     default: return {};
   }
