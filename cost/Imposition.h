@@ -16,6 +16,9 @@ namespace cost {
 inline constexpr std::string_view kFormatA3 = "\u0410" "3";
 inline constexpr std::string_view kFormatA2 = "\u0410" "2";
 
+// The formats in list order.
+inline constexpr std::array<std::string_view, 2> kFormats = {kFormatA3, kFormatA2};
+
 enum class Format { A3, A2 };
 
 // The format a list text names, compared byte for byte; nullopt for any other

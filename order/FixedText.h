@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace order {
@@ -36,6 +37,31 @@ constexpr FixedText<kDigitsCapacity> DigitsOf(std::int64_t value) {
     value /= 10;
   } while (value != 0);
   while (count > 0) text.Append(std::string_view(&reversed[--count], 1));
+  return text;
+}
+
+// Writes "lead A, B или C." of the items, in their order, through put.
+template <typename Put>
+constexpr void WriteListSentence(std::string_view lead, std::span<const std::string_view> items, Put put) {
+  put(lead);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) put(i + 1 == items.size() ? " или " : ", ");
+    put(items[i]);
+  }
+  put(".");
+}
+
+constexpr std::size_t ListSentenceSize(std::string_view lead, std::span<const std::string_view> items) {
+  std::size_t size = 0;
+  WriteListSentence(lead, items, [&size](std::string_view text) { size += text.size(); });
+  return size;
+}
+
+// The sentence as a text of its own size: ListSentence<ListSentenceSize(lead, items)>(lead, items).
+template <std::size_t Size>
+constexpr FixedText<Size> ListSentence(std::string_view lead, std::span<const std::string_view> items) {
+  FixedText<Size> text;
+  WriteListSentence(lead, items, [&text](std::string_view part) { text.Append(part); });
   return text;
 }
 

@@ -11,8 +11,6 @@
 namespace order {
 namespace {
 
-constexpr std::array<std::string_view, 2> kFormatTexts = {cost::kFormatA3, cost::kFormatA2};
-
 // The lists as start-up fills them and the item it picks in each, in the
 // order it takes them: the format last, so that its pick fills the pages and
 // the derived boxes.
@@ -88,23 +86,11 @@ std::string_view WithoutTrailingZeros(std::string_view text) {
   return text;
 }
 
-// Made once from the tables they show: the press's widths and the paper kinds.
-std::span<const std::string_view> RollWidthTexts() {
-  static const auto texts = [] {
-    std::array<std::string, cost::kRollWidths.size()> digits;
-    for (std::size_t i = 0; i < digits.size(); ++i) digits[i] = std::to_string(cost::kRollWidths[i]);
-    return digits;
-  }();
-  static const auto views = [] {
-    std::array<std::string_view, cost::kRollWidths.size()> all;
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = texts[i];
-    return all;
-  }();
-  return views;
-}
+std::span<const std::string_view> RollWidthTexts() { return detail::kRollWidthTexts; }
 
-std::span<const std::string_view> FormatTexts() { return kFormatTexts; }
+std::span<const std::string_view> FormatTexts() { return cost::kFormats; }
 
+// Made once from the paper kinds' table.
 std::span<const std::string_view> PaperKindTexts() {
   static const auto names = [] {
     std::vector<std::string_view> all;
