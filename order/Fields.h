@@ -94,21 +94,33 @@ inline constexpr std::array kFields = {
 
 inline constexpr std::size_t kFieldCount = kFields.size();
 
-// The field's entry of kFields; every field has one.
-constexpr const FieldInfo& InfoOf(Field field) {
-  for (const FieldInfo& info : kFields) {
-    if (info.field == field) return info;
+namespace detail {
+
+// Each field's place in kFields, by the field's value. The last field of
+// OrderField is PricePerKg; every field has exactly one entry, or this does
+// not compile.
+inline constexpr auto kFieldIndexes = [] {
+  static_assert(static_cast<std::size_t>(Field::PricePerKg) + 1 == kFieldCount, "a field without an entry");
+  std::array<std::size_t, kFieldCount> indexes{};
+  for (std::size_t i = 0; i < kFieldCount; ++i) indexes[static_cast<std::size_t>(kFields[i].field)] = i;
+  return indexes;
+}();
+
+constexpr bool EveryFieldOnce() {
+  for (std::size_t value = 0; value < kFieldCount; ++value) {
+    if (static_cast<std::size_t>(kFields[kFieldIndexes[value]].field) != value) return false;
   }
-  return kFields.front();
+  return true;
 }
+static_assert(EveryFieldOnce(), "a field with two entries in kFields");
+
+}  // namespace detail
 
 // Its place in kFields, for arrays kept per field.
-constexpr std::size_t IndexOf(Field field) {
-  for (std::size_t i = 0; i < kFields.size(); ++i) {
-    if (kFields[i].field == field) return i;
-  }
-  return 0;
-}
+constexpr std::size_t IndexOf(Field field) { return detail::kFieldIndexes[static_cast<std::size_t>(field)]; }
+
+// The field's entry of kFields.
+constexpr const FieldInfo& InfoOf(Field field) { return kFields[IndexOf(field)]; }
 
 constexpr std::string_view Caption(Field field) { return InfoOf(field).caption; }
 constexpr std::string_view Unit(Field field) { return InfoOf(field).unit; }

@@ -35,7 +35,9 @@ struct StartText {
   std::string_view text;
 };
 
-constexpr std::string_view kStartRunFrom = "10000";
+constexpr std::int32_t kStartRunFrom = 10000;
+constexpr auto kStartRunFromText = DigitsOf(kStartRunFrom);
+constexpr auto kStartRunToText = DigitsOf(2 * std::int64_t{kStartRunFrom});
 constexpr std::array kStartTexts = {
     StartText{Field::RunStep, "1000"},
     StartText{Field::PricePerKg, {}},
@@ -108,9 +110,8 @@ void OrderForm::Load() {
       if (items[i] == pick.item) Select(pick.field, i);
     }
   }
-  Write(Field::RunFrom, kStartRunFrom);
-  const auto runFrom = cost::ReadWholeNumber(kStartRunFrom);
-  Write(Field::RunTo, std::to_string(2 * std::int64_t{runFrom ? *runFrom : 0}));
+  Write(Field::RunFrom, kStartRunFromText.View());
+  Write(Field::RunTo, kStartRunToText.View());
   for (const StartText& start : kStartTexts) Write(start.field, StartValue(start));
 }
 
