@@ -1,0 +1,37 @@
+# The page's tests: the site built by scripts/web.sh (the fixture web.Site),
+# served by web/serve.mjs with the page's headers, in Debian's chromium driven
+# by playwright-core (web/tests/package-lock.json, installed by
+# scripts/deps.sh --test). The sheets are compared with the desktop's own,
+# which sheet_oracle writes.
+find_program(NEWSPAPER_NODE node)
+find_program(NEWSPAPER_CHROMIUM chromium)
+find_program(NEWSPAPER_CLANG19 clang++-19)
+if(NOT NEWSPAPER_NODE OR NOT NEWSPAPER_CHROMIUM OR NOT NEWSPAPER_CLANG19)
+  message(WARNING "node, chromium or clang++-19 missing (scripts/deps.sh --test): no web tests")
+  return()
+endif()
+
+add_executable(sheet_oracle tests/sheet_oracle.cpp)
+target_link_libraries(sheet_oracle PRIVATE report)
+
+set(web_site ${PROJECT_SOURCE_DIR}/build/web/site)
+add_test(NAME web.Site COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/web.sh --no-install)
+set_tests_properties(web.Site PROPERTIES FIXTURES_SETUP web_site RESOURCE_LOCK web_build)
+
+add_test(NAME web.NumberEdges
+         COMMAND ${NEWSPAPER_NODE} --no-warnings ${CMAKE_CURRENT_SOURCE_DIR}/tests/run-wasi.mjs
+                 ${PROJECT_SOURCE_DIR}/build/web/web/number_edges.wasm)
+set_tests_properties(web.NumberEdges PROPERTIES FIXTURES_REQUIRED web_site)
+
+# One ctest per file of cases, web.<Name> for tests/<name>.test.mjs.
+set(web_test_files sheets)
+foreach(name ${web_test_files})
+  string(SUBSTRING ${name} 0 1 first)
+  string(TOUPPER ${first} first)
+  string(REGEX REPLACE "^." ${first} title ${name})
+  add_test(NAME web.${title}
+           COMMAND ${NEWSPAPER_NODE} --test --test-reporter=spec ${CMAKE_CURRENT_SOURCE_DIR}/tests/${name}.test.mjs)
+  set_tests_properties(web.${title} PROPERTIES
+    FIXTURES_REQUIRED web_site
+    ENVIRONMENT "WEB_SITE=${web_site};SHEET_ORACLE=$<TARGET_FILE:sheet_oracle>;CHROMIUM=${NEWSPAPER_CHROMIUM}")
+endforeach()
