@@ -22,27 +22,9 @@ using ChunkWriter = std::function<bool(std::string_view chunk)>;
 // returns nullopt once done, or as soon as `write` has failed.
 using SheetProducer = std::function<std::optional<CalcError>(const ChunkWriter& write)>;
 
-struct TroubleOfCause {
-  SheetFileCause cause;
-  WriteTrouble trouble;
-};
-
-constexpr TroubleOfCause kTroubles[] = {
-    {SheetFileCause::Other, WriteTrouble::Other},
-    {SheetFileCause::NoSpace, WriteTrouble::DiskFull},
-    {SheetFileCause::Refused, WriteTrouble::Refused},
-};
-
-WriteTrouble TroubleOf(SheetFileCause cause) {
-  for (const TroubleOfCause& entry : kTroubles) {
-    if (entry.cause == cause) return entry.trouble;
-  }
-  return WriteTrouble::Other;
-}
-
 CalcError WriteError(const SheetFileError& error) {
   return CalcError{std::nullopt, Problem::CannotWrite, JoinPath(error.folder, kReportFileName) + ": " + error.reason,
-                   {error.folder}, true, TroubleOf(error.cause)};
+                   {error.folder}, true, error.cause};
 }
 
 // Saves what `produce` writes as "1.htm" in the first folder where the file

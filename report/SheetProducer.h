@@ -49,31 +49,24 @@ std::optional<CalcError> ProduceSheet(Pipe& pipe, const CheckedOrder& order, cos
   const std::int64_t rows = order.runs.size();
   const auto goOn = [&](std::int64_t done) { return !progress || progress(done, rows); };
 
-  std::string text;
-  WriteReportHead(text);
-  WriteInputSummary(text, orderSpec);
-  WriteTableHead(text);
-  if (!pipe.Put(text)) return std::nullopt;
+  if (!pipe.Put(order.sheetHead)) return std::nullopt;
 
   // Costed a batch at a time, then put straight into the pipe's room.
   cost::OrderCoster coster(orderSpec, order.factors, entry);
   cost::CostRow batch[kBatchRows];
   for (std::int64_t first = 0; first < rows; first += kBatchRows) {
     const std::int64_t size = std::min(kBatchRows, rows - first);
-    const std::int64_t costed = coster.CostRows(order.runs, first, size, batch);
-    for (std::int64_t i = 0; i < costed; ++i) {
+    const auto costed = coster.CostRows(order.runs, first, size, batch);
+    for (std::int64_t i = 0; i < costed.count; ++i) {
       const auto room = pipe.template Room<kRowRoom>();
       if (!room) return std::nullopt;
       pipe.Fill(PutCostRow(*room, batch[i]));
     }
-    if (costed < size) {
-      const std::int32_t run = order.runs[first + costed];
-      return FromCostError(coster.Cost(run).error(), std::to_string(run));
-    }
+    if (costed.error) return FromCostError(*costed.error, std::to_string(order.runs[first + costed.count]));
     const std::int64_t done = first + size;
     if (done % kProgressRows == 0 && !goOn(done)) return Cancelled();
   }
-  text.clear();
+  std::string text;
   WriteReportEnd(text);
   if (!pipe.Put(text) || !pipe.Finish()) return std::nullopt;
   if ((rows == 0 || rows % kProgressRows != 0) && !goOn(rows)) return Cancelled();

@@ -25,6 +25,8 @@ rm -rf "$site.new"
 mkdir -p "$site.new"
 cp web/site/* "$site.new/"
 cp build/web/web/engine.wasm "$site.new/"
+# The program's own icon.
+cp ui/resources/newspaper-cost.svg "$site.new/icon.svg"
 # The service worker's cache is named by the files it keeps, so a new build
 # replaces the offline copy of an old one.
 version=$(cat "$site.new"/* | sha256sum | cut -c1-16)

@@ -63,24 +63,85 @@ export class Engine {
     return bytes.length;
   }
 
+  // The output of a call that returns 1 once it has written it, else null.
+  read(written) {
+    return written ? this.output() : null;
+  }
+
+  // The form's start-up values.
+  load() {
+    this.exports.engine_load();
+  }
+
+  // The fields in the form's reading order, as the order form describes them.
+  fields() {
+    const e = this.exports;
+    const kEntries = ['typed', 'listed', 'derived'];
+    return Array.from({ length: e.engine_field_count() }, (_, i) => ({
+      index: i,
+      name: this.read(e.engine_field(i, 0)),
+      caption: this.read(e.engine_field(i, 1)),
+      unit: this.read(e.engine_field(i, 2)),
+      whatToType: this.read(e.engine_field(i, 3)),
+      entry: kEntries[e.engine_field_entry(i)],
+    }));
+  }
+
+  text(index) {
+    return this.read(this.exports.engine_text(index));
+  }
+
+  texts() {
+    return Array.from({ length: this.exports.engine_field_count() }, (_, i) => this.text(i));
+  }
+
   setText(index, text) {
-    if (!this.exports.engine_set_text(index, this.input(text))) throw new RangeError(`no text ${index}`);
+    if (!this.exports.engine_set_text(index, this.input(text))) throw new RangeError(`no field ${index}`);
+  }
+
+  // A list's pick of the text it holds.
+  pick(index) {
+    this.exports.engine_pick(index);
+  }
+
+  leavePrice() {
+    this.exports.engine_leave_price();
+  }
+
+  items(index) {
+    const e = this.exports;
+    return Array.from({ length: e.engine_item_count(index) }, (_, k) => this.read(e.engine_item(index, k)));
+  }
+
+  trimSize() {
+    return { width: this.exports.engine_trim_size(0), height: this.exports.engine_trim_size(1) };
+  }
+
+  // The form's own texts, by the engine's numbering.
+  formText(which) {
+    const kTexts = ['goOn', 'cancel', 'rowsProgress', 'title', 'letter', 'site', 'phones'];
+    return this.read(this.exports.engine_form_text(kTexts.indexOf(which)));
   }
 
   // Checks the order: null when it passes, else the refusal.
   check() {
-    if (this.exports.engine_check()) return null;
-    return this.refusal();
+    return this.exports.engine_check() ? null : this.refusal();
   }
 
+  // The refusal's message and the field to focus (-1 for none).
   refusal() {
-    const field = this.exports.engine_refusal_field();
-    const problem = this.exports.engine_refusal_problem();
-    return { field, problem, detail: this.output() };
+    const focus = this.exports.engine_refusal();
+    return focus === -2 ? null : { focus, message: this.output() };
   }
 
+  // The checked order's rows and the question before its sheet ('' for none).
   plan() {
-    return { rows: this.exports.engine_plan_rows(), bytes: this.exports.engine_plan_bytes() };
+    const rows = this.exports.engine_plan();
+    return { rows, question: this.output() };
+  }
+
+  costLine() {
+    return this.read(this.exports.engine_cost_line()) ?? '';
   }
 
   // Writes the checked order's sheet: `onChunk` gets each chunk (a view of

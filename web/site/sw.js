@@ -4,7 +4,7 @@
 // refuse). The build names the cache by the files' contents.
 const kSite = 'site-@SITE_VERSION@';
 const kSheets = 'sheets';
-const kFiles = ['./', 'index.html', 'style.css', 'app.js', 'engine.js', 'worker.js', 'engine.wasm'];
+const kFiles = ['./', 'index.html', 'style.css', 'icon.svg', 'app.js', 'engine.js', 'worker.js', 'engine.wasm'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kSite).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));

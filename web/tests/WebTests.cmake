@@ -12,7 +12,7 @@ if(NOT NEWSPAPER_NODE OR NOT NEWSPAPER_CHROMIUM OR NOT NEWSPAPER_CLANG19)
 endif()
 
 add_executable(sheet_oracle tests/sheet_oracle.cpp)
-target_link_libraries(sheet_oracle PRIVATE report)
+target_link_libraries(sheet_oracle PRIVATE report order)
 
 set(web_site ${PROJECT_SOURCE_DIR}/build/web/site)
 add_test(NAME web.Site COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/web.sh --no-install)
@@ -23,15 +23,12 @@ add_test(NAME web.NumberEdges
                  ${PROJECT_SOURCE_DIR}/build/web/web/number_edges.wasm)
 set_tests_properties(web.NumberEdges PROPERTIES FIXTURES_REQUIRED web_site)
 
-# One ctest per file of cases, web.<Name> for tests/<name>.test.mjs.
-set(web_test_files sheets)
-foreach(name ${web_test_files})
-  string(SUBSTRING ${name} 0 1 first)
-  string(TOUPPER ${first} first)
-  string(REGEX REPLACE "^." ${first} title ${name})
-  add_test(NAME web.${title}
-           COMMAND ${NEWSPAPER_NODE} --test --test-reporter=spec ${CMAKE_CURRENT_SOURCE_DIR}/tests/${name}.test.mjs)
-  set_tests_properties(web.${title} PROPERTIES
+# One ctest per file of cases: web.<Name> runs tests/<name>.test.mjs.
+foreach(name Sheets Form Long Offline)
+  string(TOLOWER ${name} file)
+  add_test(NAME web.${name}
+           COMMAND ${NEWSPAPER_NODE} --test --test-reporter=spec ${CMAKE_CURRENT_SOURCE_DIR}/tests/${file}.test.mjs)
+  set_tests_properties(web.${name} PROPERTIES
     FIXTURES_REQUIRED web_site
     ENVIRONMENT "WEB_SITE=${web_site};SHEET_ORACLE=$<TARGET_FILE:sheet_oracle>;CHROMIUM=${NEWSPAPER_CHROMIUM}")
 endforeach()

@@ -35,7 +35,8 @@ const kChromiumFlags = [
   '--disable-component-update', '--disable-sync',
 ];
 
-// The order's texts in the engine's numbering, and the window's start values.
+// The order's texts in the order form's numbering (order/Fields.h), and the
+// window's start values.
 export const kTextNames = [
   'runFrom', 'runTo', 'step', 'format', 'pages', 'rolls', 'pageCoefficient', 'rollWidth', 'paperKind', 'density',
   'price',
@@ -57,8 +58,8 @@ export function nativeSheet(order) {
 }
 
 // A served site and a browser on it. `faults` gathers what a page must never
-// do: errors in its console (CSP violations among them), uncaught exceptions
-// and requests outside its own origin.
+// do: errors in its console (CSP violations among them), uncaught exceptions,
+// requests outside its own origin and requests that fail.
 export async function openSite({ viewport = { width: 1280, height: 800 }, serviceWorkers = 'block' } = {}) {
   const server = await serve(site);
   const origin = `http://127.0.0.1:${server.address().port}`;
@@ -73,12 +74,21 @@ export async function openSite({ viewport = { width: 1280, height: 800 }, servic
   });
   const faults = [];
   const watch = (page) => {
+    // A failed load is judged by its address below.
     page.on('console', (message) => {
-      if (message.type() === 'error') faults.push(`console: ${message.text()}`);
+      if (message.type() === 'error' && !message.text().startsWith('Failed to load resource')) {
+        faults.push(`console: ${message.text()}`);
+      }
     });
     page.on('pageerror', (error) => faults.push(`exception: ${error.message}`));
   };
   context.on('page', watch);
+  // The sheet's tab asks for the origin's icon, which the site does not have.
+  context.on('response', (response) => {
+    if (response.status() >= 400 && new URL(response.url()).pathname !== '/favicon.ico') {
+      faults.push(`response ${response.status()}: ${response.url()}`);
+    }
+  });
   context.on('request', (request) => {
     const url = new URL(request.url());
     if (url.origin !== origin && !['blob:', 'data:'].includes(url.protocol)) faults.push(`request: ${url}`);

@@ -1,6 +1,5 @@
 // The desktop program's sheet for the page's tests: checks the order given as
-// eleven texts, in the engine's numbering (runs from, to and step, format,
-// pages, rolls, page coefficient, roll width, paper kind, density, price),
+// one text per field of the order form, in its order (order::kFields),
 // writes its "1.htm" as the desktop does, into a fresh folder under the
 // system's temporary folder, and copies the bytes to the standard output.
 // A refused order prints "refused <field> <problem>" and exits with 3.
@@ -15,29 +14,25 @@
 #include <string>
 
 #include "cost/PriceList.h"
+#include "order/Fields.h"
 #include "report/Calculation.h"
 #include "report/CheckedOrder.h"
 
 int main(int argc, char** argv) {
-  constexpr int kTexts = 11;
-  if (argc != kTexts + 1) {
-    std::cerr << "usage: sheet_oracle TEXT*11\n";
+  if (argc != static_cast<int>(order::kFieldCount) + 1) {
+    std::cerr << "usage: sheet_oracle TEXT... (one per field of the order form)\n";
     return 2;
   }
   report::OrderTexts texts;
-  std::string* members[kTexts] = {&texts.runFromText,   &texts.runToText,           &texts.stepText,
-                                  &texts.formatText,    &texts.pagesText,           &texts.rollsText,
-                                  &texts.pageCoefficientText, &texts.rollWidthText, &texts.paperKindText,
-                                  &texts.densityText,   &texts.pricePerKgText};
-  for (int i = 0; i < kTexts; ++i) *members[i] = argv[i + 1];
+  for (std::size_t i = 0; i < order::kFieldCount; ++i) texts.*order::kFields[i].text = argv[i + 1];
 
-  auto order = report::CheckOrder(texts);
+  auto checked = report::CheckOrder(texts);
   const auto refuse = [](const report::CalcError& error) {
     std::cout << "refused " << (error.field ? static_cast<int>(*error.field) : -1) << ' '
               << static_cast<int>(error.problem) << '\n';
     return 3;
   };
-  if (!order) return refuse(order.error());
+  if (!checked) return refuse(checked.error());
 
   std::string folder = (std::filesystem::temp_directory_path() / "sheet-oracle-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) {
@@ -48,7 +43,7 @@ int main(int argc, char** argv) {
   {
     report::SheetThreads threads;
     cost::PriceListEntry entry;
-    const auto saved = report::WriteCostSheet(threads, *order, report::ReportFolders{{folder}}, entry);
+    const auto saved = report::WriteCostSheet(threads, *checked, report::ReportFolders{{folder}}, entry);
     if (!saved) {
       status = refuse(saved.error());
     } else {

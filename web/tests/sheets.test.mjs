@@ -6,6 +6,7 @@ import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { nativeSheet, openSite, textsOf } from './harness.mjs';
+import { assertNoFaults, calculateToTab, field, loadPage, typeInto } from './page.mjs';
 
 const kGolden = new URL('../../report/tests/default_report.htm', import.meta.url);
 
@@ -76,4 +77,74 @@ describe('the worker makes the desktop sheet', () => {
       assert.ok(Buffer.from(made.bytes).equals(expected), `${name}: the sheets differ`);
     });
   }
+});
+
+describe('the page opens and saves the sheet', () => {
+  let site;
+  let page;
+  before(async () => {
+    site = await openSite({ serviceWorkers: 'allow' });
+    page = await loadPage(site, { controlled: true });
+  });
+  after(async () => {
+    assertNoFaults(site);
+    await site.close();
+  });
+
+  const golden = readFileSync(kGolden);
+
+  it('opens the golden sheet in a new tab, as Windows-1251 with its own title and style', async () => {
+    const { tab, title, bytes } = await calculateToTab(page);
+    assert.equal(title, 'СТОИМОСТЬ ПРОИЗВОДСТВА ГАЗЕТ на печатной машине Uniset-70');
+    assert.ok(bytes.equals(golden), 'the tab\'s bytes are not the golden sheet');
+    assert.equal(await tab.evaluate(() => document.characterSet), 'windows-1251');
+    // Its own style sheet applies: the page's policy does not follow it.
+    assert.equal(await tab.evaluate(() => getComputedStyle(document.querySelector('h1')).fontSize), '13.3333px');  // H1's 10pt
+    await tab.close();
+  });
+
+  it('saves the same bytes as 1.htm', async () => {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('link', { name: 'Сохранить 1.htm' }).click()]);
+    assert.equal(download.suggestedFilename(), '1.htm');
+    assert.ok(readFileSync(await download.path()).equals(golden));
+  });
+
+  it('takes Enter in a field as «Рассчитать», for the sheet of the typed order', async () => {
+    const order = { runFrom: '5000', runTo: '7000', step: '500', price: '30,5' };
+    await typeInto(page, 'Тираж от', order.runFrom);
+    await typeInto(page, 'Тираж до', order.runTo);
+    await typeInto(page, 'Шаг расчета:', order.step);
+    await typeInto(page, 'Цена за кг:', order.price);
+    const { tab, bytes } = await calculateToTab(page, () => field(page, 'Цена за кг:').press('Enter'));
+    assert.ok(bytes.equals(nativeSheet(order)));
+    await tab.close();
+  });
+
+  it('shows the order\'s cost and the price per copy of both ends as the sheet has them', async () => {
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById('quote').textContent !== '');
+    const cells = (run) => {
+      const text = golden.toString('latin1');
+      const at = text.indexOf(`>${run}</TD>`);
+      return [...text.slice(at).matchAll(/>([^<]*)<\/TD>/g)].slice(0, 5).map((m) => m[1]);
+    };
+    const [from, to] = [cells('10 000'), cells('20 000')];
+    assert.equal(await page.locator('#quote').textContent(),
+      `Тираж 10 000 экз.: заказ ${from[3]} руб., ${from[4]} руб. за 1 экз.; ` +
+      `тираж 20 000 экз.: заказ ${to[3]} руб., ${to[4]} руб. за 1 экз.`);
+  });
+
+  it('writes the letter of the order and links the site', async () => {
+    const href = await page.getByRole('link', { name: 'Письмо' }).getAttribute('href');
+    const [address, query] = href.split('?');
+    assert.equal(address, 'mailto:zakaz@vedran-print.example');
+    const params = Object.fromEntries(query.split('&').map((p) => p.split('=').map(decodeURIComponent)));
+    assert.equal(params.Subject, 'Запрос на печать газеты');
+    assert.equal(params.Body, [
+      'ПРОШУ РАССЧИТАТЬ ИЗДАНИЕ ПО СЛЕДУЮЩЕЙ СПЕЦИФИКАЦИИ:         ',
+      'Тираж: от 10 000 до 20 000 экз.    ', 'Шаг расчета: 1 000 экз.   ', 'Формат изделия: А3        ',
+      'Количество полос: 8        ', 'Формат роля: 840 мм        ', 'Качество бумаги: Газетная        ',
+      'Плотность бумаги: 45,5 г/кв. м'].join('\r\n'));
+    assert.equal(await page.getByRole('link', { name: 'Сайт' }).getAttribute('href'), 'https://vedran-print.example');
+  });
 });

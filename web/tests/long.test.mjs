@@ -1,0 +1,77 @@
+// Long sheets in the page: the question before one, its cancel while the
+// worker costs it, and a page that goes on answering meanwhile.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { nativeSheet, openSite } from './harness.mjs';
+import { assertNoFaults, calculateToTab, loadPage, typeInto } from './page.mjs';
+
+const kNbsp = '\u00A0';
+
+describe('a long sheet', () => {
+  let site;
+  let page;
+  before(async () => {
+    site = await openSite({ serviceWorkers: 'allow' });
+    page = await loadPage(site, { controlled: true });
+  });
+  after(async () => {
+    assertNoFaults(site);
+    await site.close();
+  });
+
+  const calculate = () => page.getByRole('button', { name: 'Рассчитать' }).click();
+  const question = () => page.getByRole('dialog');
+
+  it('is asked about first, as the window asks, and «Отмена» makes nothing', async () => {
+    await typeInto(page, 'Тираж от', '1');
+    await typeInto(page, 'Тираж до', '2000000');
+    await typeInto(page, 'Шаг расчета:', '1');
+    await calculate();
+    const text = await page.locator('#question-text').textContent();
+    assert.ok(text.startsWith(`Отчет будет очень большим: строк в таблице — 2${kNbsp}000${kNbsp}000, размер файла — около `),
+      text);
+    assert.ok(text.endsWith('\n\nПродолжить расчет?'), text);
+    const tabs = site.context.pages().length;
+    await question().getByRole('button', { name: 'Отмена' }).click();
+    assert.equal(await question().isVisible(), false);
+    assert.equal(site.context.pages().length, tabs);
+    assert.equal(await page.locator('#progress').isHidden(), true);
+  });
+
+  it('stops at «Отмена» while it is costed, and the next sheet is made as usual', async () => {
+    const opened = site.context.waitForEvent('page');
+    await calculate();
+    await question().getByRole('button', { name: 'Продолжить' }).click();
+    const tab = await opened;
+    await page.waitForFunction(() => document.getElementById('bar').value > 0);
+    await page.getByRole('button', { name: 'Отмена' }).click();
+    assert.equal(await page.locator('#progress').isHidden(), true);
+    assert.equal(await page.locator('#result').isHidden(), true);
+    assert.equal(tab.isClosed(), true);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'calculate');
+
+    await typeInto(page, 'Тираж до', '3');
+    const { bytes } = await calculateToTab(page);
+    assert.ok(bytes.equals(nativeSheet({ runFrom: '1', runTo: '3', step: '1' })));
+  });
+
+  it('leaves the page answering: no task of its thread over 50 ms for 1 000 000 rows', async () => {
+    await typeInto(page, 'Тираж до', '1000000');
+    const nativeSize = nativeSheet({ runFrom: '1', runTo: '1000000', step: '1' }).length;
+    await page.evaluate(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => e.duration)))
+        .observe({ type: 'longtask' });
+    });
+    // The tab of a quarter of a gigabyte is closed unread: its rendering is the browser's.
+    site.context.once('page', (tab) => tab.close());
+    const before = await page.locator('#open').getAttribute('href');
+    await calculate();
+    await question().getByRole('button', { name: 'Продолжить' }).click();
+    await page.waitForFunction((old) => document.getElementById('open').getAttribute('href') !== old, before,
+      { timeout: 120000 });
+    assert.deepEqual(await page.evaluate(() => window.longTasks), []);
+    const size = await page.evaluate(async () => (await (await fetch(document.getElementById('open').href)).blob()).size);
+    assert.equal(size, nativeSize);
+  });
+});
