@@ -10,13 +10,15 @@ self.onmessage = async ({ data: { texts, repeats } }) => {
   const dropMs = [];
   const blobMs = [];
   let bytes = 0;
+  // The engine alone first, so that no Blob of the other runs is collected meanwhile.
   for (let i = 0; i < repeats; ++i) {
-    let start = performance.now();
+    const start = performance.now();
     bytes = 0;
     engine.sheet((chunk) => { bytes += chunk.length; });
     dropMs.push(performance.now() - start);
-
-    start = performance.now();
+  }
+  for (let i = 0; i < repeats; ++i) {
+    const start = performance.now();
     const parts = [];
     engine.sheet((chunk) => { parts.push(chunk.slice()); });
     const blob = new Blob(parts, { type: 'text/html; charset=windows-1251' });

@@ -1,4 +1,4 @@
-// The page's figures, side by side with the native engine in one run:
+// The page's figures (medians), side by side with the native engine in one run:
 //   - the 100 000- and 1 000 000-row sheets made in the page's worker in
 //     Chromium (the engine alone, and into a Blob as the page makes it)
 //     against the native engine (into memory through the same pipe, and saved
@@ -31,7 +31,7 @@ cpSync(fileURLToPath(new URL('bench-worker.js', import.meta.url)), join(site, 'b
 process.env.WEB_SITE = site;
 const { openSite, textsOf } = await import('../../web/tests/harness.mjs');
 
-console.log('| sheet | native, into memory | native, saved (desktop) | page worker, engine | page worker, Blob | worker / native |');
+console.log('| sheet | native, into memory | native, saved (desktop) | page worker, engine: first, later | page worker, Blob | worker / native (later runs) |');
 console.log('|---|---|---|---|---|---|');
 const browser = await openSite();
 await browser.page.goto(`${browser.origin}/`);
@@ -47,10 +47,13 @@ for (const rows of [100000, 1000000]) {
     [texts, repeats],
   );
   const own = JSON.parse(execFileSync(native, [String(rows), String(repeats)]).toString());
+  // The first sheet runs on the browser's first compilation of the module;
+  // the later ones on its optimized code.
+  const later = wasm.dropMs.slice(1);
   if (own.bytes !== wasm.bytes) throw new Error(`sizes differ: native ${own.bytes}, page ${wasm.bytes}`);
   console.log(`| ${rows} rows, ${(own.bytes / 1e6).toFixed(1)} MB | ${ms(median(own.produceMs))} ms | ` +
-    `${ms(median(own.saveMs))} ms | ${ms(median(wasm.dropMs))} ms | ${ms(median(wasm.blobMs))} ms | ` +
-    `${(median(wasm.dropMs) / median(own.produceMs)).toFixed(2)}× (Blob ${(median(wasm.blobMs) / median(own.produceMs)).toFixed(2)}×) |`);
+    `${ms(median(own.saveMs))} ms | ${ms(wasm.dropMs[0])} ms, ${ms(median(later))} ms | ${ms(median(wasm.blobMs))} ms | ` +
+    `${(median(later) / median(own.produceMs)).toFixed(2)}× (Blob ${(median(wasm.blobMs) / median(own.produceMs)).toFixed(2)}×) |`);
 }
 await browser.close();
 
