@@ -5,7 +5,9 @@
 //     by the desktop's command);
 //   - the page's weight, each file and all of them gzipped;
 //   - the time from the start of loading to the first calculation the page
-//     shows (its cost line), with an empty cache.
+//     shows (its cost line), with an empty cache;
+//   - the longest task of the page's own thread while it makes a
+//     1 000 000-row sheet.
 // Needs the site (bash scripts/web.sh) and the release build
 // (build/release/bench/web_sheet_native). Usage: node bench/web/measure-web.mjs [REPEATS]
 import { execFileSync } from 'node:child_process';
@@ -80,4 +82,29 @@ for (let i = 0; i < repeats; ++i) {
   await fresh.close();
 }
 console.log(`\nload to the first calculation: median ${ms(median(loads))} ms of ${repeats} (${loads.map(ms).join(', ')})`);
+// The page's own thread while it makes a 1 000 000-row sheet through its form:
+// its tasks over 50 ms (the browser's long tasks), from «Рассчитать» to the
+// sheet's links.
+const { loadPage, typeInto } = await import('../../web/tests/page.mjs');
+const longest = [];
+for (let i = 0; i < repeats; ++i) {
+  const visit = await openSite({ serviceWorkers: 'allow' });
+  const page = await loadPage(visit, { controlled: true });
+  await typeInto(page, 'Тираж от', '1');
+  await typeInto(page, 'Тираж до', '1000000');
+  await typeInto(page, 'Шаг расчета:', '1');
+  visit.context.on('page', (tab) => tab.close());
+  await page.evaluate(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => e.duration)))
+      .observe({ type: 'longtask' });
+  });
+  await page.getByRole('button', { name: 'Рассчитать' }).click();
+  await page.getByRole('dialog').getByRole('button', { name: 'Продолжить' }).click();
+  await page.waitForFunction(() => document.getElementById('open').getAttribute('href'), null, { timeout: 120000 });
+  const tasks = await page.evaluate(() => window.longTasks);
+  longest.push(tasks.length ? Math.max(...tasks) : 0);
+  await visit.close();
+}
+console.log(`the page's longest task while a 1 000 000-row sheet is made (0: none over 50 ms): ${longest.map(ms).join(', ')} ms`);
 rmSync(site, { recursive: true, force: true });

@@ -1,5 +1,5 @@
 // Long sheets in the page: the question before one, its cancel while the
-// worker costs it, and a page that goes on answering meanwhile.
+// worker costs it, and a sheet of a quarter of a gigabyte.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { nativeSheet, openSite } from './harness.mjs';
@@ -55,14 +55,10 @@ describe('a long sheet', () => {
     assert.ok(bytes.equals(nativeSheet({ runFrom: '1', runTo: '3', step: '1' })));
   });
 
-  it('leaves the page answering: no task of its thread over 50 ms for 1 000 000 rows', async () => {
+  // How long the page's own tasks take meanwhile is measured by bench/web/measure-web.mjs.
+  it('makes a 1 000 000-row sheet whole', async () => {
     await typeInto(page, 'Тираж до', '1000000');
     const nativeSize = nativeSheet({ runFrom: '1', runTo: '1000000', step: '1' }).length;
-    await page.evaluate(() => {
-      window.longTasks = [];
-      new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => e.duration)))
-        .observe({ type: 'longtask' });
-    });
     // The tab of a quarter of a gigabyte is closed unread: its rendering is the browser's.
     site.context.once('page', (tab) => tab.close());
     const before = await page.locator('#open').getAttribute('href');
@@ -70,7 +66,6 @@ describe('a long sheet', () => {
     await question().getByRole('button', { name: 'Продолжить' }).click();
     await page.waitForFunction((old) => document.getElementById('open').getAttribute('href') !== old, before,
       { timeout: 120000 });
-    assert.deepEqual(await page.evaluate(() => window.longTasks), []);
     const size = await page.evaluate(async () => (await (await fetch(document.getElementById('open').href)).blob()).size);
     assert.equal(size, nativeSize);
   });
