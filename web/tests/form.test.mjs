@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { openSite } from './harness.mjs';
-import { assertNoFaults, field, loadPage, typeInto } from './page.mjs';
+import { assertNoFaults, field, loadPage, typeInto, withSite } from './page.mjs';
 
 const kNbsp = '\u00A0';
 
@@ -63,8 +63,8 @@ describe('the page', () => {
     page = await loadPage(site);
   });
   after(async () => {
-    assertNoFaults(site);
     await site.close();
+    assertNoFaults(site);
   });
 
   for (const [name, refusal] of Object.entries(kRefusals)) {
@@ -147,40 +147,34 @@ describe('the page', () => {
 describe('the page on other screens', () => {
   const scrolls = (page) => page.evaluate(() => document.documentElement.scrollWidth > document.documentElement.clientWidth);
 
-  it('stacks its fields on a phone, 375 × 667, with no horizontal scroll', async () => {
-    const site = await openSite({ viewport: { width: 375, height: 667 } });
-    const page = await loadPage(site);
-    assert.equal(await scrolls(page), false);
-    const left = await Promise.all(['Тираж от', 'Тираж до', 'Шаг расчета:'].map(async (c) => (await field(page, c).boundingBox()).x));
-    assert.equal(new Set(left).size, 1);
-    assertNoFaults(site);
-    await site.close();
-  });
+  it('stacks its fields on a phone, 375 × 667, with no horizontal scroll', () =>
+    withSite({ viewport: { width: 375, height: 667 } }, async (site) => {
+      const page = await loadPage(site);
+      assert.equal(await scrolls(page), false);
+      const left = await Promise.all(['Тираж от', 'Тираж до', 'Шаг расчета:'].map(async (c) => (await field(page, c).boundingBox()).x));
+      assert.equal(new Set(left).size, 1);
+    }));
 
-  it('keeps every control in reach at 200 % zoom', async () => {
-    // 200 % of a 1280 × 800 window leaves 640 × 400 CSS pixels.
-    const site = await openSite({ viewport: { width: 640, height: 400 } });
-    const page = await loadPage(site);
-    assert.equal(await scrolls(page), false);
-    for (const control of await page.locator('input:not([readonly]), button:visible').all()) {
-      await control.scrollIntoViewIfNeeded();
-      assert.ok(await control.isVisible());
-    }
-    assertNoFaults(site);
-    await site.close();
-  });
+  // 200 % of a 1280 × 800 window leaves 640 × 400 CSS pixels.
+  it('keeps every control in reach at 200 % zoom', () =>
+    withSite({ viewport: { width: 640, height: 400 } }, async (site) => {
+      const page = await loadPage(site);
+      assert.equal(await scrolls(page), false);
+      for (const control of await page.locator('input:not([readonly]), button:visible, a.button').all()) {
+        await control.scrollIntoViewIfNeeded();
+        assert.ok(await control.isVisible());
+      }
+    }));
 
-  it('follows the dark scheme', async () => {
-    const site = await openSite();
-    await site.page.emulateMedia({ colorScheme: 'dark' });
-    const page = await loadPage(site);
-    const [back, text] = await page.evaluate(() => {
-      const style = getComputedStyle(document.body);
-      return [style.backgroundColor, style.color];
-    });
-    const light = (rgb) => rgb.match(/\d+/g).slice(0, 3).reduce((sum, v) => sum + Number(v), 0) / 3;
-    assert.ok(light(back) < 64 && light(text) > 192, `${back} on ${text}`);
-    assertNoFaults(site);
-    await site.close();
-  });
+  it('follows the dark scheme', () =>
+    withSite({}, async (site) => {
+      await site.page.emulateMedia({ colorScheme: 'dark' });
+      const page = await loadPage(site);
+      const [back, text] = await page.evaluate(() => {
+        const style = getComputedStyle(document.body);
+        return [style.backgroundColor, style.color];
+      });
+      const light = (rgb) => rgb.match(/\d+/g).slice(0, 3).reduce((sum, v) => sum + Number(v), 0) / 3;
+      assert.ok(light(back) < 64 && light(text) > 192, `${back} on ${text}`);
+    }));
 });

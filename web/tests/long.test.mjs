@@ -15,8 +15,8 @@ describe('a long sheet', () => {
     page = await loadPage(site, { controlled: true });
   });
   after(async () => {
-    assertNoFaults(site);
     await site.close();
+    assertNoFaults(site);
   });
 
   const calculate = () => page.getByRole('button', { name: 'Рассчитать' }).click();

@@ -1,6 +1,7 @@
 // The page as a user meets it: its fields by their labels, its commands by
 // their names, the sheet it opens in a new tab.
 import assert from 'node:assert/strict';
+import { openSite } from './harness.mjs';
 
 // The page loaded, with its form shown and, where `controlled`, its service
 // worker serving it.
@@ -36,4 +37,16 @@ export async function calculateToTab(page, press = () => page.getByRole('button'
 
 export function assertNoFaults(site) {
   assert.deepEqual(site.faults, []);
+}
+
+// Runs `body` on a site of its own, which it closes whatever happens, then
+// asks that the page did nothing it must never do.
+export async function withSite(options, body) {
+  const site = await openSite(options);
+  try {
+    await body(site);
+  } finally {
+    await site.close();
+  }
+  assertNoFaults(site);
 }

@@ -40,8 +40,8 @@ describe('the worker makes the desktop sheet', () => {
     await site.page.goto(`${site.origin}/`);
   });
   after(async () => {
-    assert.deepEqual(site.faults, []);
     await site.close();
+    assert.deepEqual(site.faults, []);
   });
 
   // The sheet of `texts`, as the page's own worker makes it, as a Buffer.
@@ -87,8 +87,8 @@ describe('the page opens and saves the sheet', () => {
     page = await loadPage(site, { controlled: true });
   });
   after(async () => {
-    assertNoFaults(site);
     await site.close();
+    assertNoFaults(site);
   });
 
   const golden = readFileSync(kGolden);
