@@ -42,6 +42,19 @@ namespace {
 // A chunk of the sheet as the page gets it.
 constexpr std::size_t kChunkBytes = 1024 * 1024;
 
+// The largest sheet the page makes: a browser holds the whole sheet in
+// memory, and then the tab that opens it. Headless Chromium on a 24 GiB
+// machine made sheets of 1 GB (4 000 000 rows, 1.4 s) and 2 GB (8 000 000
+// rows, 2.6 s); half of the larger leaves room for the tab and for smaller
+// machines. The desktop program writes any sheet the price list allows.
+constexpr std::int64_t kLargestSheetBytes = std::int64_t{1} << 30;
+constexpr std::int64_t kMegabyte = 1024 * 1024;
+constexpr std::string_view kTooLargeOpen = "Отчет будет слишком большим для браузера: около ";
+constexpr std::string_view kTooLargeRows = " МБ, строк в таблице — ";
+constexpr std::string_view kTooLargeClose =
+    ". Уменьшите диапазон тиражей или увеличьте шаг расчета либо рассчитайте такой отчет в программе "
+    "калькулятора для компьютера.";
+
 struct State {
   std::string input;
   std::string output;
@@ -232,6 +245,19 @@ ENGINE_EXPORT(engine_plan) double engine_plan() {
   if (!checked) return 0.0;
   Engine().output = checked->plan.rows > order::kConfirmRowsAbove ? order::LargeSheetQuestion(checked->plan) : "";
   return static_cast<double>(checked->plan.rows);
+}
+
+// For a checked order whose sheet is larger than the page makes, the
+// message that says so into the output: 1; else 0.
+ENGINE_EXPORT(engine_too_large) std::int32_t engine_too_large() {
+  const auto& checked = Engine().checked;
+  if (!checked || checked->plan.approximateBytes <= web::kLargestSheetBytes) return 0;
+  std::string message(web::kTooLargeOpen);
+  message += order::GroupedNumber((checked->plan.approximateBytes + web::kMegabyte / 2) / web::kMegabyte);
+  message += web::kTooLargeRows;
+  message += order::GroupedNumber(checked->plan.rows);
+  message += web::kTooLargeClose;
+  return web::Output(message);
 }
 
 // The line under the fields: the order's cost and the price per copy at

@@ -35,8 +35,7 @@ function buildForm() {
     input.autocomplete = 'off';
     input.spellcheck = false;
     // «до» alone says little out of the window's row: the name messages use.
-    const quoted = engine.read(engine.exports.engine_field(field.index, 4));
-    if (quoted !== field.caption.replace(/:$/, '')) input.setAttribute('aria-label', quoted);
+    if (field.quoted !== field.caption.replace(/:$/, '')) input.setAttribute('aria-label', field.quoted);
     group.append(label, input);
     if (field.unit) {
       const unit = document.createElement('span');
@@ -175,6 +174,12 @@ async function calculate() {
   const refusal = engine.check();
   if (refusal) {
     refuse(refusal);
+    return;
+  }
+  const tooLarge = engine.tooLarge();
+  if (tooLarge) {
+    $('alert').textContent = tooLarge;
+    $('alert').focus();
     return;
   }
   const plan = engine.plan();

@@ -83,6 +83,7 @@ export class Engine {
       caption: this.read(e.engine_field(i, 1)),
       unit: this.read(e.engine_field(i, 2)),
       whatToType: this.read(e.engine_field(i, 3)),
+      quoted: this.read(e.engine_field(i, 4)),
       entry: kEntries[e.engine_field_entry(i)],
     }));
   }
@@ -138,6 +139,11 @@ export class Engine {
   plan() {
     const rows = this.exports.engine_plan();
     return { rows, question: this.output() };
+  }
+
+  // The message refusing a sheet too large for the page, or null.
+  tooLarge() {
+    return this.read(this.exports.engine_too_large());
   }
 
   costLine() {

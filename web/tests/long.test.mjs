@@ -55,6 +55,19 @@ describe('a long sheet', () => {
     assert.ok(bytes.equals(nativeSheet({ runFrom: '1', runTo: '3', step: '1' })));
   });
 
+  // The size is the order's plan, which the desktop's question gives too.
+  it('is refused above 1 GiB, with its size, rows and what to do instead, and nothing is made', async () => {
+    await typeInto(page, 'Тираж до', '5000000');
+    const tabs = site.context.pages().length;
+    await calculate();
+    assert.equal(await page.getByRole('alert').textContent(),
+      `Отчет будет слишком большим для браузера: около 1${kNbsp}178 МБ, строк в таблице — 5${kNbsp}000${kNbsp}000. ` +
+      'Уменьшите диапазон тиражей или увеличьте шаг расчета либо рассчитайте такой отчет в программе калькулятора ' +
+      'для компьютера.');
+    assert.equal(await question().isVisible(), false);
+    assert.equal(site.context.pages().length, tabs);
+  });
+
   // How long the page's own tasks take meanwhile is measured by bench/web/measure-web.mjs.
   it('makes a 1 000 000-row sheet whole', async () => {
     await typeInto(page, 'Тираж до', '1000000');
