@@ -18,6 +18,7 @@
 #include "order/Fields.h"
 #include "order/Letter.h"
 #include "order/Messages.h"
+#include "order/Notices.h"
 #include "order/OrderForm.h"
 #include "report/CheckedOrder.h"
 #include "report/SheetProducer.h"
@@ -98,7 +99,7 @@ enum class FormText : std::int32_t {
   Title,
   LetterAddress,
   SiteAddress,
-  PhoneNumbers,
+  Footer,
 };
 
 }  // namespace
@@ -211,9 +212,23 @@ ENGINE_EXPORT(engine_form_text) std::int32_t engine_form_text(std::int32_t which
       return web::Output(order::MailtoUri(order::settings::SalesEmailAddress, order::kLetterSubject,
                                           order::LetterBody(Engine().form.Order())));
     case FormText::SiteAddress: return web::Output(order::SiteUrl(order::settings::WebSiteAddress));
-    case FormText::PhoneNumbers: return web::Output(order::settings::FooterPhoneNumbers);
+    case FormText::Footer:
+      return web::Output(std::string(order::kFooterLead) + order::settings::FooterPhoneNumbers);
   }
   return 0;
+}
+
+ENGINE_EXPORT(engine_notice_count) std::int32_t engine_notice_count() {
+  return static_cast<std::int32_t>(order::kNotices.size());
+}
+
+// The notice's text into the output: 1 for a plain one, 2 for one the window
+// emphasizes, 0 for none.
+ENGINE_EXPORT(engine_notice) std::int32_t engine_notice(std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= order::kNotices.size()) return 0;
+  const order::Notice& notice = order::kNotices[static_cast<std::size_t>(index)];
+  web::Output(notice.text);
+  return notice.emphasized ? 2 : 1;
 }
 
 // Checks the form's order: 1 when it passes, 0 when it is refused.

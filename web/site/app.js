@@ -232,6 +232,13 @@ function setUp() {
   $('question').querySelector('[value=yes]').textContent = engine.formText('goOn');
   $('question').querySelector('[value=no]').textContent = engine.formText('cancel');
   $('progress-label').textContent = engine.formText('rowsProgress');
+  $('notices').replaceChildren(...engine.notices().map(({ text, emphasized }) => {
+    const notice = document.createElement('p');
+    notice.textContent = text;
+    if (emphasized) notice.className = 'emphasized';
+    return notice;
+  }));
+  $('footer').textContent = engine.formText('footer');
   setBusy(false);
 }
 

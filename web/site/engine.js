@@ -120,8 +120,17 @@ export class Engine {
 
   // The form's own texts, by the engine's numbering.
   formText(which) {
-    const kTexts = ['goOn', 'cancel', 'rowsProgress', 'title', 'letter', 'site', 'phones'];
+    const kTexts = ['goOn', 'cancel', 'rowsProgress', 'title', 'letter', 'site', 'footer'];
     return this.read(this.exports.engine_form_text(kTexts.indexOf(which)));
+  }
+
+  // The house's notices beside the form, in reading order.
+  notices() {
+    const e = this.exports;
+    return Array.from({ length: e.engine_notice_count() }, (_, i) => {
+      const kind = e.engine_notice(i);
+      return { text: this.output(), emphasized: kind === 2 };
+    });
   }
 
   // Checks the order: null when it passes, else the refusal.

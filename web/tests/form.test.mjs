@@ -112,6 +112,16 @@ describe('the page', () => {
     assert.equal(await field(page, 'К-во полос:').inputValue(), '16');
   });
 
+  it('shows the house\'s notices, the last in red, and its footer', async () => {
+    const notices = await page.locator('#notices p').allTextContents();
+    assert.equal(notices.length, 6);
+    assert.equal(notices[0], 'ВНИМАНИЕ!');
+    assert.equal(notices[1], 'Наличие бумаги на складах типографии спросите у ведущего заказ менеджера');
+    assert.equal(notices[5], 'Типография имеет право отказать издателю в приеме файлов если они не соответствуют техническим условиям!');
+    assert.deepEqual(await page.locator('#notices p.emphasized').allTextContents(), [notices[0], notices[5]]);
+    assert.equal(await page.locator('footer').textContent(), 'ОАО «Ведрань»   Тел.: (000) 000-00-00, 000-00-01');
+  });
+
   it('turns the price point into a comma when the focus leaves it', async () => {
     await field(page, 'Цена за кг:').fill('30.5');
     await page.keyboard.press('Tab');
