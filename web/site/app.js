@@ -66,7 +66,7 @@ function buildForm() {
     input.addEventListener('input', () => {
       engine.setText(field.index, input.value);
       clearRefusal();
-      showCostLine();
+      followOrder();
     });
     inputs[field.index] = input;
     box.append(group);
@@ -102,12 +102,13 @@ function showForm() {
   const size = engine.trimSize();
   const unit = fields.find((f) => f.name === 'rollWidth').unit;
   $('trim-size').textContent = `${size.width} × ${size.height} ${unit}`;
-  showCostLine();
+  followOrder();
 }
 
-// The cost line: the engine's, for an order that passes its checks; else
-// which field is wrong.
-function showCostLine() {
+// What follows the order as it is typed: the letter's address, and the cost
+// line, the engine's for an order that passes its checks, else which field
+// is wrong.
+function followOrder() {
   $('letter').href = engine.formText('letter');
   const refusal = engine.check();
   $('quote').textContent = refusal ? refusal.message : engine.costLine();
@@ -228,6 +229,10 @@ function setUp() {
     calculate();
   });
   $('cancel').addEventListener('click', cancel);
+  // Escape stops a sheet, as in the window, wherever the focus is.
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && !$('progress').hidden) cancel();
+  });
   $('site').href = engine.formText('site');
   $('question').querySelector('[value=yes]').textContent = engine.formText('goOn');
   $('question').querySelector('[value=no]').textContent = engine.formText('cancel');

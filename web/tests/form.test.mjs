@@ -67,6 +67,11 @@ describe('the page', () => {
     assertNoFaults(site);
   });
 
+  it('is served with the page\'s policy, which its tests hold it to', async () => {
+    const response = await page.reload();
+    assert.equal(response.headers()['content-security-policy'], "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'");
+  });
+
   for (const [name, refusal] of Object.entries(kRefusals)) {
     it(`refuses with the desktop's message and no sheet: ${name}`, async () => {
       for (const [caption, text] of Object.entries(refusal.typed)) await typeInto(page, caption, text);

@@ -38,7 +38,7 @@ describe('a long sheet', () => {
     assert.equal(await page.locator('#progress').isHidden(), true);
   });
 
-  it('stops at «Отмена» while it is costed, and the next sheet is made as usual', async () => {
+  it('stops at «Отмена» or Escape while it is costed, and the next sheet is made as usual', async () => {
     const opened = site.context.waitForEvent('page');
     await calculate();
     await question().getByRole('button', { name: 'Продолжить' }).click();
@@ -49,6 +49,16 @@ describe('a long sheet', () => {
     assert.equal(await page.locator('#result').isHidden(), true);
     assert.equal(tab.isClosed(), true);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'calculate');
+
+    // Escape stops it too, as in the window.
+    const again = site.context.waitForEvent('page');
+    await calculate();
+    await question().getByRole('button', { name: 'Продолжить' }).click();
+    const second = await again;
+    await page.waitForFunction(() => document.getElementById('bar').value > 0);
+    await page.keyboard.press('Escape');
+    assert.equal(await page.locator('#progress').isHidden(), true);
+    assert.equal(second.isClosed(), true);
 
     await typeInto(page, 'Тираж до', '3');
     const { bytes } = await calculateToTab(page);
