@@ -258,7 +258,7 @@ ENGINE_EXPORT(engine_refusal) std::int32_t engine_refusal() {
 ENGINE_EXPORT(engine_plan) double engine_plan() {
   const auto& checked = Engine().checked;
   if (!checked) return 0.0;
-  Engine().output = checked->plan.rows > order::kConfirmRowsAbove ? order::LargeSheetQuestion(checked->plan) : "";
+  Engine().output = order::AsksFirst(checked->plan) ? order::LargeSheetQuestion(checked->plan) : "";
   return static_cast<double>(checked->plan.rows);
 }
 

@@ -38,6 +38,21 @@ describe('a long sheet', () => {
     assert.equal(await page.locator('#progress').isHidden(), true);
   });
 
+  it('asks from 100 001 rows on, not for 100 000', async () => {
+    await typeInto(page, 'Тираж до', '100001');
+    await calculate();
+    assert.equal(await question().isVisible(), true);
+    await question().getByRole('button', { name: 'Отмена' }).click();
+
+    await typeInto(page, 'Тираж до', '100000');
+    site.context.once('page', (tab) => tab.close());
+    const before = await page.locator('#open').getAttribute('href');
+    await calculate();
+    await page.waitForFunction((old) => document.getElementById('open').getAttribute('href') !== old, before);
+    assert.equal(await question().isVisible(), false);
+    await typeInto(page, 'Тираж до', '2000000');
+  });
+
   it('stops at «Отмена» or Escape while it is costed, and the next sheet is made as usual', async () => {
     const opened = site.context.waitForEvent('page');
     await calculate();
