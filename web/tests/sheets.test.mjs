@@ -120,21 +120,32 @@ describe('the page opens and saves the sheet', () => {
     await tab.close();
   });
 
+  // The cells of the row of `run` (as "# ##0" writes it) in a sheet.
+  const cells = (sheet, run) => {
+    const text = sheet.toString('latin1');
+    const at = text.indexOf(`>${run}</TD>`);
+    assert.ok(at >= 0, `no row of ${run}`);
+    return [...text.slice(at).matchAll(/>([^<]*)<\/TD>/g)].slice(0, 5).map((m) => m[1]);
+  };
+
   it('shows the order\'s cost and the price per copy of both ends as the sheet has them', async () => {
     await page.reload();
     await page.waitForFunction(() => document.getElementById('quote').textContent !== '');
-    const cells = (run) => {
-      const text = golden.toString('latin1');
-      const at = text.indexOf(`>${run}</TD>`);
-      return [...text.slice(at).matchAll(/>([^<]*)<\/TD>/g)].slice(0, 5).map((m) => m[1]);
-    };
-    const [from, to] = [cells('10 000'), cells('20 000')];
+    const [from, to] = [cells(golden, '10 000'), cells(golden, '20 000')];
     assert.equal(await page.locator('#quote').textContent(),
       `Тираж 10 000 экз.: заказ ${from[3]} руб., ${from[4]} руб. за 1 экз.; ` +
       `тираж 20 000 экз.: заказ ${to[3]} руб., ${to[4]} руб. за 1 экз.`);
   });
 
+  it('gives one run once, without the blank the sheet sets before a short number', async () => {
+    await typeInto(page, 'Тираж от', '500');
+    await typeInto(page, 'Тираж до', '500');
+    const row = cells(nativeSheet({ runFrom: '500', runTo: '500' }), ' 500');
+    assert.equal(await page.locator('#quote').textContent(), `Тираж 500 экз.: заказ ${row[3]} руб., ${row[4]} руб. за 1 экз.`);
+  });
+
   it('writes the letter of the order and links the site', async () => {
+    page = await loadPage(site);
     const href = await page.getByRole('link', { name: 'Письмо' }).getAttribute('href');
     const [address, query] = href.split('?');
     assert.equal(address, 'mailto:zakaz@vedran-print.example');
