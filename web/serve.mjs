@@ -26,7 +26,13 @@ const kTypes = {
 // Starts serving `root`; resolves to the server once it listens.
 export function serve(root, port = 0) {
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    } catch {
+      response.writeHead(400, kHeaders).end();
+      return;
+    }
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     const type = kTypes[extname(file)];
     const inside = file.startsWith(normalize(root + sep));
