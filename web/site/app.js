@@ -224,6 +224,8 @@ function showSheet({ sheet, url }) {
 function setUp() {
   buildForm();
   showForm();
+  // Enter in a field submits the form, and does nothing while «Рассчитать»
+  // is disabled: a form whose default button is disabled is not submitted.
   $('order').addEventListener('submit', (event) => {
     event.preventDefault();
     calculate();

@@ -59,6 +59,11 @@ describe('a long sheet', () => {
     await question().getByRole('button', { name: 'Продолжить' }).click();
     const tab = await opened;
     await page.waitForFunction(() => document.getElementById('bar').value > 0);
+    // Enter in a field meanwhile starts no second sheet.
+    const tabs = site.context.pages().length;
+    await page.getByLabel('Тираж от', { exact: true }).press('Enter');
+    assert.equal(await question().isVisible(), false);
+    assert.equal(site.context.pages().length, tabs);
     await page.getByRole('button', { name: 'Отмена' }).click();
     assert.equal(await page.locator('#progress').isHidden(), true);
     assert.equal(await page.locator('#result').isHidden(), true);
