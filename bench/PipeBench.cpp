@@ -2,8 +2,9 @@
 // bench/measure-pipe.sh, which runs it from two builds in turn, pinned to a
 // few processors while other work keeps the rest busy.
 //
-//   pipe_bench pipe   [--rows=N] [--runs=K]   rows costed and put into three 512 KiB chunks taken round,
-//                                             while a second thread copies each full chunk out: no file
+//   pipe_bench pipe   [--rows=N] [--runs=K]   rows costed and put into the sheet's chunk pipe (three
+//                                             512 KiB chunks taken round), whose writer thread copies each
+//                                             full chunk out: no file
 //   pipe_bench format [--rows=N] [--runs=K]   rows already costed, put into one 1 MiB buffer
 //   pipe_bench sheet  --dir=FOLDER [--rows=N] the sheet through the command into FOLDER, then a plain
 //                                             write of the same bytes (write in 1 MiB pieces, fdatasync,
@@ -22,7 +23,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -34,7 +34,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "cost/CostModel.h"
@@ -42,6 +41,7 @@
 #include "cost/OrderCoster.h"
 #include "report/Calculation.h"
 #include "report/CheckedOrder.h"
+#include "report/ChunkPipe.h"
 #include "report/RowFormatter.h"
 
 // Builds before the sheet's threads had an owner put a row at a pointer and
@@ -90,6 +90,13 @@ report::CheckedOrder Order(std::int64_t rows) {
   return std::move(*order);
 }
 
+#ifdef PIPE_BENCH_SHEET_THREADS
+report::SheetThreads& Threads() {
+  static report::SheetThreads threads;
+  return threads;
+}
+#endif
+
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 double Median(std::vector<double> values) {
@@ -98,84 +105,44 @@ double Median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
-// Three chunks taken round: the maker fills one while the copier copies out
-// those filled before, as the sheet's writer hands its chunks to the file.
-class ChunkRing {
- public:
-  ChunkRing() : copier_([this] { CopyChunks(); }) {
-    for (auto& chunk : chunks_) chunk = std::make_unique<char[]>(kChunkBytes);
-  }
-  ~ChunkRing() {
-    stop_.store(true);
-    copier_.join();
-  }
-
-  // Room for a row: in this chunk while it has that much left, else at the
-  // start of the next once the copier has let go of it.
-  char* Room(char* at) {
-    if (at + kRoom <= chunks_[filling_].get() + kChunkBytes) return at;
-    HandOn(at);
-    return chunks_[filling_].get();
-  }
-  // The last bytes, and waits until every chunk is copied.
-  void Finish(char* at) {
-    HandOn(at);
-    while (handed_.load(std::memory_order_acquire) != copied_.load(std::memory_order_acquire)) {
-      std::this_thread::yield();
-    }
-  }
-  char* Start() { return chunks_[filling_].get(); }
-  std::uint64_t BytesCopied() const { return bytesCopied_; }
-
- private:
-  void HandOn(char* at) {
-    sizes_[filling_] = static_cast<std::size_t>(at - chunks_[filling_].get());
-    handed_.fetch_add(1, std::memory_order_release);
-    filling_ = (filling_ + 1) % kChunks;
-    // The next chunk is free once the copier is fewer than kChunks behind.
-    while (handed_.load(std::memory_order_relaxed) - copied_.load(std::memory_order_acquire) >= kChunks) {
-      std::this_thread::yield();
-    }
-  }
-  void CopyChunks() {
-    std::uint64_t next = 0;
-    while (true) {
-      if (handed_.load(std::memory_order_acquire) == next) {
-        if (stop_.load()) return;
-        std::this_thread::yield();
-        continue;
-      }
-      const std::size_t index = next % kChunks;
-      std::memcpy(out_.get(), chunks_[index].get(), sizes_[index]);
-      bytesCopied_ += sizes_[index];
-      copied_.store(++next, std::memory_order_release);
-    }
-  }
-
-  std::unique_ptr<char[]> chunks_[kChunks];
-  std::size_t sizes_[kChunks] = {};
-  std::unique_ptr<char[]> out_ = std::make_unique<char[]>(kChunkBytes);
-  std::size_t filling_ = 0;
-  std::atomic<std::uint64_t> handed_{0};
-  std::atomic<std::uint64_t> copied_{0};
-  std::atomic<bool> stop_{false};
-  std::uint64_t bytesCopied_ = 0;  // written by the copier only, read after Finish
-  std::thread copier_;
-};
-
-// Costs and puts every row of the order through the ring; its bytes.
+// Costs and puts every row of the order through the sheet's own chunk pipe
+// (three 512 KiB chunks taken round), whose writer copies each full chunk out
+// on its own thread instead of writing a file; the bytes copied.
 std::uint64_t RunPipe(const report::CheckedOrder& order, std::int64_t rows) {
-  ChunkRing ring;
+  const auto out = std::make_unique<char[]>(kChunkBytes + kRoom);
+  std::uint64_t copied = 0;
+  const report::ChunkPipe::Writer copy = [&](std::string_view bytes) {
+    std::memcpy(out.get(), bytes.data(), bytes.size());
+    copied += bytes.size();
+    return true;
+  };
   cost::PriceListEntry entry;
   cost::OrderCoster coster(order.orderSpec, order.factors, entry);
   cost::CostRow batch[kBatch];
-  char* at = ring.Start();
+#ifdef PIPE_BENCH_SHEET_THREADS
+  report::ChunkPipe pipe(Threads().writer, copy, kChunkBytes, kChunks);
   for (std::int64_t first = 0; first < rows; first += kBatch) {
     const std::int64_t n = coster.CostRows(order.runs, first, std::min(kBatch, rows - first), batch);
-    for (std::int64_t i = 0; i < n; ++i) at = PutRow(ring.Room(at), batch[i]);
+    for (std::int64_t i = 0; i < n; ++i) {
+      const auto room = pipe.Room<report::kRowRoom>();
+      if (!room) return 0;
+      pipe.Fill(report::PutCostRow(*room, batch[i]));
+    }
   }
-  ring.Finish(at);
-  return ring.BytesCopied();
+  if (!pipe.Finish()) return 0;
+#else
+  report::ChunkPipe pipe(copy, kChunkBytes, report::kMaxRowText, kChunks);
+  char* at = pipe.begin();
+  for (std::int64_t first = 0; first < rows; first += kBatch) {
+    const std::int64_t n = coster.CostRows(order.runs, first, std::min(kBatch, rows - first), batch);
+    for (std::int64_t i = 0; i < n; ++i) {
+      at = report::PutCostRow(at, batch[i]);
+      if (at >= pipe.end() && (at = pipe.Hand(at)) == nullptr) return 0;
+    }
+  }
+  if (!pipe.Finish(at)) return 0;
+#endif
+  return copied;
 }
 
 int Pipe(std::int64_t rows, int runs) {
@@ -218,13 +185,6 @@ int Format(std::int64_t rows, int runs) {
   std::printf("format %.2f ns/row median of %d\n", Median(ns), runs);
   return sink == 1 ? 1 : 0;
 }
-
-#ifdef PIPE_BENCH_SHEET_THREADS
-report::SheetThreads& Threads() {
-  static report::SheetThreads threads;
-  return threads;
-}
-#endif
 
 bool WriteSheet(const report::CheckedOrder& order, const std::string& folder) {
   cost::PriceListEntry entry;
