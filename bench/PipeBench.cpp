@@ -70,6 +70,14 @@ constexpr std::size_t kRoom = report::kMaxRowText + 8;
 char* PutRow(char* at, const cost::CostRow& row) { return report::PutCostRow(at, row); }
 #endif
 
+// How many rows CostRows costed: its answer, or the count in it where the
+// answer names the error too.
+[[maybe_unused]] std::int64_t CountOf(std::int64_t count) { return count; }
+template <class Costed>
+std::int64_t CountOf(const Costed& costed) {
+  return costed.count;
+}
+
 report::CheckedOrder Order(std::int64_t rows) {
   report::OrderTexts texts{.runFromText = std::to_string(kFirstRun),
                            .runToText = std::to_string(kFirstRun + rows - 1),
@@ -122,7 +130,7 @@ std::uint64_t RunPipe(const report::CheckedOrder& order, std::int64_t rows) {
 #ifdef PIPE_BENCH_SHEET_THREADS
   report::ChunkPipe pipe(Threads().writer, copy, kChunkBytes, kChunks);
   for (std::int64_t first = 0; first < rows; first += kBatch) {
-    const std::int64_t n = coster.CostRows(order.runs, first, std::min(kBatch, rows - first), batch);
+    const std::int64_t n = CountOf(coster.CostRows(order.runs, first, std::min(kBatch, rows - first), batch));
     for (std::int64_t i = 0; i < n; ++i) {
       const auto room = pipe.Room<report::kRowRoom>();
       if (!room) return 0;
@@ -134,7 +142,7 @@ std::uint64_t RunPipe(const report::CheckedOrder& order, std::int64_t rows) {
   report::ChunkPipe pipe(copy, kChunkBytes, report::kMaxRowText, kChunks);
   char* at = pipe.begin();
   for (std::int64_t first = 0; first < rows; first += kBatch) {
-    const std::int64_t n = coster.CostRows(order.runs, first, std::min(kBatch, rows - first), batch);
+    const std::int64_t n = CountOf(coster.CostRows(order.runs, first, std::min(kBatch, rows - first), batch));
     for (std::int64_t i = 0; i < n; ++i) {
       at = report::PutCostRow(at, batch[i]);
       if (at >= pipe.end() && (at = pipe.Hand(at)) == nullptr) return 0;

@@ -5,6 +5,7 @@
 
 #include "cost/Decimal.h"
 #include "cost/NumberText.h"
+#include "cost/OrderCoster.h"
 
 namespace cost {
 namespace {
@@ -15,7 +16,8 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 // Why `text`, as it was read, was refused.
 CostProblem ProblemOf(ReadError error, std::string_view text) {
   if (error == ReadError::OutOfRange) return CostProblem::OutOfRange;
-  return ReadsWithoutBlanks(text) ? CostProblem::BlanksInNumber : CostProblem::NotANumber;
+  if (ReadsWithoutBlanks(text)) return CostProblem::BlanksInNumber;
+  return ReadsWithoutInvisibles(text) ? CostProblem::InvisibleInNumber : CostProblem::NotANumber;
 }
 
 // A reading of `text`, its refusal naming `field`.
@@ -26,6 +28,19 @@ Result<T, CostError> AsField(const Result<T, ReadError>& value, std::string_view
 }
 
 }  // namespace
+
+Result<std::int32_t, CostError> SheetsForRun(double pageCoefficient, std::int32_t run) {
+  std::int32_t sheets = 0;
+  if (!TrySheetsForRun(pageCoefficient, run, sheets)) {
+    return Fail(CostError{OrderField::PageCoefficient, CostProblem::SheetsOverflow});
+  }
+  return sheets;
+}
+
+Result<CostRow, CostError> ComputeCostRow(const OrderSpec& order, const PaperFactors& factors, std::int32_t run,
+                                          PriceListEntry& entry) {
+  return OrderCoster(order, factors, entry).Cost(run);
+}
 
 Result<std::int32_t, CostError> ReadWholeField(std::string_view text, OrderField field) {
   return AsField(ReadWholeNumber(text), text, field);

@@ -10,6 +10,7 @@
 #include "cost/PriceList.h"
 #include "cost/Result.h"
 #include "report/CheckedOrder.h"
+#include "report/ReportFolders.h"
 #include "report/SheetFile.h"
 #include "report/SheetThreads.h"
 
@@ -32,14 +33,6 @@ enum class SheetStage {
 // has returned true, the save runs to its end.
 using StageCallback = std::function<bool(SheetStage stage)>;
 
-// Folders tried in order for the report: the program's own folder first, then
-// the per-user data folder; none of them is used where it lies in a closed
-// folder.
-struct ReportFolders {
-  std::vector<std::string> candidates;
-  std::vector<ClosedFolder> closed = {};
-};
-
 // A finished sheet.
 struct SavedSheet {
   // "1.htm" in the folder that took it, in the system's separators, named
@@ -49,8 +42,8 @@ struct SavedSheet {
 };
 
 // Costs every run of `order` on `entry` and writes the sheet into the first
-// folder that takes it, creating a missing folder only when it gets there
-// (never inside a closed folder).
+// folder that takes it, creating the per-user folder when missing only when it
+// gets there (never inside a closed folder).
 // On any error the earlier sheet stays as it was. The rows go to the file on
 // the writer of `threads`; what may outlive the save goes to its disk thread.
 cost::Result<SavedSheet, CalcError> WriteCostSheet(SheetThreads& threads, const CheckedOrder& order,

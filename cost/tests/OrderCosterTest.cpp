@@ -15,6 +15,7 @@
 #include "cost/NumberText.h"
 #include "cost/PaperAllowance.h"
 #include "cost/tests/ReferenceCost.h"
+#include "testsupport/CaseName.h"
 
 namespace cost {
 namespace {
@@ -239,6 +240,69 @@ TEST(OrderCoster, ErrorsComeWhereTheRowStops) {
       EXPECT_EQ(row.error(), plain.error());
     }
   }
+}
+
+// A coster carried from run to run across a run band's bound prices each run
+// by its own band, as a coster made for that run alone does. The printing
+// costs are literals (make-ready + rate × run / 1000, in kopecks); the rows
+// go up across the bound and then down again.
+struct BandBoundCase {
+  const char* pages;
+  std::int32_t bound;
+  std::int64_t printingKopecks[4];  // at bound - 1, bound, bound + 1, bound + 2
+};
+
+constexpr BandBoundCase kBandBounds[] = {
+    {"8", 5000, {1301970, 1302000, 1299530, 1299559}},  // 300, then 295: run 5001 is 12 995,30
+    {"8", 30000, {2036971, 2037000, 2022029, 2022058}},
+    {"8", 50000, {2601971, 2602000, 2592029, 2592058}},
+    {"8", 100000, {4031971, 4032000, 4002029, 4002057}},
+    {"16", 200000, {12643944, 12644000, 12544056, 12544112}},  // 565, then 560
+};
+
+class CarriedAcrossABandBound : public ::testing::TestWithParam<BandBoundCase> {};
+
+TEST_P(CarriedAcrossABandBound, PricesEachRunAsAFreshCoster) {
+  const BandBoundCase& c = GetParam();
+  const OrderSpec orderSpec = Order(kFormatA3, c.pages);
+  for (const bool downwards : {false, true}) {
+    PriceListEntry carriedEntry;
+    OrderCoster carried(orderSpec, kDefaultPaper, carriedEntry);
+    for (int n = 0; n < 4; ++n) {
+      const int i = downwards ? 3 - n : n;
+      const std::int32_t run = c.bound - 1 + i;
+      PriceListEntry freshEntry;
+      const auto fresh = OrderCoster(orderSpec, kDefaultPaper, freshEntry).Cost(run);
+      const auto row = carried.Cost(run);
+      const std::string what = "run " + std::to_string(run) + (downwards ? " downwards" : " upwards");
+      ASSERT_TRUE(row.has_value()) << what;
+      EXPECT_EQ(row->printingCost, Money::FromRaw(c.printingKopecks[i] * 100)) << what;
+      ExpectSameRow(fresh, freshEntry, row, carriedEntry, what);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RunBands, CarriedAcrossABandBound, ::testing::ValuesIn(kBandBounds),
+                         [](const auto& info) { return "Run" + std::to_string(info.param.bound); });
+
+// A batch stops at the first row that fails and says why: the command
+// reports that row without costing it again.
+TEST(OrderCoster, ABatchStopsAtTheFailingRowWithItsError) {
+  const OrderSpec order = Order(kFormatA3, "8");
+  PriceListEntry entry;
+  OrderCoster coster(order, kDefaultPaper, entry);
+  const auto runs = RunSequence::Create(-2, 1, 1);  // -2, -1, 0, 1: no price per copy for 0
+  ASSERT_TRUE(runs.has_value());
+  CostRow rows[4];
+  const auto stopped = coster.CostRows(*runs, 0, 4, rows);
+  EXPECT_EQ(stopped.count, 2);
+  ASSERT_TRUE(stopped.error.has_value());
+  EXPECT_EQ(*stopped.error, (CostError{OrderField::RunFrom, CostProblem::ZeroRun}));
+  EXPECT_EQ(rows[1].run, -1);
+  const auto rest = coster.CostRows(*runs, 3, 1, rows);
+  EXPECT_EQ(rest.count, 1);
+  EXPECT_FALSE(rest.error.has_value());
+  EXPECT_EQ(rows[0].run, 1);
 }
 
 }  // namespace
