@@ -181,6 +181,8 @@ QString ReportFolderMovedMessage() {
   return u"Отчет записан, но папку с ним во время записи переместили, и найти отчет по имени не удалось."_s;
 }
 
+QString ReportHandedNotice() { return u"Отчет записан и передан браузеру."_s; }
+
 QString ReportOpenerFailedMessage(const QString& path) {
   return u"Отчет записан, но открыть его не удалось. Откройте файл отчета в браузере: "_s + path;
 }

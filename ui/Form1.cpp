@@ -204,6 +204,7 @@ void Form1::CreateControls() {
         if ((entry.flags & kDisabled) != 0) {
           box->setEnabled(false);
           box->setReadOnly(true);  // what assistive technology says of a box only code writes
+          connect(box, &QLineEdit::textChanged, this, [this, box] { NotifyDerivedBoxChanged(*this, *box); });
         }
         widget = box;
         break;
@@ -550,15 +551,18 @@ void Form1::XpB1_Click() {
   }
   const QString handed = QString::fromStdString(handedSheet_.path());
   const QString path = QDir::toNativeSeparators(QString::fromStdString(sheet->path));
-  OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)), ReportNotOpenedMessage(path),
-             ReportOpenerFailedMessage(path));
+  if (OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)), ReportNotOpenedMessage(path),
+                 ReportOpenerFailedMessage(path)))
+    AnnounceSheetHanded(*this, ReportHandedNotice());
 }
 
-void Form1::OpenOrTell(const QUrl& url, const QString& noOpener, const QString& refused) {
+bool Form1::OpenOrTell(const QUrl& url, const QString& noOpener, const QString& refused) {
   const auto tell = [window = QPointer<Form1>(this)](const QString& message) {
     if (window) window->services_.notifier->Inform(message);
   };
-  if (!services_.opener->Open(url, [tell, refused] { tell(refused); })) tell(noOpener);
+  if (services_.opener->Open(url, [tell, refused] { tell(refused); })) return true;
+  tell(noOpener);
+  return false;
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
