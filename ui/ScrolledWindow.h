@@ -6,6 +6,7 @@
 // takes the focus (by Tab, a click or a message naming it) is scrolled into
 // view.
 
+#include <QMargins>
 #include <QRect>
 #include <QScrollArea>
 #include <QSize>
@@ -35,8 +36,20 @@ class ScrolledWindow final : public QScrollArea {
   // list's edit box belongs to its list) into view.
   void ShowFocused(QWidget* focused);
 
+  // Sizes and places the frame, its title bar and borders included, within
+  // `available`, and again whenever the window manager's decorations turn
+  // out other than they were taken to be (on X11 they are told only once
+  // the frame is shown).
+  void FitInto(const QRect& available);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  QRect available_;
+  QMargins fittedMargins_;
+  bool refitting_ = false;
 };
 
 // Shows `window` on its screen, in a ScrolledWindow where it does not fit, for

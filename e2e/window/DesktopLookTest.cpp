@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,12 +46,15 @@ class DesktopLook : public testing::Test {
     ASSERT_TRUE(e2e::MakeFolders(root_, {"app", "home", "runtime", "opener", "opener-log", "shots"}, {"runtime"}));
     e2e::WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
     ASSERT_TRUE(QFile::copy(QString::fromUtf8(NEWSPAPER_PROGRAM), root_ + u"/app/newspaper-cost"_s));
-    display_ = std::make_unique<e2e::VirtualDisplay>();
+    display_ = std::make_unique<e2e::VirtualDisplay>(ScreenSize());
     desktop_ = std::make_unique<e2e::Desktop>(display_->name());
   }
 
+  virtual QSize ScreenSize() const { return {1280, 1024}; }
+
   void TearDown() override {
     Stop();
+    StopWindowManager();
     desktop_.reset();
     display_.reset();
     if (HasFailure())
@@ -58,6 +62,30 @@ class DesktopLook : public testing::Test {
   }
 
   QString OpenerLog() const { return root_ + u"/opener-log/calls.log"_s; }
+
+  // openbox, a window manager that frames windows with a title bar.
+  void StartWindowManager() {
+    windowManager_.setProcessEnvironment(e2e::ProgramEnvironment(desktop_->environment(), root_));
+    windowManager_.setStandardOutputFile(root_ + u"/openbox.log"_s);
+    windowManager_.setProcessChannelMode(QProcess::MergedChannels);
+    windowManager_.start(u"openbox"_s, {});
+    if (!windowManager_.waitForStarted(int(Scaled(10s).count())))
+      FailStep(u"start openbox"_s, windowManager_.errorString());
+    // It owns the screen's manager selection once it manages windows.
+    const bool managing = e2e::WaitUntil(Scaled(10s), [&] {
+      return e2e::RunTool(u"ask for the window manager"_s, u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s},
+                          desktop_->environment(), Scaled(5s))
+          .out.contains("window id");
+    });
+    if (!managing) FailStep(u"start openbox"_s, QString::fromUtf8(testsupport::ReadAll(root_ + u"/openbox.log"_s)));
+  }
+
+  void StopWindowManager() {
+    if (windowManager_.state() == QProcess::NotRunning) return;
+    windowManager_.terminate();
+    if (!windowManager_.waitForFinished(int(Scaled(5s).count()))) windowManager_.kill();
+    windowManager_.waitForFinished(2000);
+  }
 
   // Starts the program with `variables` added to a plain desktop's environment
   // and waits for its window.
@@ -115,6 +143,7 @@ class DesktopLook : public testing::Test {
   std::unique_ptr<e2e::VirtualDisplay> display_;
   std::unique_ptr<e2e::Desktop> desktop_;
   QProcess program_;
+  QProcess windowManager_;
   QString window_;
   e2e::WindowGeometry geometry_;
   int shots_ = 0;
@@ -201,19 +230,24 @@ constexpr int kPanelLeft = 3420 / 15 * kScale;
 constexpr int kPanelTop = 1395 / 15 * kScale;
 const QRgb kPeach = qRgb(255, 224, 192);
 
+// Where the window's own (0, 0) lies in a screenshot of it at `scale`, found
+// by the page diagram's panel; at a fractional scale the panel's top may lie
+// half a device pixel either way.
+QPoint ScrolledCornerAt(const QImage& shot, double scale) {
+  const int row = shot.height() / 2;
+  int left = 0;
+  while (left < shot.width() && shot.pixel(left, row) != kPeach) ++left;
+  if (left == shot.width()) FailStep(u"find the page diagram"_s, u"no panel on the middle row"_s);
+  const int column = left + 4;
+  int top = row;
+  while (top > 0 && shot.pixel(column, top - 1) == kPeach) --top;
+  return {left - int(std::lround(kPanelLeft / kScale * scale)), top - int(std::lround(kPanelTop / kScale * scale))};
+}
+
 class ScaledScreen : public DesktopLook {
  protected:
   // Where the window's own (0, 0) lies in a screenshot of its frame.
-  QPoint ScrolledCorner(const QImage& shot) {
-    const int row = shot.height() / 2;
-    int left = 0;
-    while (left < shot.width() && shot.pixel(left, row) != kPeach) ++left;
-    if (left == shot.width()) FailStep(u"find the page diagram"_s, u"no panel on the middle row"_s);
-    const int column = left + 4;
-    int top = row;
-    while (top > 0 && shot.pixel(column, top - 1) == kPeach) --top;
-    return {left - kPanelLeft, top - kPanelTop};
-  }
+  QPoint ScrolledCorner(const QImage& shot) { return ScrolledCornerAt(shot, kScale); }
 
   // Clicks the middle of a button (left, top, width, height in twips) as the
   // frame shows it now; the point must be on the screen.
@@ -267,5 +301,90 @@ TEST_F(ScaledScreen, AtTwiceTheScaleTheWindowFillsTheScreenAndTabBringsTheBottom
   calls = WaitForCalls(u"the site reaches the opener"_s, 2);
   EXPECT_EQ(calls[1], QStringList{u"https://"_s + QString::fromUtf8(ui::settings::WebSiteAddress)});
 }
+
+// ---------------------------------------------------------------- scaled, with a window manager
+
+// A scaled screen as a laptop's or a desktop's, with openbox framing the
+// window: the frame, title bar and borders included, lies within the screen,
+// so that it can be moved and closed with the mouse; where the window is
+// taller than the screen the frame takes the screen's height; and where its
+// width fits beside the vertical scroll bar, no horizontal one appears.
+struct FramedCase {
+  const char* name;
+  QSize screen;
+  double scale;
+  bool scrolled;  // shown in a frame with scroll bars
+};
+
+void PrintTo(const FramedCase& c, std::ostream* out) { *out << c.name; }
+
+class FramedOnAScaledScreen : public DesktopLook, public testing::WithParamInterface<FramedCase> {
+ protected:
+  QSize ScreenSize() const override { return GetParam().screen; }
+
+  // The window with its decorations, as the window manager tells them; an
+  // empty rectangle until it has.
+  QRect Outer() {
+    const e2e::ToolResult extents =
+        e2e::RunTool(u"read the frame's decorations"_s, u"xprop"_s, {u"-id"_s, window_, u"_NET_FRAME_EXTENTS"_s},
+                     desktop_->environment(), Scaled(5s));
+    const QString told = QString::fromLatin1(extents.out).section(u'=', 1).trimmed();  // "1, 1, 20, 5"
+    const QStringList sides = told.split(u", "_s);
+    if (sides.size() != 4) return {};
+    // xwininfo, since xdotool tells a framed window's place off by its
+    // decorations.
+    const e2e::ToolResult info = e2e::RunTool(u"read the window's place"_s, u"xwininfo"_s, {u"-id"_s, window_},
+                                              desktop_->environment(), Scaled(5s));
+    QRect client;
+    for (const QString& line : QString::fromLatin1(info.out).split(u'\n')) {
+      const QString key = line.section(u':', 0, 0).trimmed();
+      const int value = line.section(u':', 1).trimmed().toInt();
+      if (key == u"Absolute upper-left X"_s) client.moveLeft(value);
+      if (key == u"Absolute upper-left Y"_s) client.moveTop(value);
+      if (key == u"Width"_s) client.setWidth(value);
+      if (key == u"Height"_s) client.setHeight(value);
+    }
+    return client.marginsAdded(QMargins(sides[0].toInt(), sides[2].toInt(), sides[1].toInt(), sides[3].toInt()));
+  }
+};
+
+TEST_P(FramedOnAScaledScreen, TheTitleBarIsOnTheScreenAndNoScrollBarIsNeedless) {
+  const FramedCase& c = GetParam();
+  for (const char* tool : {"openbox", "xprop"}) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      GTEST_SKIP() << tool << " is not installed (Debian packages openbox, x11-utils)";
+  }
+  StartWindowManager();
+  Start({{u"QT_SCALE_FACTOR"_s, QString::number(c.scale)}});
+  const QRect screen(QPoint(0, 0), c.screen);
+  QRect outer;
+  // The window manager frames the window after it shows, and the program
+  // then fits the frame to its decorations.
+  e2e::WaitUntil(Scaled(10s), [&] {
+    outer = Outer();
+    return !outer.isEmpty() && screen.contains(outer);
+  });
+  EXPECT_TRUE(screen.contains(outer)) << "the frame lies at " << outer.x() << "," << outer.y() << " " << outer.width()
+                                      << "x" << outer.height() << " on a screen of " << c.screen.width() << "x"
+                                      << c.screen.height();
+  if (c.scrolled) {
+    // As tall as the screen, but for what rounding to its pixels costs.
+    EXPECT_GE(outer.height(), c.screen.height() - 2 * int(std::ceil(c.scale)));
+  }
+
+  // «Рассчитать», the top right control, brought into view: a horizontal
+  // scroll bar would take it, and so the page diagram, to the left.
+  desktop_->MoveTo(u"move the pointer to the corner"_s, {2, 2});
+  desktop_->Focus(u"give the window the keyboard"_s, window_);
+  desktop_->Key(u"nine Tabs to «Рассчитать»"_s, QStringList(9, u"Tab"_s));
+  const QImage shot = SettledShot(u"screenshot with «Рассчитать» focused"_s, window_);
+  EXPECT_EQ(ScrolledCornerAt(shot, c.scale).x(), 0) << "the window is scrolled sideways";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FramedOnAScaledScreen,
+    testing::Values(FramedCase{"Laptop150", {1366, 768}, 1.5, true}, FramedCase{"Laptop200", {1366, 768}, 2, true},
+                    FramedCase{"FullHd150", {1920, 1080}, 1.5, false}, FramedCase{"FullHd200", {1920, 1080}, 2, true}),
+    [](const testing::TestParamInfo<FramedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
