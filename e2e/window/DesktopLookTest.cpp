@@ -322,17 +322,9 @@ class FramedOnAScaledScreen : public DesktopLook, public testing::WithParamInter
  protected:
   QSize ScreenSize() const override { return GetParam().screen; }
 
-  // The window with its decorations, as the window manager tells them; an
-  // empty rectangle until it has.
-  QRect Outer() {
-    const e2e::ToolResult extents =
-        e2e::RunTool(u"read the frame's decorations"_s, u"xprop"_s, {u"-id"_s, window_, u"_NET_FRAME_EXTENTS"_s},
-                     desktop_->environment(), Scaled(5s));
-    const QString told = QString::fromLatin1(extents.out).section(u'=', 1).trimmed();  // "1, 1, 20, 5"
-    const QStringList sides = told.split(u", "_s);
-    if (sides.size() != 4) return {};
-    // xwininfo, since xdotool tells a framed window's place off by its
-    // decorations.
+  // The window's place on the screen without its decorations. xwininfo,
+  // since xdotool tells a framed window's place off by its decorations.
+  QRect Client() {
     const e2e::ToolResult info = e2e::RunTool(u"read the window's place"_s, u"xwininfo"_s, {u"-id"_s, window_},
                                               desktop_->environment(), Scaled(5s));
     QRect client;
@@ -344,7 +336,19 @@ class FramedOnAScaledScreen : public DesktopLook, public testing::WithParamInter
       if (key == u"Width"_s) client.setWidth(value);
       if (key == u"Height"_s) client.setHeight(value);
     }
-    return client.marginsAdded(QMargins(sides[0].toInt(), sides[2].toInt(), sides[1].toInt(), sides[3].toInt()));
+    return client;
+  }
+
+  // The window with its decorations, as the window manager tells them; an
+  // empty rectangle until it has.
+  QRect Outer() {
+    const e2e::ToolResult extents =
+        e2e::RunTool(u"read the frame's decorations"_s, u"xprop"_s, {u"-id"_s, window_, u"_NET_FRAME_EXTENTS"_s},
+                     desktop_->environment(), Scaled(5s));
+    const QString told = QString::fromLatin1(extents.out).section(u'=', 1).trimmed();  // "1, 1, 20, 5"
+    const QStringList sides = told.split(u", "_s);
+    if (sides.size() != 4) return {};
+    return Client().marginsAdded(QMargins(sides[0].toInt(), sides[2].toInt(), sides[1].toInt(), sides[3].toInt()));
   }
 };
 
@@ -372,13 +376,19 @@ TEST_P(FramedOnAScaledScreen, TheTitleBarIsOnTheScreenAndNoScrollBarIsNeedless) 
     EXPECT_GE(outer.height(), c.screen.height() - 2 * int(std::ceil(c.scale)));
   }
 
-  // «Рассчитать», the top right control, brought into view: a horizontal
-  // scroll bar would take it, and so the page diagram, to the left.
-  desktop_->MoveTo(u"move the pointer to the corner"_s, {2, 2});
-  desktop_->Focus(u"give the window the keyboard"_s, window_);
-  desktop_->Key(u"nine Tabs to «Рассчитать»"_s, QStringList(9, u"Tab"_s));
-  const QImage shot = SettledShot(u"screenshot with «Рассчитать» focused"_s, window_);
-  EXPECT_EQ(ScrolledCornerAt(shot, c.scale).x(), 0) << "the window is scrolled sideways";
+  // The wheel turned right over the page diagram: a horizontal scroll bar,
+  // however short its way, would take the diagram to the left.
+  const QRect client = Client();
+  const QPoint diagram = client.topLeft() + QPoint(int(std::lround((kPanelLeft / kScale + 20) * c.scale)),
+                                                   std::min(client.height() / 2, int(std::lround(300 * c.scale))));
+  desktop_->MoveTo(u"move the pointer over the page diagram"_s, diagram);
+  // Button 7: the wheel turned right, five notches.
+  const e2e::ToolResult wheel = e2e::RunTool(u"turn the wheel right"_s, u"xdotool"_s,
+                                             {u"click"_s, u"--repeat"_s, u"5"_s, u"--delay"_s, u"50"_s, u"7"_s},
+                                             desktop_->environment(), Scaled(10s));
+  ASSERT_EQ(wheel.exitCode, 0) << wheel.err.toStdString();
+  const QImage shot = SettledShot(u"screenshot after the wheel"_s, window_);
+  EXPECT_EQ(ScrolledCornerAt(shot, c.scale).x(), 0) << "the window scrolls sideways";
 }
 
 INSTANTIATE_TEST_SUITE_P(
