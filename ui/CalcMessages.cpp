@@ -18,7 +18,7 @@ QString ReportNotOpenedMessage(const QString& path) { return FromUtf8(order::Rep
 
 QString ReportFolderMovedMessage() { return FromUtf8(order::ReportFolderMovedMessage()); }
 
-QString ReportHandedNotice() { return u"Отчет записан и передан браузеру."_s; }
+QString ReportHandedNotice() { return FromUtf8(order::kReportHandedNotice); }
 
 QString ReportOpenerFailedMessage(const QString& path) {
   return FromUtf8(order::ReportOpenerFailedMessage(Utf8(path)));

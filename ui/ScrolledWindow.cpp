@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimerEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -69,19 +70,35 @@ bool ScrolledWindow::event(QEvent* event) {
   const bool handled = QScrollArea::event(event);
   // The window manager frames the window once it is shown, and its
   // decorations are known from then on, with no event of their own: the
-  // frame is fitted again with them, after the event at hand.
-  if (!available_.isEmpty() && !refitting_ && windowHandle() != nullptr &&
-      windowHandle()->frameMargins() != fittedMargins_) {
-    refitting_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          refitting_ = false;
-          FitInto(available_);
-        },
-        Qt::QueuedConnection);
+  // frame looks at them after each of its events, and for a while after it
+  // shows, when it may have none.
+  if (event->type() == QEvent::Show) {
+    decorationLooks_ = 0;
+    decorationWatch_.start(kDecorationLookInterval, this);
   }
+  RefitOnNewDecorations();
   return handled;
+}
+
+void ScrolledWindow::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != decorationWatch_.timerId()) return QScrollArea::timerEvent(event);
+  if (++decorationLooks_ >= kDecorationLooks) decorationWatch_.stop();
+  RefitOnNewDecorations();
+}
+
+void ScrolledWindow::RefitOnNewDecorations() {
+  if (available_.isEmpty() || refitting_ || windowHandle() == nullptr ||
+      windowHandle()->frameMargins() == fittedMargins_)
+    return;
+  // Not within the event at hand: the frame is resized and moved after it.
+  refitting_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        refitting_ = false;
+        FitInto(available_);
+      },
+      Qt::QueuedConnection);
 }
 
 void ScrolledWindow::closeEvent(QCloseEvent* event) {

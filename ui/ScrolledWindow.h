@@ -6,6 +6,7 @@
 // takes the focus (by Tab, a click or a message naming it) is scrolled into
 // view.
 
+#include <QBasicTimer>
 #include <QMargins>
 #include <QRect>
 #include <QScrollArea>
@@ -45,11 +46,21 @@ class ScrolledWindow final : public QScrollArea {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
+  // How often, and how many times, the frame looks at its decorations after
+  // it shows: a window manager frames a window within moments, even under load.
+  static constexpr int kDecorationLookInterval = 100;  // ms
+  static constexpr int kDecorationLooks = 100;
+
+  void RefitOnNewDecorations();
+
   QRect available_;
   QMargins fittedMargins_;
   bool refitting_ = false;
+  QBasicTimer decorationWatch_;
+  int decorationLooks_ = 0;
 };
 
 // Shows `window` on its screen, in a ScrolledWindow where it does not fit, for
