@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSet>
@@ -16,6 +17,7 @@
 
 #include "report/ReportFolders.h"
 #include "ui/CalcMessages.h"
+#include "ui/Contrast.h"
 #include "ui/InputHold.h"
 #include "ui/Utf8.h"
 
@@ -109,6 +111,7 @@ void DialogProgress::Show() {
   dialog_->setLabel(label);
   dialog_->setLabelText(kRowsText);
   dialog_->setWindowTitle(MessageTitle());
+  if (auto* bar = dialog_->findChild<QProgressBar*>()) KeepPercentageReadable(*bar);
   // Not modal: Qt drops the close request of a window that a modal dialog
   // blocks, and closing the window must stop the sheet. The hold keeps the
   // window's input away instead, as modality would.
