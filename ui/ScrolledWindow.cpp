@@ -60,10 +60,12 @@ void ScrolledWindow::FitInto(const QRect& available) {
   const int scrollBar = verticalScrollBar()->sizeHint().width() + rounding;
   const QSize room = available.size().shrunkBy(fittedMargins_) - QSize(rounding, rounding);
   const QSize client = ScrolledFrameSize(held->size(), room, scrollBar).value_or(room);
-  resize(client);
+  // Placed by its client area: a move() of the frame would go by the
+  // widget's own idea of the decorations, which may not have caught up yet.
   const QSize outer = client.grownBy(fittedMargins_);
-  move(available.left() + (available.width() - outer.width()) / 2,
-       available.top() + (available.height() - outer.height()) / 2);
+  const QPoint frame(available.left() + (available.width() - outer.width()) / 2,
+                     available.top() + (available.height() - outer.height()) / 2);
+  setGeometry(QRect(frame + QPoint(fittedMargins_.left(), fittedMargins_.top()), client));
 }
 
 bool ScrolledWindow::event(QEvent* event) {

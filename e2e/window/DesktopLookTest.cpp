@@ -318,14 +318,17 @@ struct FramedCase {
 
 void PrintTo(const FramedCase& c, std::ostream* out) { *out << c.name; }
 
-class FramedOnAScaledScreen : public DesktopLook, public testing::WithParamInterface<FramedCase> {
+// openbox on the display, and the place of a window it frames.
+class UnderAWindowManager : public DesktopLook {
  protected:
-  QSize ScreenSize() const override { return GetParam().screen; }
+  // The window's place on the screen without its decorations, and with them.
+  QRect Client() { return Client(window_); }
+  QRect Outer() { return Outer(window_); }
 
   // The window's place on the screen without its decorations. xwininfo,
   // since xdotool tells a framed window's place off by its decorations.
-  QRect Client() {
-    const e2e::ToolResult info = e2e::RunTool(u"read the window's place"_s, u"xwininfo"_s, {u"-id"_s, window_},
+  QRect Client(const QString& window) {
+    const e2e::ToolResult info = e2e::RunTool(u"read the window's place"_s, u"xwininfo"_s, {u"-id"_s, window},
                                               desktop_->environment(), Scaled(5s));
     QRect client;
     for (const QString& line : QString::fromLatin1(info.out).split(u'\n')) {
@@ -341,15 +344,20 @@ class FramedOnAScaledScreen : public DesktopLook, public testing::WithParamInter
 
   // The window with its decorations, as the window manager tells them; an
   // empty rectangle until it has.
-  QRect Outer() {
+  QRect Outer(const QString& window) {
     const e2e::ToolResult extents =
-        e2e::RunTool(u"read the frame's decorations"_s, u"xprop"_s, {u"-id"_s, window_, u"_NET_FRAME_EXTENTS"_s},
+        e2e::RunTool(u"read the frame's decorations"_s, u"xprop"_s, {u"-id"_s, window, u"_NET_FRAME_EXTENTS"_s},
                      desktop_->environment(), Scaled(5s));
     const QString told = QString::fromLatin1(extents.out).section(u'=', 1).trimmed();  // "1, 1, 20, 5"
     const QStringList sides = told.split(u", "_s);
     if (sides.size() != 4) return {};
-    return Client().marginsAdded(QMargins(sides[0].toInt(), sides[2].toInt(), sides[1].toInt(), sides[3].toInt()));
+    return Client(window).marginsAdded(QMargins(sides[0].toInt(), sides[2].toInt(), sides[1].toInt(), sides[3].toInt()));
   }
+};
+
+class FramedOnAScaledScreen : public UnderAWindowManager, public testing::WithParamInterface<FramedCase> {
+ protected:
+  QSize ScreenSize() const override { return GetParam().screen; }
 };
 
 TEST_P(FramedOnAScaledScreen, TheTitleBarIsOnTheScreenAndNoScrollBarIsNeedless) {
@@ -396,5 +404,74 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FramedCase{"Laptop150", {1366, 768}, 1.5, true}, FramedCase{"Laptop200", {1366, 768}, 2, true},
                     FramedCase{"FullHd150", {1920, 1080}, 1.5, false}, FramedCase{"FullHd200", {1920, 1080}, 2, true}),
     [](const testing::TestParamInfo<FramedCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- the progress dialog's title
+
+// How wide the title a window manager draws in the active window's title bar
+// is, in a screenshot of the screen: the columns between the window's icon
+// and its buttons that hold a near-white pixel of the title's text.
+int TitleTextWidth(const QImage& screen, const QRect& outer, int titleBarHeight) {
+  constexpr int kIconRoom = 24;
+  constexpr int kButtonsRoom = 64;
+  int first = -1;
+  int last = -1;
+  for (int x = outer.left() + kIconRoom; x < outer.right() - kButtonsRoom; ++x) {
+    for (int y = outer.top() + 2; y < outer.top() + titleBarHeight - 2; ++y) {
+      const QColor c = screen.pixelColor(x, y);
+      if (std::min({c.red(), c.green(), c.blue()}) >= 220) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// The window manager draws the progress dialog's whole title: as wide as when
+// the dialog is made far wider, not cut in the middle.
+TEST_F(UnderAWindowManager, TheProgressDialogsTitleIsNotCut) {
+  for (const char* tool : {"openbox", "xprop", "xwininfo"}) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      GTEST_SKIP() << tool << " is not installed (Debian packages openbox, x11-utils)";
+  }
+  StartWindowManager();
+  Start({});
+  desktop_->Focus(u"give the window the keyboard"_s, window_);
+  // Runs up to 40 000 000 one by one: a sheet asked about first, then
+  // written for long enough to look at its progress.
+  desktop_->Key(u"Tab to «Тираж до»"_s, {u"Tab"_s, u"ctrl+a"_s});
+  desktop_->Type(u"type the run"_s, u"40000000"_s);
+  desktop_->Key(u"Tab to «Шаг расчета»"_s, {u"Tab"_s, u"ctrl+a"_s});
+  desktop_->Type(u"type the step"_s, u"1"_s);
+  desktop_->Key(u"calculate"_s, {u"Return"_s});
+  const auto alive = [&] {
+    if (program_.state() != QProcess::Running) FailStep(u"calculate"_s, u"the program has ended"_s);
+  };
+  const QString question = desktop_->WaitForNewWindow(u"the question before a large sheet"_s, kProgramClass,
+                                                      {window_}, Scaled(10s), alive);
+  desktop_->Key(u"go on"_s, {u"Return"_s});
+  desktop_->WaitUntilGone(u"the question closes"_s, question, kProgramClass, Scaled(10s), alive);
+  const QString dialog =
+      desktop_->WaitForNewWindow(u"the progress shows"_s, kProgramClass, {window_}, Scaled(10s), alive);
+
+  const auto measure = [&](const QString& step) {
+    QRect outer;
+    e2e::WaitUntil(Scaled(5s), [&] { return !(outer = Outer(dialog)).isEmpty(); });
+    const int titleBar = Client(dialog).top() - outer.top();
+    QThread::msleep(300);  // the title bar drawn anew
+    const QString path = root_ + u"/shots/"_s + step + u".png"_s;
+    desktop_->Screenshot(step, u"root"_s, path);
+    return TitleTextWidth(QImage(path).convertToFormat(QImage::Format_RGB32), outer, titleBar);
+  };
+  const int shown = measure(u"dialog"_s);
+  const e2e::ToolResult widen = e2e::RunTool(u"widen the dialog"_s, u"xdotool"_s,
+                                             {u"windowsize"_s, u"--sync"_s, dialog, u"900"_s, u"120"_s},
+                                             desktop_->environment(), Scaled(10s));
+  ASSERT_EQ(widen.exitCode, 0) << widen.err.toStdString();
+  const int whole = measure(u"wide-dialog"_s);
+  ASSERT_GT(whole, 50) << "no title found in the wide dialog's title bar";
+  EXPECT_GE(shown, whole - 2) << "the title is cut: " << shown << " pixels of " << whole;
+}
 
 }  // namespace
