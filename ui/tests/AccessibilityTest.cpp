@@ -282,3 +282,4 @@ TEST(FormAccessibleLifetime, ThePaintedTextsGoWithTheWindow) {
 
 }  // namespace
 }  // namespace ui
+

@@ -34,7 +34,10 @@ class CommandLineProgramTest : public ::testing::TestWithParam<ProgramCase> {};
 TEST_P(CommandLineProgramTest, AnswersInRussianWithoutADisplay) {
   const ProgramCase& c = GetParam();
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
+  // Without a runtime folder Qt warns as the application starts: a message
+  // held while it connects, and passed on once it is connected.
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+    environment.remove(QString::fromLatin1(name));
   if (c.display != nullptr) environment.insert(u"DISPLAY"_qs, QString::fromLatin1(c.display));
   QProcess program;
   program.setProcessEnvironment(environment);
@@ -48,7 +51,9 @@ TEST_P(CommandLineProgramTest, AnswersInRussianWithoutADisplay) {
     program.kill();
     program.waitForFinished(5000);
     EXPECT_EQ(program.readAllStandardOutput(), QByteArray());
-    EXPECT_FALSE(program.readAllStandardError().contains("newspaper-cost:"));
+    const QByteArray err = program.readAllStandardError();
+    EXPECT_FALSE(err.contains("newspaper-cost:")) << err.toStdString();
+    EXPECT_TRUE(err.contains("XDG_RUNTIME_DIR not set")) << "Qt's start-up message still held: " << err.toStdString();
     return;
   }
   ASSERT_TRUE(program.waitForFinished(10000)) << program.errorString().toStdString();
