@@ -3,6 +3,7 @@
 // argument that is neither the program's nor Qt's is refused with the usage,
 // a missing display is told in Russian with status 1 rather than by Qt's
 // English abort, and Qt's own options still reach Qt.
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -46,12 +47,19 @@ TEST_P(CommandLineProgramTest, AnswersInRussianWithoutADisplay) {
   ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
   if (c.ends == Ends::StillRunning) {
     // Qt took its options: the window runs on the offscreen platform they
-    // name, where without them it would have found no display.
-    EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().toStdString();
+    // name, where without them it would have found no display; and Qt's
+    // start-up message comes while it runs.
+    QByteArray err;
+    const QDeadlineTimer deadline(10000);
+    while (!err.contains("XDG_RUNTIME_DIR not set") && program.state() == QProcess::Running && !deadline.hasExpired()) {
+      program.waitForReadyRead(100);
+      err += program.readAllStandardError();
+    }
+    EXPECT_FALSE(program.waitForFinished(1000)) << err.toStdString();
     program.kill();
     program.waitForFinished(5000);
+    err += program.readAllStandardError();
     EXPECT_EQ(program.readAllStandardOutput(), QByteArray());
-    const QByteArray err = program.readAllStandardError();
     EXPECT_FALSE(err.contains("newspaper-cost:")) << err.toStdString();
     EXPECT_TRUE(err.contains("XDG_RUNTIME_DIR not set")) << "Qt's start-up message still held: " << err.toStdString();
     return;

@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentsCase{"QtsOwnWithTwoDashes", {"--platform", "offscreen", "--reverse"}, Expected::Window},
                       ArgumentsCase{"QtsOwnAfterEquals", {"-style=fusion", "-stylesheet=a.qss", "-dialogs=none"},
                                     Expected::Window},
+                      ArgumentsCase{"AfterEqualsTakesNoNextArgument", {"-style=fusion", "--version"},
+                                    Expected::Version},
                       ArgumentsCase{"QtsOwnWhoseValueLooksLikeAnOption",
                                     {"-qwindowtitle", "--version", "-session", "foo", "-widgetcount"},
                                     Expected::Window},

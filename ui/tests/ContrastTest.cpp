@@ -117,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The classic grey 190 on the pink (4.12:1 at 95, 4.97:1 at 83).
         GreyCase{"ClassicOnPink", QColor(190, 190, 190), QColor(0, 0, 0), QColor(255, 192, 192), QColor(83, 83, 83)},
+        // Only the text colour itself reads (4.54:1 on white, 4.0:1 a sixteenth short of it).
+        GreyCase{"OnlyTheTextColourReads", QColor(255, 255, 255), QColor(118, 118, 118), QColor(255, 255, 255),
+                 QColor(118, 118, 118)},
         GreyCase{"AlreadyReadable", QColor(60, 60, 60), QColor(0, 0, 0), QColor(255, 192, 192), QColor(60, 60, 60)},
         // Light text on a dark box: towards white (4.12:1 at 131, 4.73:1 at 142).
         GreyCase{"TowardsWhite", QColor(90, 90, 90), QColor(255, 255, 255), QColor(36, 36, 36),
