@@ -47,6 +47,10 @@ struct Instruction {
 constexpr Instruction kInstructions[] = {
     {Problem::NotANumber, For::AnyField, "", Limit::None, Then::WhatToType},
     {Problem::BlanksInNumber, For::AnyField, "число вводится без пробелов; ", Limit::None, Then::WhatToType},
+    {Problem::InvisibleInNumber, For::AnyField,
+     "число содержит невидимый знак (перевод строки или знак направления текста), например из скопированной "
+     "таблицы; очистите поле и ",
+     Limit::None, Then::WhatToType},
     {Problem::OutOfRange, For::RunFields, "число слишком велико; введите целое число копий не больше %1.",
      Limit::WholeNumber, Then::Nothing},
     {Problem::OutOfRange, For::AnyField, "число слишком велико; ", Limit::None, Then::WhatToType},

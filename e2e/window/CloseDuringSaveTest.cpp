@@ -27,6 +27,7 @@
 #include <string>
 
 #include "e2e/window/DesktopSession.h"
+#include "e2e/window/DesktopTest.h"
 #include "e2e/window/SheetChecks.h"
 #include "testsupport/Files.h"
 
@@ -84,51 +85,23 @@ struct CloseCase {
 
 void PrintTo(const CloseCase& param, std::ostream* out) { *out << param.name; }
 
-class CloseDuringSave : public testing::TestWithParam<CloseCase> {
+class CloseDuringSave : public e2e::DesktopTest, public testing::WithParamInterface<CloseCase> {
  protected:
-  void SetUp() override {
-    for (const auto& [tool, package] : {std::pair{"Xvfb", "xvfb"}, std::pair{"xdotool", "xdotool"}}) {
-      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-        GTEST_SKIP() << tool << " is not installed (Debian package " << package << ")";
-    }
-    ASSERT_TRUE(temp_.isValid());
-    root_ = temp_.path();
-    ASSERT_TRUE(e2e::MakeFolders(root_, {"app", "home", "runtime", "opener", "opener-log"}, {"runtime"}));
-    e2e::WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
-    display_ = std::make_unique<e2e::VirtualDisplay>();
-    desktop_ = std::make_unique<e2e::Desktop>(display_->name());
-  }
-
   void TearDown() override {
     QFile::remove(HeldDisk());  // the disk answers again
     if (program_.state() != QProcess::NotRunning) {
       program_.kill();
       program_.waitForFinished(5000);
     }
-    desktop_.reset();
-    display_.reset();
-    if (HasFailure()) std::cout << "--- program output\n" << ReadAll(root_ + u"/program.log"_s).toStdString() << "---\n";
+    DesktopTest::TearDown();
   }
 
-  QString OpenerLog() const { return root_ + u"/opener-log/calls.log"_s; }
   QString HeldDisk() const { return root_ + u"/held-disk"_s; }
   QString Sheet() const { return root_ + u"/app/1.htm"_s; }
 
-  bool ProgramRunning() {
-    program_.waitForFinished(0);
-    return program_.state() == QProcess::Running;
-  }
-  std::function<void()> Alive(const QString& step) {
-    return [this, step] {
-      if (!ProgramRunning()) FailStep(step, u"the program has exited"_s);
-    };
-  }
-
   void StartProgram(bool scaledFrame) {
-    const QString copy = root_ + u"/app/newspaper-cost"_s;
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(NEWSPAPER_PROGRAM), copy));
-    QProcessEnvironment env = e2e::ProgramEnvironment(desktop_->environment(), root_);
-    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + root_ + u"/no-session-bus"_s);
+    CopyProgram();
+    QProcessEnvironment env = PlainEnvironment();
     env.insert(u"LD_PRELOAD"_s, QString::fromUtf8(E2E_HELD_DISK_LIBRARY));
     env.insert(u"NEWSPAPER_HELD_DISK"_s, HeldDisk());
     // In the sanitizer build its run-time is not the first library once
@@ -136,26 +109,8 @@ class CloseDuringSave : public testing::TestWithParam<CloseCase> {
     const QString options = env.value(u"ASAN_OPTIONS"_s);
     env.insert(u"ASAN_OPTIONS"_s, (options.isEmpty() ? QString() : options + u':') + u"verify_asan_link_order=0"_s);
     if (scaledFrame) env.insert(u"QT_SCALE_FACTOR"_s, u"2"_s);
-    program_.setProcessEnvironment(env);
-    program_.setStandardOutputFile(root_ + u"/program.log"_s);
-    program_.setProcessChannelMode(QProcess::MergedChannels);
-    program_.start(copy, {});
-    ASSERT_TRUE(program_.waitForStarted(int(Scaled(10s).count()))) << program_.errorString().toStdString();
-    QStringList found;
-    e2e::WaitUntil(Scaled(30s), [&] {
-      found = desktop_->VisibleWindowsNamed(e2e::kWindowName);
-      return !found.isEmpty() || !ProgramRunning();
-    });
-    ASSERT_EQ(found.size(), 1) << "visible main windows";
-    window_ = found.first();
+    DesktopTest::StartProgram(ProgramCopy(), {}, env);
   }
-
-  QTemporaryDir temp_;
-  QString root_;
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  std::unique_ptr<e2e::Desktop> desktop_;
-  QProcess program_;
-  QString window_;
 };
 
 TEST_P(CloseDuringSave, StopsTheSheetKeepsTheEarlierOneAndTheProgramEnds) {

@@ -29,6 +29,7 @@
 
 #include "e2e/window/AccessibilityBus.h"
 #include "e2e/window/DesktopSession.h"
+#include "e2e/window/DesktopTest.h"
 #include "testsupport/Files.h"
 
 namespace {
@@ -39,7 +40,6 @@ using e2e::FailStep;
 using e2e::Scaled;
 using testsupport::ReadAll;
 
-const QString kApplication = u"newspaper-cost"_s;
 
 // A program in a process group of its own, stopped with all it started.
 class Started {
@@ -145,34 +145,27 @@ const Journey kJourneys[] = {
     {"PagesBeforeFormat", kPagesBeforeFormat, 1},
 };
 
-class HeardByOrca : public testing::TestWithParam<Journey> {
+class HeardByOrca : public e2e::DesktopTest, public testing::WithParamInterface<Journey> {
  protected:
-  void SetUp() override {
-    for (const auto& [tool, package] : {std::pair{"Xvfb", "xvfb"}, std::pair{"xdotool", "xdotool"},
-                                        std::pair{"orca", "orca"}, std::pair{"openbox", "openbox"}}) {
-      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-        GTEST_SKIP() << tool << " is not installed (Debian package " << package << ")";
-    }
+  HeardByOrca() : DesktopTest({{"orca", "orca"}, {"openbox", "openbox"}}) {}
+
+  std::string MissingNeeds() const override {
     if (const QString missing = e2e::AccessibilityBus::MissingTools(); !missing.isEmpty())
-      GTEST_SKIP() << "the accessibility bus needs the Debian packages " << missing.toStdString();
-    const QStringList isolated = IsolatedPidsPrefix();
-    if (isolated.isEmpty()) GTEST_SKIP() << "unshare(1) can make no PID namespace here";
+      return "the accessibility bus needs the Debian packages " + missing.toStdString();
+    if (IsolatedPidsPrefix().isEmpty()) return "unshare(1) can make no PID namespace here";
+    return {};
+  }
 
-    ASSERT_TRUE(temp_.isValid());
-    root_ = temp_.path();
-    ASSERT_TRUE(e2e::MakeFolders(root_, {"app", "home", "runtime", "bus", "opener", "opener-log", "other"},
-                                 {"runtime", "bus"}));
-    e2e::WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
-
+  void SetUp() override {
+    DesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(e2e::MakeFolders(root_, {"bus", "other"}, {"bus"}));
     // Another reader of the same user, as Orca finds one: a process named
     // "orca". The test's own reader must start beside it.
     const QString otherReader = root_ + u"/other/orca"_s;
     ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable(u"sleep"_s), otherReader));
     otherReader_ = std::make_unique<Started>(otherReader, QStringList{u"600"_s}, QProcessEnvironment::systemEnvironment(),
                                              root_ + u"/other.log"_s);
-
-    display_ = std::make_unique<e2e::VirtualDisplay>();
-    desktop_ = std::make_unique<e2e::Desktop>(display_->name());
     bus_ = std::make_unique<e2e::AccessibilityBus>(display_->name(), root_ + u"/bus"_s);
     const QProcessEnvironment env = e2e::ProgramEnvironment(bus_->environment(desktop_->environment()), root_);
     windowManager_ = std::make_unique<Started>(u"openbox"_s, QStringList{}, env, root_ + u"/openbox.log"_s);
@@ -182,6 +175,7 @@ class HeardByOrca : public testing::TestWithParam<Journey> {
     // The namespace's first process, which inherits every orphan in it (the
     // speech server Orca starts leaves one), is a shell that reaps them:
     // script(1) there would spin on their exits.
+    const QStringList isolated = IsolatedPidsPrefix();
     orca_ = std::make_unique<Started>(
         isolated.first(),
         isolated.mid(1) + QStringList{u"sh"_s, u"-c"_s, u"script --quiet --flush --command \"$1\" \"$2\" & wait $!"_s,
@@ -191,33 +185,30 @@ class HeardByOrca : public testing::TestWithParam<Journey> {
     if (!e2e::WaitUntil(Scaled(60s), [&] { return !Spoken().isEmpty() || !orca_->running(); }) || !orca_->running())
       FailStep(u"start Orca"_s, QString::fromUtf8(ReadAll(root_ + u"/orca.out"_s) + ReadAll(OrcaLog()).right(2000)));
 
-    const QString copy = root_ + u"/app/"_s + kApplication;
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(NEWSPAPER_PROGRAM), copy));
-    program_ = std::make_unique<Started>(copy, QStringList{}, env, root_ + u"/program.log"_s);
+    CopyProgram();
+    calculator_ = std::make_unique<Started>(ProgramCopy(), QStringList{}, env, ProgramLog());
     QStringList found;
     e2e::WaitUntil(Scaled(30s), [&] {
-      found = desktop_->VisibleWindowsNamed(u"^Расчет стоимости"_s);
-      return !found.isEmpty() || !program_->running();
+      found = desktop_->VisibleWindowsNamed(e2e::kWindowName);
+      return !found.isEmpty() || !calculator_->running();
     });
     if (found.size() != 1) FailStep(u"find the main window"_s, QString::number(found.size()) + u" windows"_s);
     window_ = found.first();
   }
 
   void TearDown() override {
-    program_.reset();
+    calculator_.reset();
     orca_.reset();
     windowManager_.reset();
     bus_.reset();
-    desktop_.reset();
-    display_.reset();
     otherReader_.reset();
+    DesktopTest::TearDown();
     if (!HasFailure()) return;
     std::cout << "--- what Orca said\n" << Spoken().join(u"\n"_s).toStdString() << "\n---\n";
     temp_.setAutoRemove(false);  // Orca's whole debug file, for the reason why
     std::cout << "Orca's debug file: " << OrcaLog().toStdString() << "\n";
   }
 
-  QString OpenerLog() const { return root_ + u"/opener-log/calls.log"_s; }
   QString OrcaLog() const { return root_ + u"/orca-debug.log"_s; }
 
   // Every utterance so far, in order.
@@ -257,17 +248,14 @@ class HeardByOrca : public testing::TestWithParam<Journey> {
     return next;
   }
 
-  QTemporaryDir temp_;
-  QString root_;
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  std::unique_ptr<e2e::Desktop> desktop_;
   std::unique_ptr<e2e::AccessibilityBus> bus_;
   std::unique_ptr<Started> windowManager_;
   std::unique_ptr<Started> orca_;
-  std::unique_ptr<Started> program_;
+  std::unique_ptr<Started> calculator_;  // in a process group of its own, as Orca is
   std::unique_ptr<Started> otherReader_;
-  QString window_;
 };
+
+
 
 TEST_P(HeardByOrca, EveryChangeIsHeardAndEnterCalculates) {
   qsizetype from = 0;  // the window has the focus from its start
