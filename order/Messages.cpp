@@ -281,6 +281,12 @@ std::string ReportFolderMovedMessage() {
   return "Отчет записан, но папку с ним во время записи переместили, и найти отчет по имени не удалось.";
 }
 
+std::string ReportNotSyncedMessage(std::string_view path) {
+  return "Новый отчет записан, но диск не подтвердил его сохранение: при внезапном отключении питания новый отчет "
+         "может пропасть, и на его месте окажется прежний. Файл отчета: " +
+         std::string(path);
+}
+
 std::string LetterNotOpenedMessage(std::string_view address) {
   return "Не удалось открыть почтовую программу. Напишите нам по адресу " + std::string(address) + ".";
 }

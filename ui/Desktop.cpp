@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -30,9 +31,21 @@ namespace {
 constexpr int kShowProgressAfterMs = 500;
 constexpr int kProgressSteps = 1000;
 const QString kRowsText = FromUtf8(order::kRowsProgress);
+const QString kCancelText = FromUtf8(order::kCancelAnswer);
 const QString kSyncingText = FromUtf8(order::kSyncingProgress);
 const QString kReplacingText = FromUtf8(order::kReplacingProgress);
 const QString kSavingText = FromUtf8(order::kTooLateToCancel);
+
+// A button that a click presses, no key: the keys go on to its dialog, where
+// Escape rejects it.
+class ClickOnlyButton final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+  void keyReleaseEvent(QKeyEvent* event) override { event->ignore(); }
+};
 }  // namespace
 
 bool SystemDesktopOpener::Open(const QUrl& url, const std::function<void()>& refused) {
@@ -125,12 +138,21 @@ void DialogProgress::Begin(bool atOnce) {
 }
 
 void DialogProgress::Show() {
-  dialog_ = std::make_unique<QProgressDialog>(kRowsText, FromUtf8(order::kCancelAnswer), 0, kProgressSteps, parent_);
+  // Made without a button of its own: each button given it brings its own
+  // Escape shortcut, and two would leave Escape to neither.
+  dialog_ = std::make_unique<QProgressDialog>(kRowsText, QString(), 0, kProgressSteps, parent_);
   auto* label = new QLabel;  // the dialog's from here on
   label->setTextFormat(Qt::PlainText);
   dialog_->setLabel(label);
   dialog_->setLabelText(kRowsText);
   dialog_->setWindowTitle(MessageTitle());
+  // Only Escape, a click on Cancel or a close cancel: Enter (pressed again
+  // and again, or held, for a slow calculation) and the space bar never
+  // press the button.
+  auto* cancel = new ClickOnlyButton(kCancelText);  // the dialog's from here on
+  cancel->setAutoDefault(false);
+  cancel->setDefault(false);
+  dialog_->setCancelButton(cancel);
   dialog_->setMinimumWidth(std::max(dialog_->sizeHint().width(), WidthForTitle(*dialog_)));
   if (auto* bar = dialog_->findChild<QProgressBar*>()) KeepPercentageReadable(*bar);
   // Not modal: Qt drops the close request of a window that a modal dialog

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "ui/InputHold.h"
+
 namespace ui {
 namespace {
 
@@ -132,6 +134,11 @@ void PickCombo::focusOutEvent(QFocusEvent* event) {
 void PickCombo::SetListIndex(int index) {
   setCurrentIndex(index);
   emit Click();
+}
+
+void PickCombo::showPopup() {
+  if (InputHold::Holds(*this)) return;
+  QComboBox::showPopup();
 }
 
 }  // namespace ui

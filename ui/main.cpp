@@ -15,7 +15,7 @@
 
 namespace {
 
-int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads) {
+int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads, cost::PriceListEntry& priceEntry) {
   ui::EarlyFontSetup fontSetup;
   ui::DisplayConnectionWatch displayWatch;  // no display: a Russian message, and status 1
   QApplication app(argc, argv);
@@ -30,7 +30,6 @@ int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads) {
   ui::AddWindowFonts();
 
   fontSetup.Wait();  // the window's controls lay out their texts as they are made
-  cost::PriceListEntry priceEntry;  // the program's one price entry
   ui::Form1::Services services;
   services.priceEntry = &priceEntry;
   services.sheetThreads = &sheetThreads;
@@ -45,7 +44,9 @@ int main(int argc, char** argv) {
   // --help, --version, and any argument that is no option of the program's or Qt's
   if (const auto answered = ui::AnswerCommandLine(argc, argv)) return *answered;
   // Never destroyed, so never joined: the program ends without waiting for a
-  // disk that a given-up save still waits on.
+  // disk that a given-up save still waits on. The price entry, which a sheet
+  // left behind may still use, lives as long.
   report::SheetThreads sheetThreads;
-  ui::EndProgram(RunWindow(argc, argv, sheetThreads));
+  cost::PriceListEntry priceEntry;  // the program's one price entry
+  ui::EndProgram(RunWindow(argc, argv, sheetThreads, priceEntry));
 }

@@ -1,10 +1,10 @@
 // The window closed through the window system while its sheet waits on a disk
-// that does not answer (HeldDisk.cpp, preloaded into the program): the close
-// request a window manager sends for the title bar's close button
-// (WM_DELETE_WINDOW) reaches the window while the progress dialog shows,
-// stops the sheet, keeps the earlier one, and the program ends although the
-// sync it gave up still waits on the disk. Without Xvfb or xdotool the tests
-// are skipped.
+// that does not answer (HeldDisk.cpp, preloaded into the program), in its
+// sync or in a write: the close request a window manager sends for the title
+// bar's close button (WM_DELETE_WINDOW) reaches the window while the progress
+// dialog shows, stops the sheet, keeps the earlier one, and the program ends
+// although the sync or the write it left behind still waits on the disk.
+// Without Xvfb or xdotool the tests are skipped.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,6 +81,7 @@ struct CloseCase {
   const char* name;
   bool scaledFrame;   // at 200 % on 1280 x 1024, where the window is shown in a scrolled frame
   bool escapeFirst;   // Escape in the dialog first, then the idle window is closed
+  bool writeHangs;    // the sheet's first write waits on the disk, not its sync
 };
 
 void PrintTo(const CloseCase& param, std::ostream* out) { *out << param.name; }
@@ -99,11 +100,12 @@ class CloseDuringSave : public e2e::DesktopTest, public testing::WithParamInterf
   QString HeldDisk() const { return root_ + u"/held-disk"_s; }
   QString Sheet() const { return root_ + u"/app/1.htm"_s; }
 
-  void StartProgram(bool scaledFrame) {
+  void StartProgram(bool scaledFrame, bool writeHangs) {
     CopyProgram();
     QProcessEnvironment env = PlainEnvironment();
     env.insert(u"LD_PRELOAD"_s, QString::fromUtf8(E2E_HELD_DISK_LIBRARY));
     env.insert(u"NEWSPAPER_HELD_DISK"_s, HeldDisk());
+    if (writeHangs) env.insert(u"NEWSPAPER_HELD_WRITES"_s, root_ + u"/app"_s);
     // In the sanitizer build its run-time is not the first library once
     // another is preloaded; elsewhere the option is not read.
     const QString options = env.value(u"ASAN_OPTIONS"_s);
@@ -122,17 +124,18 @@ TEST_P(CloseDuringSave, StopsTheSheetKeepsTheEarlierOneAndTheProgramEnds) {
     QFile held(HeldDisk());
     ASSERT_TRUE(held.open(QIODevice::WriteOnly));
   }
-  ASSERT_NO_FATAL_FAILURE(StartProgram(param.scaledFrame));
+  ASSERT_NO_FATAL_FAILURE(StartProgram(param.scaledFrame, param.writeHangs));
   const QStringList before = desktop_->VisibleWindowsOfClass(kProgramClass);
 
   desktop_->Focus(u"focus the window"_s, window_);
   desktop_->Key(u"calculate with Enter"_s, {u"Return"_s});
-  const QString waits = u"the sheet's sync waits on the disk"_s;
+  const QString waits =
+      param.writeHangs ? u"the sheet's write waits on the disk"_s : u"the sheet's sync waits on the disk"_s;
   if (!e2e::WaitUntil(Scaled(15s), [&] {
         Alive(waits)();
         return QFile::exists(HeldDisk() + u".waiting"_s);
       }))
-    FailStep(waits, u"no sync reached the disk"_s);
+    FailStep(waits, u"nothing reached the disk"_s);
   const QString shows = u"the progress dialog shows"_s;
   const QString dialog = desktop_->WaitForNewWindow(shows, kProgramClass, before, Scaled(10s), Alive(shows));
 
@@ -159,9 +162,11 @@ TEST_P(CloseDuringSave, StopsTheSheetKeepsTheEarlierOneAndTheProgramEnds) {
 }
 
 constexpr CloseCase kCloseCases[] = {
-    {"WhileTheDialogShows", false, false},
-    {"TheScrolledFrameWhileTheDialogShows", true, false},
-    {"AfterEscapeInTheDialog", false, true},
+    {"WhileTheDialogShows", false, false, false},
+    {"TheScrolledFrameWhileTheDialogShows", true, false, false},
+    {"AfterEscapeInTheDialog", false, true, false},
+    {"WhileAWriteHangs", false, false, true},
+    {"AfterEscapeWhileAWriteHangs", false, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Closing, CloseDuringSave, testing::ValuesIn(kCloseCases),

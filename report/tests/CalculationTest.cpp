@@ -532,6 +532,13 @@ std::set<std::string> Tree(const std::string& folder) {
   return names;
 }
 
+// Shows the folder `from` also at `to`, made first, as `mount --bind` does.
+void BindMount(const std::string& from, const std::string& to) {
+  MakeFolders(from);
+  MakeFolders(to);
+  ASSERT_EQ(mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr), 0) << from << " on " << to << ": " << errno;
+}
+
 constexpr const char* kOwnSystemFolders[] = {"/opt", "/srv"};
 
 class SystemFolderSaveTest : public ::testing::TestWithParam<SystemFolderCase> {};
@@ -595,6 +602,30 @@ INSTANTIATE_TEST_SUITE_P(
                          [](const std::string& t) { MakeFolders(t + "/user"); }, "/usr/bin", "@/user",
                          [](const std::string& t) { SwapForLink(t + "/user", "/opt/user"); }, nullptr,
                          WriteTrouble::Other},
+        // Bind mounts: ".." at a bind mount's root leads to where it is
+        // mounted, not to where its folder lies.
+        SystemFolderCase{"ProgramFolderIsABindMountOfAFolderInOpt",
+                         [](const std::string& t) { BindMount("/opt/victim", t + "/app"); }, "@/app", "@/user",
+                         kNothing, "@/user"},
+        SystemFolderCase{"ProgramFolderIsABindMountOfAFolderDeepInSrv",
+                         [](const std::string& t) { BindMount("/srv/www/html", t + "/app"); }, "@/app", "@/user",
+                         kNothing, "@/user"},
+        SystemFolderCase{"ProgramFolderMountedOverByAFolderInOptOnceChosen",
+                         [](const std::string& t) { MakeFolders(t + "/app"); }, "@/app", "@/user",
+                         [](const std::string& t) { BindMount("/opt/victim", t + "/app"); }, "@/user"},
+        SystemFolderCase{"ProgramFolderIsABindMountOfADiskMountedInOpt",
+                         [](const std::string& t) {
+                           MakeFolders("/opt/disk");
+                           ASSERT_EQ(mount("tmpfs", "/opt/disk", "tmpfs", MS_NOSUID | MS_NODEV, "size=1m"), 0);
+                           BindMount("/opt/disk/app", t + "/app");
+                         },
+                         "@/app", "@/user", kNothing, "@/user"},
+        SystemFolderCase{"UserFolderMadeInABindMountOfAFolderInSrv",
+                         [](const std::string& t) { BindMount("/srv/data", t + "/share"); }, "/usr/bin",
+                         "@/share/Vedran/newspaper-cost", kNothing, nullptr},
+        SystemFolderCase{"ProgramFolderIsABindMountOfAUsersFolder",
+                         [](const std::string& t) { BindMount(t + "/data", t + "/app"); }, "@/app", "@/user",
+                         kNothing, "@/app"},
         // One folder lies under a regular file, the other under /opt: not
         // every folder was a system folder.
         SystemFolderCase{"ProgramFolderUnderAFileAndUserFolderUnderOpt",
