@@ -43,6 +43,8 @@ std::string ReportOpenerFailedMessage(std::string_view path);
 std::string ReportFolderMovedMessage();
 // The sheet took its name, but the disk did not confirm the folder's sync.
 std::string ReportNotSyncedMessage(std::string_view path);
+// Told to assistive technology once the sheet is handed to the browser.
+inline constexpr std::string_view kReportHandedNotice = "Отчет записан и передан браузеру.";
 std::string LetterNotOpenedMessage(std::string_view address);
 std::string SiteNotOpenedMessage(std::string_view url);
 
