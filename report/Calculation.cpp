@@ -41,6 +41,7 @@ constexpr TroubleOfCause kTroubles[] = {
     {SheetFileCause::Other, WriteTrouble::Other},
     {SheetFileCause::NoSpace, WriteTrouble::DiskFull},
     {SheetFileCause::Refused, WriteTrouble::Refused},
+    {SheetFileCause::InUse, WriteTrouble::SheetInUse},
 };
 
 WriteTrouble TroubleOf(SheetFileCause cause) {

@@ -58,6 +58,7 @@ enum class WriteTrouble {
   Other,         // anything else: an I/O error, a file size limit, a missing folder
   DiskFull,      // no space left on the disk, or the user's quota used up
   Refused,       // the folder or its disk refuses writes: read-only, or no permission
+  SheetInUse,    // another program has "1.htm" open and keeps it from being replaced
   SystemFolder,  // every folder tried is a system folder, where the sheet never goes
 };
 

@@ -17,11 +17,10 @@
 // entry "1.htm" holds the sheet committed last.
 //
 // Named files of both patterns are held while their writer uses them (a lock
-// on POSIX; on Windows a temporary by an open handle or its age, a handed
-// sheet by an open hold beside it). Create removes those that
-// nobody holds any more, such as the leftovers of a killed writer, and never
-// touches any other name. A name that is no regular file (a FIFO, a device)
-// is looked at, never opened.
+// on POSIX; on Windows an open handle that shares no deletion). Create
+// removes those that nobody holds any more, such as the leftovers of a killed
+// writer, and never touches any other name. A name that is no regular file
+// (a FIFO, a device, a link) is looked at, never opened.
 //
 // The folder is opened once, its own name not followed, and the save works in
 // the folder so opened: what is judged against the closed folders is that
@@ -68,6 +67,7 @@ enum class SheetFileCause {
   Other,
   NoSpace,  // the disk is full, or the user's quota used up
   Refused,  // the folder or its disk refuses writes: read-only, or no permission
+  InUse,    // another program has the sheet open and keeps it from being replaced
 };
 
 struct SheetFileError {

@@ -41,6 +41,16 @@ using testing::ToUtf8;
 
 std::string LastErrorText() { return "Win32 error " + std::to_string(GetLastError()); }
 
+// How many names the file has; 0 when it can't be opened.
+DWORD LinkCount(const fs::path& path) {
+  const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return known ? info.nNumberOfLinks : 0;
+}
+
 // A file kept open the way a viewer or an editor keeps it: reading, and no
 // one may delete or rename it meanwhile.
 class HeldOpen {
@@ -109,14 +119,16 @@ TEST_F(WindowsSheetFileTest, GoldenSheetIsSavedByteForByteUnderACyrillicFolder) 
   const fs::path handedPath = FromUtf8(handed->path());
   EXPECT_EQ(handedPath.parent_path(), folder_);
   EXPECT_EQ(Bytes(handedPath), golden);
-  // Beside it its hold, of the same random part, while the handed sheet lives.
-  const std::string handedName = ToUtf8(handedPath.filename());
-  const std::string holdName = handedName.substr(0, handedName.size() - 4) + ".tmp";
-  EXPECT_EQ(Entries(), (std::set<std::string>{kSheet, handedName, holdName}));
+  // A copy of its own, hidden as Explorer hides a program's own files, and
+  // nothing else beside the sheet.
+  EXPECT_EQ(LinkCount(Entry(kSheet)), 1u);
+  EXPECT_NE(GetFileAttributesW(handedPath.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(GetFileAttributesW(Entry(kSheet).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(Entries(), (std::set<std::string>{kSheet, ToUtf8(handedPath.filename())}));
 }
 
 // A handed sheet stays while it is held, however many saves follow; let go,
-// it and its hold are gone after the next save, young as it is.
+// it is gone after the next save, young as it is.
 TEST_F(WindowsSheetFileTest, AHandedSheetGoesWithTheNextSaveOnceLetGo) {
   auto handed = Save("first\r\n");
   ASSERT_TRUE(handed) << handed.error().reason;
@@ -129,10 +141,28 @@ TEST_F(WindowsSheetFileTest, AHandedSheetGoesWithTheNextSaveOnceLetGo) {
   const std::string laterName = ToUtf8(FromUtf8(later->path()).filename());
   const auto last = Save("third\r\n");
   ASSERT_TRUE(last) << last.error().reason;
-  *later = HandedSheet();  // its hold goes; its sheet stays until a save
   const std::string lastName = ToUtf8(FromUtf8(last->path()).filename());
-  EXPECT_EQ(Entries(), (std::set<std::string>{kSheet, laterName, lastName,
-                                              lastName.substr(0, lastName.size() - 4) + ".tmp"}));
+  EXPECT_EQ(Entries(), (std::set<std::string>{kSheet, laterName, lastName}));
+  EXPECT_EQ(Bytes(FromUtf8(later->path())), "second\r\n");
+}
+
+// A browser that keeps the handed sheet open, sharing reading only, stops no
+// later save, and its sheet stays while it reads; "1.htm" is the newest.
+TEST_F(WindowsSheetFileTest, ABrowserHoldingTheHandedSheetStopsNoLaterSave) {
+  auto handed = Save("first\r\n");
+  ASSERT_TRUE(handed) << handed.error().reason;
+  const fs::path first = FromUtf8(handed->path());
+  const HeldOpen browser(first);
+  ASSERT_TRUE(browser.held()) << LastErrorText();
+  *handed = HandedSheet();
+
+  for (const char* bytes : {"second\r\n", "third\r\n"}) {
+    const auto later = Save(bytes);
+    ASSERT_TRUE(later) << bytes << later.error().reason;
+    EXPECT_EQ(Bytes(Entry(kSheet)), bytes);
+    EXPECT_EQ(Bytes(FromUtf8(later->path())), bytes);
+  }
+  EXPECT_EQ(Bytes(first), "first\r\n");
 }
 
 TEST_F(WindowsSheetFileTest, TargetPathUsesBackslashes) {
@@ -165,8 +195,9 @@ TEST_F(WindowsSheetFileTest, AbandonedSaveLeavesTheFolderAsItWas) {
 }
 
 // A viewer that holds the earlier sheet open without delete sharing makes the
-// replace fail: the save is refused, the sheet it holds stays as it was and
-// neither the temporary nor the handed name is left behind.
+// replace fail: the save is refused as the sheet being open elsewhere, the
+// sheet it holds stays as it was and neither the temporary nor the handed
+// name is left behind.
 TEST_F(WindowsSheetFileTest, SheetHeldOpenRefusesTheReplaceAndKeepsTheEarlierSheet) {
   PutBytes(Entry(kSheet), kEarlier);
   const HeldOpen viewer(Entry(kSheet));
@@ -175,6 +206,7 @@ TEST_F(WindowsSheetFileTest, SheetHeldOpenRefusesTheReplaceAndKeepsTheEarlierShe
   const auto handed = Save("<HTML>the new sheet</HTML>\r\n");
   ASSERT_FALSE(handed);
   EXPECT_EQ(handed.error().problem, SheetFileProblem::ReplaceFailed);
+  EXPECT_EQ(handed.error().cause, SheetFileCause::InUse);
   EXPECT_EQ(handed.error().folder, Folder());
   EXPECT_FALSE(handed.error().reason.empty());
   EXPECT_EQ(Bytes(Entry(kSheet)), kEarlier);
@@ -286,33 +318,29 @@ TEST_P(SymbolicLinkTest, IsReplacedNeverFollowed) {
 INSTANTIATE_TEST_SUITE_P(Links, SymbolicLinkTest, ::testing::ValuesIn(kSymbolicLinks),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// Leftovers of the save's two patterns go once they are old and nobody holds
-// them open, and a handed sheet whose hold is gone at once; everything else
+// Leftovers of the save's two patterns go as soon as nobody has them open,
+// young or old, such as those of a save that was killed; everything else
 // stays, however old.
-TEST_F(WindowsSheetFileTest, OnlyOldUnheldLeftoversAreRemovedByTheNextSave) {
+TEST_F(WindowsSheetFileTest, OnlyUnheldLeftoversAreRemovedByTheNextSave) {
   struct Planted {
     std::string name;
-    bool old;
     bool held;
     bool removed;
   };
   const std::vector<Planted> planted = {
-      {kTemporaryLeftover, true, false, true},
-      {kHandedLeftover, true, false, true},
-      {".1.htm.Hh1Ii2Jj3Kk4.htm", false, false, true},   // no hold: let go, young as it is
-      {".1.htm.Gg5Ff6Ee7Dd8.htm", true, false, false},   // its hold is there
-      {".1.htm.Gg5Ff6Ee7Dd8.tmp", false, true, false},   // the hold, held open
-      {".1.htm.Qq7Rr8Ss9Tt0.tmp", false, false, false},  // a writer may still be on it
-      {".1.htm.Mm1Nn2Oo3Pp4.tmp", true, true, false},    // its writer still has it open
-      {".1.htm.short.tmp", true, false, false},
-      {".2.htm.Ab3dE6gH9jK2.tmp", true, false, false},
-      {"1.htm.Ab3dE6gH9jK2.tmp", true, false, false},
-      {"заметки.txt", true, false, false},
+      {kTemporaryLeftover, false, true},                // a killed writer's, just written
+      {kHandedLeftover, false, true},                   // let go
+      {".1.htm.Mm1Nn2Oo3Pp4.tmp", true, false},         // its writer still has it open
+      {".1.htm.Gg5Ff6Ee7Dd8.htm", true, false},         // a browser still reads it
+      {".1.htm.short.tmp", false, false},
+      {".2.htm.Ab3dE6gH9jK2.tmp", false, false},
+      {"1.htm.Ab3dE6gH9jK2.tmp", false, false},
+      {".1.htm.Ab3dE6gH9jK2.tmp.txt", false, false},
+      {"заметки.txt", false, false},
   };
   std::vector<std::unique_ptr<HeldOpen>> holders;
   for (const Planted& p : planted) {
     PutBytes(Entry(p.name), kVictim);
-    if (p.old) fs::last_write_time(Entry(p.name), fs::file_time_type::clock::now() - 1h);
     if (p.held) holders.push_back(std::make_unique<HeldOpen>(Entry(p.name)));
   }
 
