@@ -69,6 +69,29 @@ class HeldOpen {
   HANDLE handle_;
 };
 
+// Under Wine, runs the shell command `script` on the host, in `folder`, and
+// waits for its end; false where this is no Wine or the command failed.
+bool RunOnHost(const fs::path& folder, const std::wstring& script) {
+  if (GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name") == nullptr) return false;
+  constexpr const wchar_t* kDone = L".host-command-done";
+  std::wstring command = L"Z:\\bin\\sh -c \"" + script + L" && : > " + kDone + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                      &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // Wine does not wait for a host process: its end is seen by the file it
+  // leaves.
+  const fs::path done = folder / kDone;
+  for (int wait = 0; wait < 1000 && !fs::exists(done); ++wait) Sleep(10);
+  std::error_code ignored;
+  return fs::remove(done, ignored);
+}
+
 class WindowsSheetFileTest : public ::testing::Test {
  protected:
   mutable JobThread disk;  // outlives the files made here; the first member, so it ends last
@@ -81,8 +104,35 @@ class WindowsSheetFileTest : public ::testing::Test {
     ASSERT_TRUE(fs::create_directories(folder_)) << ToUtf8(folder_);
   }
   void TearDown() override {
+    // Wine removes no host link to a folder, and the folder's removal would
+    // go round it for ever.
+    for (const std::string& name : hostLinks_) RunOnHost(folder_, L"rm -f '" + FromUtf8(name).wstring() + L"'");
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
+  }
+
+  // Under Wine, a symbolic link made by the host, as a user of the Linux
+  // desktop beside the Windows program makes it: `name` in the test's folder,
+  // pointing to `target` (both relative, no quotes). Wine 8.0 shows a host's
+  // link to a folder as a reparse point and one to a file as the file.
+  bool MakeHostLink(const std::string& target, const std::string& name) {
+    if (!RunOnHost(folder_, L"ln -s '" + FromUtf8(target).wstring() + L"' '" + FromUtf8(name).wstring() + L"'")) {
+      return false;
+    }
+    hostLinks_.push_back(name);
+    return true;
+  }
+
+  // A symbolic link `name` in the test's folder to `target` there, made by
+  // Windows where it can (developer mode or the privilege; Wine 8.0 says it
+  // made one and makes none), else by Wine's host.
+  bool MakeLink(const std::string& target, const std::string& name, DWORD flags = 0) {
+    const fs::path link = Entry(name);
+    const BOOL made = CreateSymbolicLinkW(link.c_str(), Entry(target).c_str(),
+                                          flags | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD attributes = GetFileAttributesW(link.c_str());
+    if (made && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return true;
+    return MakeHostLink(target, name);
   }
 
   std::string Folder() const { return ToUtf8(folder_); }
@@ -105,6 +155,7 @@ class WindowsSheetFileTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  std::vector<std::string> hostLinks_;  // relative to the folder
 };
 
 TEST_F(WindowsSheetFileTest, GoldenSheetIsSavedByteForByteUnderACyrillicFolder) {
@@ -291,13 +342,8 @@ const SymbolicLinkCase kSymbolicLinks[] = {
 TEST_P(SymbolicLinkTest, IsReplacedNeverFollowed) {
   PutBytes(Entry("notes.txt"), kVictim);
   ASSERT_TRUE(fs::create_directory(Entry("subfolder")));
-  const fs::path target = Entry(GetParam().target);
-  const BOOL made = CreateSymbolicLinkW(Entry(kSheet).c_str(), target.c_str(),
-                                        GetParam().flags | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
-  const DWORD attributes = GetFileAttributesW(Entry(kSheet).c_str());
-  if (!made || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    GTEST_SKIP() << "no symbolic link could be made here (" << (made ? "reported made, but none exists" : LastErrorText())
-                 << "): Wine 8.0 creates none; Windows needs developer mode or the symbolic-link privilege";
+  if (!MakeLink(GetParam().target, kSheet, GetParam().flags)) {
+    GTEST_SKIP() << "no symbolic link could be made here: Windows needs developer mode or the symbolic-link privilege";
   }
 
   const auto handed = Save("<HTML>the new sheet</HTML>\r\n");
@@ -307,7 +353,7 @@ TEST_P(SymbolicLinkTest, IsReplacedNeverFollowed) {
   if (GetParam().refused) {
     ASSERT_FALSE(handed);
     EXPECT_EQ(handed.error().problem, SheetFileProblem::NameIsFolder);
-    EXPECT_TRUE(fs::is_symlink(Entry(kSheet)));
+    EXPECT_NE(GetFileAttributesW(Entry(kSheet).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
   } else {
     ASSERT_TRUE(handed) << handed.error().reason;
     EXPECT_FALSE(fs::is_symlink(Entry(kSheet)));
@@ -348,6 +394,37 @@ TEST_F(WindowsSheetFileTest, OnlyUnheldLeftoversAreRemovedByTheNextSave) {
   ASSERT_TRUE(file) << file.error().reason;
 
   for (const Planted& p : planted) EXPECT_EQ(fs::exists(Entry(p.name)), !p.removed) << p.name;
+}
+
+// A link named like a leftover is never removed through: what it points to
+// stays, whoever holds it.
+TEST_F(WindowsSheetFileTest, ALinkNamedLikeALeftoverLeavesWhatItPointsTo) {
+  PutBytes(Entry("notes.txt"), kVictim);
+  if (!MakeLink("notes.txt", kTemporaryLeftover)) GTEST_SKIP() << "no symbolic link here";
+
+  const auto handed = Save("<HTML>the new sheet</HTML>\r\n");
+  ASSERT_TRUE(handed) << handed.error().reason;
+  EXPECT_EQ(Bytes(Entry("notes.txt")), kVictim);
+}
+
+// A link in the folder's place refuses the save; a folder reached through a
+// linked parent is judged where it lies, so a link leads no save into a
+// closed folder.
+TEST_F(WindowsSheetFileTest, LinksToFoldersLeadNoSaveAstray) {
+  ASSERT_TRUE(fs::create_directories(Entry("closed") / "sub"));
+  if (!MakeLink("closed", "L", SYMBOLIC_LINK_FLAG_DIRECTORY)) GTEST_SKIP() << "no symbolic link here";
+
+  const auto inLinksPlace = SheetFile::Create(disk, ToUtf8(Entry("L")), kSheet);
+  ASSERT_FALSE(inLinksPlace);
+  EXPECT_EQ(inLinksPlace.error().problem, SheetFileProblem::FolderUnusable);
+
+  const std::vector<ClosedFolder> closed = {{ToUtf8(Entry("closed")), true}};
+  const auto throughParent = SheetFile::Create(disk, ToUtf8(Entry("L") / "sub"), kSheet, closed);
+  ASSERT_FALSE(throughParent);
+  EXPECT_EQ(throughParent.error().problem, SheetFileProblem::InClosedFolder) << throughParent.error().reason;
+  // Closed to nothing, the same folder takes the sheet.
+  EXPECT_TRUE(SheetFile::Create(disk, ToUtf8(Entry("L") / "sub"), kSheet));
+  EXPECT_TRUE(fs::is_empty(Entry("closed") / "sub"));
 }
 
 TEST_F(WindowsSheetFileTest, TwoSavesEachHandOutTheirOwnSheet) {
