@@ -30,10 +30,14 @@
 // a copy stops none. A save that can't replace "1.htm" because another
 // program has it open says so.
 //
-// The earlier sheet is held open over the replace and closed on the disk
-// thread, so the replace frees none of its blocks; under Wine that work runs
-// inside the Wine server, which meanwhile answers no thread of any window. A
-// system that replaces no open file gets the replace once more without it.
+// The earlier sheet, when it is the save's own (a regular file of one name),
+// gets a second, spare name before the replace, so the replace frees none of
+// its blocks; the disk thread then frees them in steps and removes the spare.
+// Under Wine the freeing runs inside the Wine server, which meanwhile answers
+// no thread of any window: 20 ms for a sheet of 250 MB at once, about 1 ms a
+// step. Holding the earlier sheet open, as the POSIX save does, would stop
+// the replace: neither Windows nor Wine replaces a file that is open. A
+// spare that a crash left goes as a leftover.
 //
 // A flush the caller stops waiting for ends on the disk thread, which closes
 // and deletes the dropped temporary after it.
@@ -68,6 +72,8 @@ constexpr DWORD kCopyBytes = 1u << 20;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // A hold lets others read and write the file, never remove it.
 constexpr DWORD kShareAllButDeletion = FILE_SHARE_READ | FILE_SHARE_WRITE;
+// The replaced sheet's blocks are freed this many bytes at a time.
+constexpr std::int64_t kFreeStepBytes = std::int64_t{16} << 20;
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -202,19 +208,57 @@ bool SameName(const std::string& a, const std::string& b) {
                                                 static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
 }
 
-// Removes the file `name` of the folder whose final name is `folderFinal`
-// when nobody has it open: sharing nothing, the open fails while any handle
-// reads, writes or may delete it. It is removed through that handle, and only
-// when the handle's file is the name's own, not one a link led to.
-void RemoveIfUnheld(const std::string& folderFinal, const std::string& folder, const std::string& name) {
-  const HANDLE file = CreateFileW(Wide(JoinPath(folder, name)).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+// Opens the file `name` of the folder whose final name is `folderFinal` to
+// remove it. With `share` 0 the open fails while anyone has the file open to
+// read, write or remove it. Only a handle of the name's own file is given,
+// never one of a file a link led to.
+HANDLE OpenToRemove(const std::string& folderFinal, const std::string& folder, const std::string& name, DWORD share,
+                    DWORD access = 0) {
+  const HANDLE file = CreateFileW(Wide(JoinPath(folder, name)).c_str(), DELETE | access, share, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  if (!folderFinal.empty() && SameName(FinalName(file), JoinPath(folderFinal, name))) {
-    FILE_DISPOSITION_INFO dispose{TRUE};
-    SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose);
-  }
+  if (file == INVALID_HANDLE_VALUE) return file;
+  if (!folderFinal.empty() && SameName(FinalName(file), JoinPath(folderFinal, name))) return file;
   CloseHandle(file);
+  return INVALID_HANDLE_VALUE;
+}
+
+// Removes the file open as `file` when its handle closes.
+void RemoveOnClose(HANDLE file) {
+  FILE_DISPOSITION_INFO dispose{TRUE};
+  SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose);
+  CloseHandle(file);
+}
+
+// Removes the name's own file, never what a link leads to (Wine's
+// DeleteFileW removes that); `share` as for OpenToRemove.
+void RemoveName(const std::string& folderFinal, const std::string& folder, const std::string& name, DWORD share) {
+  if (const HANDLE file = OpenToRemove(folderFinal, folder, name, share); file != INVALID_HANDLE_VALUE) {
+    RemoveOnClose(file);
+  }
+}
+
+void RemoveIfUnheld(const std::string& folderFinal, const std::string& folder, const std::string& name) {
+  RemoveName(folderFinal, folder, name, 0);
+}
+
+// Frees the blocks of the spare name of a replaced sheet a step at a time,
+// then removes it. A spare someone else has open, or whose file has another
+// name, only loses its name.
+void FreeSpare(const std::string& folderFinal, const std::string& folder, const std::string& name) {
+  const HANDLE file = OpenToRemove(folderFinal, folder, name, 0, GENERIC_WRITE);
+  if (file == INVALID_HANDLE_VALUE) {
+    RemoveName(folderFinal, folder, name, kShareAll);
+    return;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  LARGE_INTEGER size{};
+  if (GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1 && GetFileSizeEx(file, &size)) {
+    for (LARGE_INTEGER end = size; end.QuadPart > 0;) {
+      end.QuadPart = end.QuadPart > kFreeStepBytes ? end.QuadPart - kFreeStepBytes : 0;
+      if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) break;
+    }
+  }
+  RemoveOnClose(file);
 }
 
 void RemoveAbandoned(const std::string& folderFinal, const std::string& folder, std::string_view fileName) {
@@ -258,8 +302,8 @@ DWORD CopyInto(HANDLE from, HANDLE to) {
   }
 }
 
-HANDLE OpenToRead(const std::wstring& path, DWORD share, DWORD flags = 0) {
-  return CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags, nullptr);
+HANDLE OpenToRead(const std::wstring& path, DWORD share) {
+  return CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
 // True when another program has `target` open and shares no deletion.
@@ -282,6 +326,7 @@ struct SheetFile::State {
   std::string fileName;
   std::string target;
   HANDLE folderHandle = INVALID_HANDLE_VALUE;
+  std::string folderFinal{};  // the name the system gives the open folder
   // The writer's handle of the temporary; from the commit on, its hold.
   HANDLE file = INVALID_HANDLE_VALUE;
   std::wstring temporaryPath{};  // empty once the sheet took its name
@@ -349,6 +394,27 @@ SheetFileError ReplaceError(const SheetFile::State& state, DWORD error, const st
   return state.Error(SheetFileProblem::ReplaceFailed, error, inUse ? SheetFileCause::InUse : CauseOf(error));
 }
 
+// Gives the earlier sheet at `target` a spare name of the temporaries'
+// pattern when it is a regular file of one name that nobody keeps from being
+// removed (a spare of a file held so could not go again); the spare's name,
+// else empty.
+std::string MakeSpareName(const SheetFile::State& state, const std::wstring& target) {
+  const HANDLE earlier = OpenToRemove(state.folderFinal, state.folder, state.fileName, kShareAll, FILE_READ_ATTRIBUTES);
+  if (earlier == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ownFile = GetFileInformationByHandle(earlier, &info) && info.nNumberOfLinks == 1 &&
+                       (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+  CloseHandle(earlier);
+  if (!ownFile) return {};
+  std::string spare;
+  const DWORD error = TakeNewName(TemporarySheetName, state.fileName, kNameTaken, [&](std::string name) {
+    spare = std::move(name);
+    return CreateHardLinkW(Wide(JoinPath(state.folder, spare)).c_str(), target.c_str(), nullptr) ? DWORD{ERROR_SUCCESS}
+                                                                                                 : CreateError();
+  });
+  return error == ERROR_SUCCESS ? spare : std::string();
+}
+
 }  // namespace
 
 void HandedSheet::Release() {  // the hold goes with its handle
@@ -383,12 +449,12 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const
       (folderInfo.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || FolderNamedByLink(folderWide)) {
     return cost::Fail(state->Error(SheetFileProblem::FolderUnusable, "not a folder, or a link in a folder's place"));
   }
-  const std::string folderFinal = FinalName(state->folderHandle);
-  if (IsInClosedFolder(folderFinal, closed)) {
+  state->folderFinal = FinalName(state->folderHandle);
+  if (IsInClosedFolder(state->folderFinal, closed)) {
     return cost::Fail(state->Error(SheetFileProblem::InClosedFolder, "a system folder"));
   }
 
-  RemoveAbandoned(folderFinal, folder, fileName);
+  RemoveAbandoned(state->folderFinal, folder, fileName);
 
   if (IsFolder(GetFileAttributesW(Wide(state->target).c_str()))) return cost::Fail(state->NameIsFolder());
 
@@ -461,20 +527,17 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   if (reparsePoint && IsLinkEntry(target) && !DeleteFileW(target.c_str())) {
     return dropHanded(state->Error(SheetFileProblem::ReplaceFailed, GetLastError()));
   }
-  HANDLE earlier = attributes != INVALID_FILE_ATTRIBUTES && !reparsePoint
-                       ? OpenToRead(target, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT)
-                       : INVALID_HANDLE_VALUE;
-  const auto replace = [&] {
-    return calls.moveFile(state->temporaryPath.c_str(), target.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  };
-  bool replaced = replace();
-  if (!replaced && earlier != INVALID_HANDLE_VALUE) {
-    CloseHandle(std::exchange(earlier, INVALID_HANDLE_VALUE));
-    replaced = replace();
+  const std::string spare = reparsePoint ? std::string() : MakeSpareName(*state, target);
+  if (!calls.moveFile(state->temporaryPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    if (!spare.empty()) RemoveName(state->folderFinal, state->folder, spare, kShareAll);
+    return dropHanded(ReplaceError(*state, error, target));
   }
-  if (!replaced) return dropHanded(ReplaceError(*state, GetLastError(), target));
-  if (earlier != INVALID_HANDLE_VALUE) state->disk->Post([earlier] { CloseHandle(earlier); });
+  if (!spare.empty()) {
+    state->disk->Post([folderFinal = state->folderFinal, folder = state->folder, spare] {
+      FreeSpare(folderFinal, folder, spare);
+    });
+  }
   state->temporaryPath.clear();
   CloseHandle(std::exchange(state->file, INVALID_HANDLE_VALUE));  // the hold of what is "1.htm" now
   // The folder, held since the start, is still where its name says.

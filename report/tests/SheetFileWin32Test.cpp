@@ -137,7 +137,9 @@ class WindowsSheetFileTest : public ::testing::Test {
 
   std::string Folder() const { return ToUtf8(folder_); }
   fs::path Entry(const std::string& name) const { return folder_ / FromUtf8(name); }
+  // The folder once the disk thread has done what the saves left it.
   std::set<std::string> Entries() const {
+    disk.Post([] {}).wait();
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder_)) names.insert(ToUtf8(entry.path().filename()));
     return names;
