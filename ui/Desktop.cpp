@@ -17,6 +17,9 @@
 #include "report/ReportFolders.h"
 #include "ui/CalcMessages.h"
 #include "ui/InputHold.h"
+#if defined(Q_OS_WIN)
+#include "ui/ShellOpen.h"
+#endif
 
 namespace ui {
 
@@ -58,6 +61,9 @@ bool SystemDesktopOpener::Open(const QUrl& url, const std::function<void()>& ref
     return false;
   }
   running->insert(process);
+  return true;
+#elif defined(Q_OS_WIN)
+  OpenThroughShell(url, refused);
   return true;
 #else
   (void)refused;
