@@ -63,8 +63,13 @@ bool SystemDesktopOpener::Open(const QUrl& url, const std::function<void()>& ref
   running->insert(process);
   return true;
 #elif defined(Q_OS_WIN)
-  OpenThroughShell(url, refused);
-  return true;
+  // A sheet goes to the shell off the window's thread; Qt hands a mailto: to
+  // the mail program it finds itself, and a site's address goes its way too.
+  if (url.isLocalFile()) {
+    OpenThroughShell(url, refused);
+    return true;
+  }
+  return QDesktopServices::openUrl(url);
 #else
   (void)refused;
   return QDesktopServices::openUrl(url);

@@ -36,8 +36,8 @@ class DesktopOpener {
 // opened; a later end is the end of a browser it ran, and its status says
 // nothing about the opening. Openers still running when the program ends are
 // left running: ending xdg-open would end the browser it started. On Windows
-// the shell opens it on a thread of its own (ui/ShellOpen.h) and a failure is
-// told through `refused`.
+// the shell opens a file on a thread of its own (ui/ShellOpen.h) and a
+// failure is told through `refused`.
 class SystemDesktopOpener final : public DesktopOpener {
  public:
   static constexpr int kOpenerAnswerMs = 5000;

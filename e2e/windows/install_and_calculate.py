@@ -308,7 +308,6 @@ class Calculator:
     def __init__(self, session):
         self.session = session
         self.window = None
-        self.origin = (0, 0)
 
     def visible_windows(self):
         result = self.session.x("search", "--onlyvisible", "--name", WINDOW_TITLE, check=False)
@@ -344,18 +343,18 @@ class Calculator:
         if len(found) != 1:
             raise StepFailed(step, f"{len(found)} windows titled like {WINDOW_TITLE}")
         self.window = found[0]
-        geometry = self.session.x("getwindowgeometry", "--shell", self.window).stdout
-        fields = dict(line.split("=", 1) for line in geometry.split())
-        self.origin = (int(fields["X"]), int(fields["Y"]))
 
     def centre(self, control):
+        """The control's centre from the window's corner."""
         left, top, width, height = PLACES[control]
-        return (self.origin[0] + (2 * left + width) // (2 * TWIPS_PER_PIXEL),
-                self.origin[1] + (2 * top + height) // (2 * TWIPS_PER_PIXEL))
+        return ((2 * left + width) // (2 * TWIPS_PER_PIXEL), (2 * top + height) // (2 * TWIPS_PER_PIXEL))
 
     def click(self, control, clicks=1):
         x, y = self.centre(control)
-        self.session.x("mousemove", "--sync", str(x), str(y), "click", "--repeat", str(clicks), "--delay", "60", "1")
+        # Placed from the window itself: under a window manager the window's
+        # place on the screen is its frame's business.
+        self.session.x("mousemove", "--window", str(self.window), "--sync", str(x), str(y), "click", "--repeat",
+                       str(clicks), "--delay", "60", "1")
 
     def type_into(self, control, text):
         self.click(control, clicks=3)  # selects the box's text, which the typing replaces
