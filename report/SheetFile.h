@@ -17,10 +17,11 @@
 // entry "1.htm" holds the sheet committed last.
 //
 // Named files of both patterns are held while their writer uses them (a lock
-// on POSIX; on Windows an open handle that shares no deletion). Create
-// removes those that nobody holds any more, such as the leftovers of a killed
-// writer, and never touches any other name. A name that is no regular file
-// (a FIFO, a device, a link) is looked at, never opened.
+// on POSIX; on Windows a temporary by an open handle or its age, a handed
+// sheet by an open hold beside it). Create removes those that
+// nobody holds any more, such as the leftovers of a killed writer, and never
+// touches any other name. A name that is no regular file (a FIFO, a device)
+// is looked at, never opened.
 //
 // The folder is opened once, its own name not followed, and the save works in
 // the folder so opened: what is judged against the closed folders is that
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "cost/Result.h"
+#include "report/WriteTrouble.h"
 
 namespace report {
 
@@ -62,19 +64,11 @@ enum class SheetFileProblem {
   SyncAbandoned,   // the caller stopped waiting for the sync; the save is given up
 };
 
-// What the system's error says of the disk and the folder.
-enum class SheetFileCause {
-  Other,
-  NoSpace,  // the disk is full, or the user's quota used up
-  Refused,  // the folder or its disk refuses writes: read-only, or no permission
-  InUse,    // another program has the sheet open and keeps it from being replaced
-};
-
 struct SheetFileError {
   std::string folder;  // UTF-8, as given
   SheetFileProblem problem;
   std::string reason;  // the system's explanation, UTF-8
-  SheetFileCause cause = SheetFileCause::Other;
+  WriteTrouble cause = WriteTrouble::Other;  // never SystemFolder, which the command judges
 };
 
 struct SheetWritten {};
@@ -87,8 +81,6 @@ class HandedSheet {
   HandedSheet() = default;
   // `folder` empty: the sheet was committed, but no name leads to it now.
   HandedSheet(std::string folder, std::string_view name, std::intptr_t lockHandle);
-  // The handed file by its whole path.
-  HandedSheet(std::string path, std::intptr_t lockHandle);
   HandedSheet(HandedSheet&& other) noexcept;
   HandedSheet& operator=(HandedSheet&& other) noexcept;
   HandedSheet(const HandedSheet&) = delete;

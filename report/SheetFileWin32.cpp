@@ -106,19 +106,19 @@ std::string Reason(DWORD error) {
 
 struct ErrorCause {
   DWORD error;
-  SheetFileCause cause;
+  WriteTrouble cause;
 };
 
 constexpr ErrorCause kErrorCauses[] = {
-    {ERROR_DISK_FULL, SheetFileCause::NoSpace},       {ERROR_HANDLE_DISK_FULL, SheetFileCause::NoSpace},
-    {ERROR_WRITE_PROTECT, SheetFileCause::Refused},   {ERROR_ACCESS_DENIED, SheetFileCause::Refused},
+    {ERROR_DISK_FULL, WriteTrouble::DiskFull},       {ERROR_HANDLE_DISK_FULL, WriteTrouble::DiskFull},
+    {ERROR_WRITE_PROTECT, WriteTrouble::Refused},   {ERROR_ACCESS_DENIED, WriteTrouble::Refused},
 };
 
-SheetFileCause CauseOf(DWORD error) {
+WriteTrouble CauseOf(DWORD error) {
   for (const ErrorCause& entry : kErrorCauses) {
     if (entry.error == error) return entry.cause;
   }
-  return SheetFileCause::Other;
+  return WriteTrouble::Other;
 }
 
 // The folder open as `folder` by the name the file system gives it, without
@@ -346,7 +346,7 @@ struct SheetFile::State {
   SheetFileError Error(SheetFileProblem problem, std::string reason) const {
     return SheetFileError{folder, problem, std::move(reason)};
   }
-  SheetFileError Error(SheetFileProblem problem, DWORD error, SheetFileCause cause) const {
+  SheetFileError Error(SheetFileProblem problem, DWORD error, WriteTrouble cause) const {
     return SheetFileError{folder, problem, Reason(error), cause};
   }
   SheetFileError Error(SheetFileProblem problem, DWORD error) const { return Error(problem, error, CauseOf(error)); }
@@ -391,7 +391,7 @@ cost::Result<HandedCopy, SheetFileError> MakeHandedCopy(const SheetFile::State& 
 // caused says so.
 SheetFileError ReplaceError(const SheetFile::State& state, DWORD error, const std::wstring& target) {
   const bool inUse = (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) && HeldByAnother(target);
-  return state.Error(SheetFileProblem::ReplaceFailed, error, inUse ? SheetFileCause::InUse : CauseOf(error));
+  return state.Error(SheetFileProblem::ReplaceFailed, error, inUse ? WriteTrouble::SheetInUse : CauseOf(error));
 }
 
 // Gives the earlier sheet at `target` a spare name of the temporaries'

@@ -17,6 +17,7 @@
 #include "report/ReportFolders.h"
 #include "ui/CalcMessages.h"
 #include "ui/InputHold.h"
+#include "ui/Utf8.h"
 #if defined(Q_OS_WIN)
 #include "ui/ShellOpen.h"
 #endif
@@ -28,10 +29,10 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kShowProgressAfterMs = 500;
 constexpr int kProgressSteps = 1000;
-const QString kRowsText = u"Расчет стоимости и запись отчета…"_s;
-const QString kSyncingText = u"Запись отчета на диск…"_s;
-const QString kReplacingText = u"Отчет сохраняется…"_s;
-const QString kSavingText = u"Отчет уже сохраняется, отменить нельзя."_s;
+const QString kRowsText = FromUtf8(order::kRowsProgress);
+const QString kSyncingText = FromUtf8(order::kSyncingProgress);
+const QString kReplacingText = FromUtf8(order::kReplacingProgress);
+const QString kSavingText = FromUtf8(order::kTooLateToCancel);
 }  // namespace
 
 bool SystemDesktopOpener::Open(const QUrl& url, const std::function<void()>& refused) {
@@ -82,7 +83,7 @@ void MessageBoxNotifier::Inform(const QString& text) {
   QMessageBox box(QMessageBox::Warning, MessageTitle(), text,
                   QMessageBox::NoButton, parent_);
   box.setTextFormat(Qt::PlainText);
-  box.addButton(u"ОК"_s, QMessageBox::AcceptRole);
+  box.addButton(FromUtf8(order::kOkAnswer), QMessageBox::AcceptRole);
   box.exec();
 }
 
@@ -113,7 +114,7 @@ void DialogProgress::Begin(bool atOnce) {
 }
 
 void DialogProgress::Show() {
-  dialog_ = std::make_unique<QProgressDialog>(kRowsText, u"Отмена"_s, 0, kProgressSteps, parent_);
+  dialog_ = std::make_unique<QProgressDialog>(kRowsText, FromUtf8(order::kCancelAnswer), 0, kProgressSteps, parent_);
   auto* label = new QLabel;  // the dialog's from here on
   label->setTextFormat(Qt::PlainText);
   dialog_->setLabel(label);

@@ -93,6 +93,7 @@ class SheetFileCallsTest : public ::testing::Test {
     SheetFileSystemCalls() = SheetFileCalls{&CreateStandIn, &WriteStandIn, &FlushStandIn, &MoveStandIn};
   }
   void TearDown() override {
+    disk_.Post([] {}).wait();  // nothing of the saves is open while the folder goes
     SheetFileSystemCalls() = saved_;
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
@@ -124,7 +125,7 @@ struct FailureCase {
   int failingCall;
   DWORD error;
   SheetFileProblem problem;
-  SheetFileCause cause;
+  WriteTrouble cause;
 };
 
 class SystemErrorTest : public SheetFileCallsTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -133,27 +134,27 @@ class SystemErrorTest : public SheetFileCallsTest, public ::testing::WithParamIn
 // first write is the sheet's, the second the copy's; the first flush is the
 // sync, the second the commit's.
 const FailureCase kFailures[] = {
-    {"DiskFullOnWrite", Call::Write, 1, ERROR_DISK_FULL, SheetFileProblem::WriteFailed, SheetFileCause::NoSpace},
+    {"DiskFullOnWrite", Call::Write, 1, ERROR_DISK_FULL, SheetFileProblem::WriteFailed, WriteTrouble::DiskFull},
     {"HandleDiskFullOnWrite", Call::Write, 1, ERROR_HANDLE_DISK_FULL, SheetFileProblem::WriteFailed,
-     SheetFileCause::NoSpace},
+     WriteTrouble::DiskFull},
     {"WriteProtectOnWrite", Call::Write, 1, ERROR_WRITE_PROTECT, SheetFileProblem::WriteFailed,
-     SheetFileCause::Refused},
-    {"DeviceErrorOnWrite", Call::Write, 1, ERROR_IO_DEVICE, SheetFileProblem::WriteFailed, SheetFileCause::Other},
+     WriteTrouble::Refused},
+    {"DeviceErrorOnWrite", Call::Write, 1, ERROR_IO_DEVICE, SheetFileProblem::WriteFailed, WriteTrouble::Other},
     {"DiskFullOnTheHandedCopy", Call::Write, 2, ERROR_DISK_FULL, SheetFileProblem::WriteFailed,
-     SheetFileCause::NoSpace},
+     WriteTrouble::DiskFull},
     {"AccessDeniedOnTheTemporary", Call::Create, 1, ERROR_ACCESS_DENIED, SheetFileProblem::CannotCreate,
-     SheetFileCause::Refused},
+     WriteTrouble::Refused},
     {"WriteProtectOnTheHandedCopy", Call::Create, 2, ERROR_WRITE_PROTECT, SheetFileProblem::CannotCreate,
-     SheetFileCause::Refused},
-    {"DiskFullOnTheSync", Call::Flush, 1, ERROR_DISK_FULL, SheetFileProblem::SyncFailed, SheetFileCause::NoSpace},
+     WriteTrouble::Refused},
+    {"DiskFullOnTheSync", Call::Flush, 1, ERROR_DISK_FULL, SheetFileProblem::SyncFailed, WriteTrouble::DiskFull},
     {"DeviceErrorOnTheCommitsSync", Call::Flush, 2, ERROR_IO_DEVICE, SheetFileProblem::SyncFailed,
-     SheetFileCause::Other},
+     WriteTrouble::Other},
     {"AccessDeniedOnTheReplace", Call::Move, 1, ERROR_ACCESS_DENIED, SheetFileProblem::ReplaceFailed,
-     SheetFileCause::Refused},
+     WriteTrouble::Refused},
     {"WriteProtectOnTheReplace", Call::Move, 1, ERROR_WRITE_PROTECT, SheetFileProblem::ReplaceFailed,
-     SheetFileCause::Refused},
+     WriteTrouble::Refused},
     {"SharingViolationOnTheReplaceOfAnUnheldSheet", Call::Move, 1, ERROR_SHARING_VIOLATION,
-     SheetFileProblem::ReplaceFailed, SheetFileCause::Other},
+     SheetFileProblem::ReplaceFailed, WriteTrouble::Other},
 };
 
 TEST_P(SystemErrorTest, IsToldByWhatBrokeAndWhatItSaysOfTheDisk) {

@@ -104,6 +104,7 @@ class WindowsSheetFileTest : public ::testing::Test {
     ASSERT_TRUE(fs::create_directories(folder_)) << ToUtf8(folder_);
   }
   void TearDown() override {
+    disk.Post([] {}).wait();  // nothing of the saves is open while the folder goes
     // Wine removes no host link to a folder, and the folder's removal would
     // go round it for ever.
     for (const std::string& name : hostLinks_) RunOnHost(folder_, L"rm -f '" + FromUtf8(name).wstring() + L"'");
@@ -259,7 +260,7 @@ TEST_F(WindowsSheetFileTest, SheetHeldOpenRefusesTheReplaceAndKeepsTheEarlierShe
   const auto handed = Save("<HTML>the new sheet</HTML>\r\n");
   ASSERT_FALSE(handed);
   EXPECT_EQ(handed.error().problem, SheetFileProblem::ReplaceFailed);
-  EXPECT_EQ(handed.error().cause, SheetFileCause::InUse);
+  EXPECT_EQ(handed.error().cause, WriteTrouble::SheetInUse);
   EXPECT_EQ(handed.error().folder, Folder());
   EXPECT_FALSE(handed.error().reason.empty());
   EXPECT_EQ(Bytes(Entry(kSheet)), kEarlier);
