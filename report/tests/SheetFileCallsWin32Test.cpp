@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ struct Script {
   std::vector<DWORD> moveFlags;
   std::vector<DWORD> earlierNamesAtMove;  // how many names the earlier "1.htm" had at each replace
   std::wstring sheet;
+  bool linkSpare = false;  // the replace gives the spare of the earlier sheet another name, "kept.txt"
 };
 Script script;
 
@@ -73,6 +75,15 @@ BOOL WINAPI MoveStandIn(LPCWSTR from, LPCWSTR to, DWORD flags) {
   BY_HANDLE_FILE_INFORMATION info{};
   script.earlierNamesAtMove.push_back(GetFileInformationByHandle(earlier, &info) ? info.nNumberOfLinks : 0);
   CloseHandle(earlier);
+  if (script.linkSpare) {
+    const fs::path folder = fs::path(script.sheet).parent_path();
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::wstring name = entry.path().filename().wstring();
+      if (name.starts_with(L".1.htm.") && name.ends_with(L".tmp") && entry.path().wstring() != from) {
+        CreateHardLinkW((folder / "kept.txt").c_str(), entry.path().c_str(), nullptr);
+      }
+    }
+  }
   if (Fails(Call::Move)) return FALSE;
   return MoveFileExW(from, to, flags);
 }
@@ -126,6 +137,7 @@ struct FailureCase {
   DWORD error;
   SheetFileProblem problem;
   WriteTrouble cause;
+  friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SystemErrorTest : public SheetFileCallsTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -188,6 +200,49 @@ TEST_F(SheetFileCallsTest, TheReplaceWritesThroughAndLeavesTheFreeingToTheDiskTh
   disk_.Post([] {}).wait();
   EXPECT_EQ(Entries(), (std::set<std::string>{"1.htm", ToUtf8(fs::path(handed->path()).filename())}));
 }
+
+// A spare that got another name meanwhile only loses its own: the blocks it
+// shares stay.
+TEST_F(SheetFileCallsTest, ASpareGivenAnotherNameMeanwhileKeepsItsData) {
+  script.linkSpare = true;
+  const auto handed = Save();
+  ASSERT_TRUE(handed) << handed.error().reason;
+  disk_.Post([] {}).wait();
+  EXPECT_EQ(Bytes(folder_ / "kept.txt"), kEarlier);
+}
+
+struct HeldSheetCase {
+  const char* name;
+  DWORD error;  // of the replace, while another program holds "1.htm"
+  WriteTrouble cause;
+  friend void PrintTo(const HeldSheetCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class HeldSheetTest : public SheetFileCallsTest, public ::testing::WithParamInterface<HeldSheetCase> {};
+
+// Only a refusal of the replace is blamed on the program that holds the
+// sheet; any other error says what it says.
+TEST_P(HeldSheetTest, IsBlamedForTheRefusalsOfTheReplaceOnly) {
+  const HANDLE viewer = CreateFileW((folder_ / "1.htm").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+  script.failing = Call::Move;
+  script.failingCall = 1;
+  script.error = GetParam().error;
+  const auto handed = Save();
+  CloseHandle(viewer);
+  ASSERT_FALSE(handed);
+  EXPECT_EQ(handed.error().problem, SheetFileProblem::ReplaceFailed);
+  EXPECT_EQ(handed.error().cause, GetParam().cause);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, HeldSheetTest,
+                         ::testing::Values(HeldSheetCase{"AccessDenied", ERROR_ACCESS_DENIED, WriteTrouble::SheetInUse},
+                                           HeldSheetCase{"SharingViolation", ERROR_SHARING_VIOLATION,
+                                                         WriteTrouble::SheetInUse},
+                                           HeldSheetCase{"WriteProtect", ERROR_WRITE_PROTECT, WriteTrouble::Refused},
+                                           HeldSheetCase{"DiskFull", ERROR_DISK_FULL, WriteTrouble::DiskFull}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The earlier sheet's data shared with another name is never freed: that
 // name keeps it whole.

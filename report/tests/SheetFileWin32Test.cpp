@@ -55,9 +55,9 @@ DWORD LinkCount(const fs::path& path) {
 // one may delete or rename it meanwhile.
 class HeldOpen {
  public:
-  explicit HeldOpen(const fs::path& path)
-      : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  explicit HeldOpen(const fs::path& path, DWORD share = FILE_SHARE_READ)
+      : handle_(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr)) {}
   HeldOpen(const HeldOpen&) = delete;
   HeldOpen& operator=(const HeldOpen&) = delete;
   ~HeldOpen() {
@@ -219,6 +219,18 @@ TEST_F(WindowsSheetFileTest, ABrowserHoldingTheHandedSheetStopsNoLaterSave) {
   EXPECT_EQ(Bytes(first), "first\r\n");
 }
 
+// A folder named with a closing separator is the folder itself.
+TEST_F(WindowsSheetFileTest, AFolderNamedWithAClosingBackslashTakesTheSheet) {
+  const auto handed = [&] {
+    auto file = SheetFile::Create(disk, Folder() + "\\", kSheet);
+    if (!file) return cost::Result<HandedSheet, SheetFileError>(cost::Fail(file.error()));
+    if (auto written = file->Write("<HTML>the new sheet</HTML>\r\n"); !written) return cost::Result<HandedSheet, SheetFileError>(cost::Fail(written.error()));
+    return file->Commit();
+  }();
+  ASSERT_TRUE(handed) << handed.error().reason;
+  EXPECT_EQ(Bytes(Entry(kSheet)), "<HTML>the new sheet</HTML>\r\n");
+}
+
 TEST_F(WindowsSheetFileTest, TargetPathUsesBackslashes) {
   auto file = SheetFile::Create(disk, Folder(), kSheet);
   ASSERT_TRUE(file) << file.error().reason;
@@ -375,12 +387,15 @@ TEST_F(WindowsSheetFileTest, OnlyUnheldLeftoversAreRemovedByTheNextSave) {
     std::string name;
     bool held;
     bool removed;
+    DWORD share = FILE_SHARE_READ;  // of the holder
   };
   const std::vector<Planted> planted = {
       {kTemporaryLeftover, false, true},                // a killed writer's, just written
       {kHandedLeftover, false, true},                   // let go
       {".1.htm.Mm1Nn2Oo3Pp4.tmp", true, false},         // its writer still has it open
       {".1.htm.Gg5Ff6Ee7Dd8.htm", true, false},         // a browser still reads it
+      {".1.htm.Rr4Ss5Tt6Uu7.htm", true, false,          // one that lets others remove what it reads
+       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
       {".1.htm.short.tmp", false, false},
       {".2.htm.Ab3dE6gH9jK2.tmp", false, false},
       {"1.htm.Ab3dE6gH9jK2.tmp", false, false},
@@ -390,7 +405,7 @@ TEST_F(WindowsSheetFileTest, OnlyUnheldLeftoversAreRemovedByTheNextSave) {
   std::vector<std::unique_ptr<HeldOpen>> holders;
   for (const Planted& p : planted) {
     PutBytes(Entry(p.name), kVictim);
-    if (p.held) holders.push_back(std::make_unique<HeldOpen>(Entry(p.name)));
+    if (p.held) holders.push_back(std::make_unique<HeldOpen>(Entry(p.name), p.share));
   }
 
   const auto file = SheetFile::Create(disk, Folder(), kSheet);
