@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
+#include "cost/Imposition.h"
 #include "cost/PriceList.h"
 #include "order/Fields.h"
 
@@ -45,6 +47,10 @@ struct Instruction {
 constexpr Instruction kInstructions[] = {
     {Problem::NotANumber, For::AnyField, "", Limit::None, Then::WhatToType},
     {Problem::BlanksInNumber, For::AnyField, "число вводится без пробелов; ", Limit::None, Then::WhatToType},
+    {Problem::InvisibleInNumber, For::AnyField,
+     "число содержит невидимый знак (перевод строки или знак направления текста), например из скопированной "
+     "таблицы; очистите поле и ",
+     Limit::None, Then::WhatToType},
     {Problem::OutOfRange, For::RunFields, "число слишком велико; введите целое число копий не больше %1.",
      Limit::WholeNumber, Then::Nothing},
     {Problem::OutOfRange, For::AnyField, "число слишком велико; ", Limit::None, Then::WhatToType},
@@ -204,10 +210,59 @@ std::string GroupedNumber(std::int64_t value) {
   return text;
 }
 
+namespace {
+
+// A Latin letter that looks like a Cyrillic one, and that one: typed in the
+// Latin layout, «A3» reads as «А3» but is another text.
+struct LookAlike {
+  char latin;
+  std::string_view cyrillic;  // UTF-8
+};
+
+constexpr LookAlike kLookAlikes[] = {
+    {'A', "А"}, {'B', "В"}, {'C', "С"}, {'E', "Е"}, {'H', "Н"}, {'K', "К"}, {'M', "М"}, {'O', "О"}, {'P', "Р"},
+    {'T', "Т"}, {'X', "Х"}, {'a', "а"}, {'c', "с"}, {'e', "е"}, {'o', "о"}, {'p', "р"}, {'x', "х"}, {'y', "у"},
+};
+
+const LookAlike* LookAlikeOf(char c) {
+  for (const LookAlike& pair : kLookAlikes) {
+    if (pair.latin == c) return &pair;
+  }
+  return nullptr;
+}
+
+// Where a format refused as having no price is a known one once its Latin
+// look-alikes are made Cyrillic: that it was typed with a Latin letter, and
+// how to type it; nothing otherwise.
+std::optional<std::string> LatinLetterHint(std::string_view typed) {
+  std::string cyrillic;
+  const LookAlike* first = nullptr;
+  for (const char c : typed) {
+    const LookAlike* pair = LookAlikeOf(c);
+    if (pair == nullptr) {
+      cyrillic += c;
+      continue;
+    }
+    if (first == nullptr) first = pair;
+    cyrillic += pair->cyrillic;
+  }
+  if (first == nullptr || !cost::FindFormat(cyrillic)) return std::nullopt;
+  return "«" + std::string(typed) + "» набрано с латинской буквой «" + std::string(1, first->latin) +
+         "», а изделие пишется русскими буквами: «" + cyrillic +
+         "». Выберите изделие в списке или наберите его в русской раскладке.";
+}
+
+}  // namespace
+
 std::string RefusalMessage(const report::CalcError& error) {
   if (error.problem == Problem::Cancelled) return {};
   if (!error.field) return WriteRefusal(error);
-  return "Поле «" + std::string(QuotedName(*error.field)) + "»: " + InstructionFor(*error.field, error.problem);
+  std::string instruction;
+  if (error.field == Field::Format && error.problem == Problem::NotInPriceList) {
+    if (auto hint = LatinLetterHint(error.detail)) instruction = std::move(*hint);
+  }
+  if (instruction.empty()) instruction = InstructionFor(*error.field, error.problem);
+  return "Поле «" + std::string(QuotedName(*error.field)) + "»: " + instruction;
 }
 
 std::string LargeSheetQuestion(const report::SizePlan& plan) {
@@ -227,6 +282,12 @@ std::string ReportOpenerFailedMessage(std::string_view path) {
 
 std::string ReportFolderMovedMessage() {
   return "Отчет записан, но папку с ним во время записи переместили, и найти отчет по имени не удалось.";
+}
+
+std::string ReportNotSyncedMessage(std::string_view path) {
+  return "Новый отчет записан, но диск не подтвердил его сохранение: при внезапном отключении питания новый отчет "
+         "может пропасть, и на его месте окажется прежний. Файл отчета: " +
+         std::string(path);
 }
 
 std::string LetterNotOpenedMessage(std::string_view address) {

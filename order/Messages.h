@@ -39,6 +39,10 @@ std::string ReportNotOpenedMessage(std::string_view path);
 std::string ReportOpenerFailedMessage(std::string_view path);
 // The sheet was committed, but its folder was moved where no name leads.
 std::string ReportFolderMovedMessage();
+// The sheet took its name, but the disk did not confirm the folder's sync.
+std::string ReportNotSyncedMessage(std::string_view path);
+// Told to assistive technology once the sheet is handed to the browser.
+inline constexpr std::string_view kReportHandedNotice = "Отчет записан и передан браузеру.";
 std::string LetterNotOpenedMessage(std::string_view address);
 std::string SiteNotOpenedMessage(std::string_view url);
 

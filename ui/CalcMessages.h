@@ -26,8 +26,12 @@ QString LargeReportQuestion(const report::SizePlan& plan);
 // The desktop has no program for the sheet / the one it has could not open it.
 QString ReportNotOpenedMessage(const QString& path);
 QString ReportOpenerFailedMessage(const QString& path);
+// Told to assistive technology once the sheet is handed to the browser.
+QString ReportHandedNotice();
 // The sheet was committed, but its folder was moved where no name leads.
 QString ReportFolderMovedMessage();
+// The sheet took its name, but the disk did not confirm the folder's sync.
+QString ReportNotSyncedMessage(const QString& path);
 QString LetterNotOpenedMessage(const QString& address);
 QString SiteNotOpenedMessage(const QString& url);
 

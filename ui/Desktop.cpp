@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QProcess>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSet>
@@ -16,6 +19,7 @@
 
 #include "report/ReportFolders.h"
 #include "ui/CalcMessages.h"
+#include "ui/Contrast.h"
 #include "ui/InputHold.h"
 #include "ui/Utf8.h"
 #if defined(Q_OS_WIN)
@@ -30,9 +34,21 @@ namespace {
 constexpr int kShowProgressAfterMs = 500;
 constexpr int kProgressSteps = 1000;
 const QString kRowsText = FromUtf8(order::kRowsProgress);
+const QString kCancelText = FromUtf8(order::kCancelAnswer);
 const QString kSyncingText = FromUtf8(order::kSyncingProgress);
 const QString kReplacingText = FromUtf8(order::kReplacingProgress);
 const QString kSavingText = FromUtf8(order::kTooLateToCancel);
+
+// A button that a click presses, no key: the keys go on to its dialog, where
+// Escape rejects it.
+class ClickOnlyButton final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+  void keyReleaseEvent(QKeyEvent* event) override { event->ignore(); }
+};
 }  // namespace
 
 bool SystemDesktopOpener::Open(const QUrl& url, const std::function<void()>& refused) {
@@ -99,6 +115,25 @@ bool MessageBoxNotifier::Confirm(const QString& text, const QString& accept, con
   return box.clickedButton() == yes;
 }
 
+namespace {
+
+// A window manager draws the title in a bold face, often larger than the
+// dialog's, between the window's icon and its buttons, and cuts in the middle
+// what does not fit («Стоимость... ати газет»): the dialog is made as wide as
+// the title in its own bold face, with a quarter more and room for the icon
+// and three buttons.
+constexpr int kTitleGrowthPercent = 125;
+constexpr int kTitleBarButtonsRoom = 160;  // pixels
+
+int WidthForTitle(const QWidget& dialog) {
+  QFont bold = dialog.font();
+  bold.setBold(true);
+  const int title = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle());
+  return title * kTitleGrowthPercent / 100 + kTitleBarButtonsRoom;
+}
+
+}  // namespace
+
 DialogProgress::DialogProgress(QWidget* parent) : parent_(parent) {}
 
 DialogProgress::~DialogProgress() = default;
@@ -114,12 +149,23 @@ void DialogProgress::Begin(bool atOnce) {
 }
 
 void DialogProgress::Show() {
-  dialog_ = std::make_unique<QProgressDialog>(kRowsText, FromUtf8(order::kCancelAnswer), 0, kProgressSteps, parent_);
+  // Made without a button of its own: each button given it brings its own
+  // Escape shortcut, and two would leave Escape to neither.
+  dialog_ = std::make_unique<QProgressDialog>(kRowsText, QString(), 0, kProgressSteps, parent_);
   auto* label = new QLabel;  // the dialog's from here on
   label->setTextFormat(Qt::PlainText);
   dialog_->setLabel(label);
   dialog_->setLabelText(kRowsText);
   dialog_->setWindowTitle(MessageTitle());
+  // Only Escape, a click on Cancel or a close cancel: Enter (pressed again
+  // and again, or held, for a slow calculation) and the space bar never
+  // press the button.
+  auto* cancel = new ClickOnlyButton(kCancelText);  // the dialog's from here on
+  cancel->setAutoDefault(false);
+  cancel->setDefault(false);
+  dialog_->setCancelButton(cancel);
+  dialog_->setMinimumWidth(std::max(dialog_->sizeHint().width(), WidthForTitle(*dialog_)));
+  if (auto* bar = dialog_->findChild<QProgressBar*>()) KeepPercentageReadable(*bar);
   // Not modal: Qt drops the close request of a window that a modal dialog
   // blocks, and closing the window must stop the sheet. The hold keeps the
   // window's input away instead, as modality would.

@@ -17,10 +17,12 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ui/ButtonSets.h"
 #include "ui/CalcMessages.h"
 #include "ui/ClassicPalette.h"
+#include "ui/Contrast.h"
 #include "ui/ControlCaptions.h"
 #include "ui/FormAccessible.h"
 #include "ui/Module2.h"
@@ -76,32 +78,6 @@ void NameAfterCaption(QWidget& widget, const ControlEntry& entry) {
     list->lineEdit()->setAccessibleName(name);
     list->lineEdit()->setAccessibleDescription(widget.accessibleDescription());
   }
-}
-
-double RelativeLuminance(const QColor& c) {
-  const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b) {
-  const double la = RelativeLuminance(a);
-  const double lb = RelativeLuminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// Grey text as the theme gives it, moved towards the normal text colour just
-// far enough to stay readable on a coloured box: light themes grey disabled
-// text so far that it vanishes on the pink of the derived boxes.
-QColor ReadableGreyText(const QColor& grey, const QColor& text, const QColor& back) {
-  constexpr double kMinimumContrast = 3.0;
-  QColor result = grey;
-  for (int step = 1; step <= 4 && Contrast(result, back) < kMinimumContrast; ++step) {
-    const double t = step / 4.0;
-    result = QColor::fromRgbF(float(grey.redF() + (text.redF() - grey.redF()) * t),
-                              float(grey.greenF() + (text.greenF() - grey.greenF()) * t),
-                              float(grey.blueF() + (text.blueF() - grey.blueF()) * t));
-  }
-  return result;
 }
 
 }  // namespace
@@ -199,6 +175,7 @@ void Form1::CreateControls() {
         if ((entry.flags & kDisabled) != 0) {
           box->setEnabled(false);
           box->setReadOnly(true);  // what assistive technology says of a box only code writes
+          connect(box, &QLineEdit::textChanged, this, [this, box] { NotifyDerivedBoxChanged(*this, *box); });
         }
         widget = box;
         break;
@@ -489,20 +466,31 @@ void Form1::XpB1_Click() {
   // its browser has long read it.
   handedSheet_ = report::HandedSheet();
   // The sheet is written beside the window's thread, which goes on handling
-  // events; the guard above keeps every command from starting meanwhile.
-  const report::ReportFolders folders = services_.reportFolders();
-  std::optional<cost::Result<report::SavedSheet, report::CalcError>> written;
+  // events; the guard above keeps every command from starting meanwhile. The
+  // work keeps what it uses: a cancelled one that the disk keeps waiting is
+  // left behind, and may outlive the window.
+  struct SheetWork {
+    report::CheckedOrder order;
+    report::ReportFolders folders;
+    decltype(services_.writeSheet) writeSheet;
+    cost::PriceListEntry* priceEntry;
+    std::optional<cost::Result<report::SavedSheet, report::CalcError>> written = {};
+  };
+  const auto work = std::make_shared<SheetWork>(
+      SheetWork{*checked, services_.reportFolders(), services_.writeSheet, services_.priceEntry});
   SheetJob job(*services_.progress, services_.sheetThreads->worker);
   runningSheet_ = &job;
-  job.Run(asked, [&](const SheetProgress& progress) {
-    written.emplace(services_.writeSheet(*checked, folders, *services_.priceEntry, progress.rows, progress.stage));
+  const bool ended = job.Run(asked, [work](const SheetProgress& progress) {
+    work->written.emplace(
+        work->writeSheet(work->order, work->folders, *work->priceEntry, progress.rows, progress.stage));
   });
   runningSheet_ = nullptr;
-  if (closeAfterSheet_) {
+  if (std::exchange(closeAfterSheet_, false)) {
     window()->close();  // the frame too, where the window is shown in one
     return;
   }
-  auto& sheet = *written;
+  if (!ended) return;  // cancelled and left behind: the earlier sheet stays
+  auto& sheet = *work->written;
   if (!sheet) {
     ShowCalcError(sheet.error());
     return;
@@ -516,15 +504,19 @@ void Form1::XpB1_Click() {
   }
   const QString handed = QString::fromStdString(handedSheet_.path());
   const QString path = QDir::toNativeSeparators(QString::fromStdString(sheet->path));
-  OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)), ReportNotOpenedMessage(path),
-             ReportOpenerFailedMessage(path));
+  if (OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)), ReportNotOpenedMessage(path),
+                 ReportOpenerFailedMessage(path)))
+    AnnounceSheetHanded(*this, ReportHandedNotice());
+  if (!handedSheet_.entrySynced()) services_.notifier->Inform(ReportNotSyncedMessage(path));
 }
 
-void Form1::OpenOrTell(const QUrl& url, const QString& noOpener, const QString& refused) {
+bool Form1::OpenOrTell(const QUrl& url, const QString& noOpener, const QString& refused) {
   const auto tell = [window = QPointer<Form1>(this)](const QString& message) {
     if (window) window->services_.notifier->Inform(message);
   };
-  if (!services_.opener->Open(url, [tell, refused] { tell(refused); })) tell(noOpener);
+  if (services_.opener->Open(url, [tell, refused] { tell(refused); })) return true;
+  tell(noOpener);
+  return false;
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

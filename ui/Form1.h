@@ -42,7 +42,9 @@ class Form1 : public QWidget, public PaintedCaptions, private order::FormView {
   // What the window works with. Only priceEntry is required; the rest default
   // to the desktop's own.
   struct Services {
-    cost::PriceListEntry* priceEntry = nullptr;  // the program's one price entry
+    // The program's one price entry; it must outlive the window, as a sheet
+    // left behind may still be written with it.
+    cost::PriceListEntry* priceEntry = nullptr;
     DesktopOpener* opener = nullptr;
     Notifier* notifier = nullptr;
     ProgressPresenter* progress = nullptr;
@@ -116,8 +118,9 @@ class Form1 : public QWidget, public PaintedCaptions, private order::FormView {
   void FollowText(QWidget& control, report::Field field);
   void ShowCalcError(const report::CalcError& error);
   // Hands `url` to the desktop; tells the user `noOpener` when the desktop has
-  // nothing that opens it, `refused` when its opener answers that it could not.
-  void OpenOrTell(const QUrl& url, const QString& noOpener, const QString& refused);
+  // nothing that opens it, `refused` when its opener answers that it could not;
+  // true when the desktop took it.
+  bool OpenOrTell(const QUrl& url, const QString& noOpener, const QString& refused);
 
   // Handlers.
   void Form_Load();

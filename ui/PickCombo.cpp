@@ -5,8 +5,11 @@
 #include <QAccessibleWidget>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
+
+#include "ui/InputHold.h"
 
 namespace ui {
 namespace {
@@ -113,9 +116,29 @@ PickCombo::PickCombo(QWidget* parent) : QComboBox(parent) {
   connect(this, &QComboBox::activated, this, &PickCombo::Click);
 }
 
+void PickCombo::focusOutEvent(QFocusEvent* event) {
+  QComboBox::focusOutEvent(event);
+  // The toolkit's bridge tells "focused" only with a focus event, and tells
+  // the object that had the last one that it lost it when the next one
+  // comes: the edit box has this one, and the control the focus moves to
+  // takes it away at once. Not when the window loses its activation or the
+  // opened list takes the focus: the edit box keeps it then.
+  const Qt::FocusReason reason = event->reason();
+  if (lineEdit() == nullptr || !QAccessible::isActive() || reason == Qt::ActiveWindowFocusReason ||
+      reason == Qt::PopupFocusReason)
+    return;
+  QAccessibleEvent focus(lineEdit(), QAccessible::Focus);
+  QAccessible::updateAccessibility(&focus);
+}
+
 void PickCombo::SetListIndex(int index) {
   setCurrentIndex(index);
   emit Click();
+}
+
+void PickCombo::showPopup() {
+  if (InputHold::Holds(*this)) return;
+  QComboBox::showPopup();
 }
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include "cost/PriceList.h"
 #include "report/SheetThreads.h"
 #include "ui/CommandLine.h"
+#include "ui/DisplayConnection.h"
 #include "ui/EarlyFontSetup.h"
 #include "ui/Form1.h"
 #include "ui/ProgramEnd.h"
@@ -14,9 +15,11 @@
 
 namespace {
 
-int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads) {
+int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads, cost::PriceListEntry& priceEntry) {
   ui::EarlyFontSetup fontSetup;
+  ui::DisplayConnectionWatch displayWatch;  // no display: a Russian message, and status 1
   QApplication app(argc, argv);
+  displayWatch.Connected();
   QCoreApplication::setOrganizationName(QStringLiteral("Vedran"));
   QCoreApplication::setApplicationName(QStringLiteral("newspaper-cost"));
   QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -27,7 +30,6 @@ int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads) {
   ui::AddWindowFonts();
 
   fontSetup.Wait();  // the window's controls lay out their texts as they are made
-  cost::PriceListEntry priceEntry;  // the program's one price entry
   ui::Form1::Services services;
   services.priceEntry = &priceEntry;
   services.sheetThreads = &sheetThreads;
@@ -39,9 +41,12 @@ int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto answered = ui::AnswerCommandLine(argc, argv)) return *answered;  // --help, --version
+  // --help, --version, and any argument that is no option of the program's or Qt's
+  if (const auto answered = ui::AnswerCommandLine(argc, argv)) return *answered;
   // Never destroyed, so never joined: the program ends without waiting for a
-  // disk that a given-up save still waits on.
+  // disk that a given-up save still waits on. The price entry, which a sheet
+  // left behind may still use, lives as long.
   report::SheetThreads sheetThreads;
-  ui::EndProgram(RunWindow(argc, argv, sheetThreads));
+  cost::PriceListEntry priceEntry;  // the program's one price entry
+  ui::EndProgram(RunWindow(argc, argv, sheetThreads, priceEntry));
 }

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,9 @@ struct StepError : std::runtime_error {
 
 [[noreturn]] void FailStep(const QString& step, const QString& what);
 
+// The calculator's main window, by the start of its title.
+inline const QString kWindowName = QString::fromUtf8("^Расчет стоимости");
+
 // Deadlines grow with the build's slowdown (the sanitizer build is slower).
 std::chrono::milliseconds Scaled(std::chrono::milliseconds base);
 
@@ -45,6 +49,10 @@ bool MakeFolders(const QString& root, std::initializer_list<const char*> folders
 // each argument of a call on a line of its own and an empty line after the
 // call into `log`. Anyone may run it (a program started as another user too).
 void WriteOpenerStandIn(const QString& folder, const QString& log);
+
+// The arguments of each call in such a `log`, in call order; a call still
+// being written is left out.
+std::vector<QStringList> RecordedCalls(const QString& log);
 
 // `env` made the environment of a program on a desktop without a desktop
 // environment, with its user's folders below `root`: Qt then hands files,
@@ -66,10 +74,10 @@ ToolResult RunTool(const QString& step, const QString& program, const QStringLis
                    const QProcessEnvironment& env, std::chrono::milliseconds timeout);
 
 // Xvfb on a display number it picks itself among the free ones (-displayfd),
-// 1280 x 1024 x 24, no TCP. Stopped by the destructor.
+// of `screen` (1280 x 1024 unless told) x 24, no TCP. Stopped by the destructor.
 class VirtualDisplay {
  public:
-  VirtualDisplay();
+  explicit VirtualDisplay(QSize screen = QSize(1280, 1024));
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;

@@ -239,13 +239,18 @@ TEST_F(AccessibilityTest, ABoxIsEditedThroughItsTextInterfaces) {
   EXPECT_TRUE(Of("Text5")->state().readOnly);
 }
 
-TEST_F(AccessibilityTest, TheTrimSizeHasAnInvisibleNotificationOfItsOwn) {
+// One notification for each kind of announcement (the trim size, the boxes a
+// page count sets, the sheet handed to the browser), so that two made one
+// after the other are read each with its own text.
+TEST_F(AccessibilityTest, EachAnnouncementHasAnInvisibleNotificationOfItsOwn) {
   const std::vector<QAccessibleInterface*> notices = PaintedTexts(QAccessible::Notification);
-  ASSERT_EQ(notices.size(), 1u);
+  ASSERT_EQ(notices.size(), 3u);
   EXPECT_EQ(notices[0]->text(QAccessible::Name), "Обрезной формат: 269 × 400 мм");
-  EXPECT_TRUE(notices[0]->state().invisible);
-  EXPECT_EQ(notices[0]->parent(), Window());
-  EXPECT_EQ(Window()->child(Window()->indexOfChild(notices[0])), notices[0]);
+  for (QAccessibleInterface* notice : notices) {
+    EXPECT_TRUE(notice->state().invisible);
+    EXPECT_EQ(notice->parent(), Window());
+    EXPECT_EQ(Window()->child(Window()->indexOfChild(notice)), notice);
+  }
 }
 
 class PaintedTextVisibilityTest : public AccessibilityTest, public ::testing::WithParamInterface<int> {};
@@ -261,7 +266,15 @@ TEST_P(PaintedTextVisibilityTest, InvisibleWhileTheWindowIsHidden) {
   EXPECT_TRUE(PaintedTexts().at(std::size_t(GetParam()))->state().invisible);
 }
 
-INSTANTIATE_TEST_SUITE_P(PaintedTexts, PaintedTextVisibilityTest, ::testing::Range(0, 8));
+// The painted texts in the window's order: the six notices, top to bottom,
+// the trim size and the footer.
+std::string PaintedTextName(const ::testing::TestParamInfo<int>& info) {
+  constexpr const char* kNames[] = {"Notice1", "Notice2", "Notice3", "Notice4",
+                                    "Notice5", "Notice6", "TrimSize", "Footer"};
+  return kNames[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(PaintedTexts, PaintedTextVisibilityTest, ::testing::Range(0, 8), PaintedTextName);
 
 TEST(FormAccessibleLifetime, ThePaintedTextsGoWithTheWindow) {
   testing::FakeDesktop desktop;
@@ -277,3 +290,4 @@ TEST(FormAccessibleLifetime, ThePaintedTextsGoWithTheWindow) {
 
 }  // namespace
 }  // namespace ui
+

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/CaseName.h"
 #include "testsupport/Files.h"
 #include "ui/Form1.h"
 #include "ui/PickCombo.h"
@@ -88,7 +89,32 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Поле «Тираж от»: число слишком велико; введите целое число копий не больше "
                                   "2\u00A0147\u00A0483\u00A0647."},
                       RefusalCase{"Text4", "дорого",
-                                  "Поле «Цена за кг»: введите цену за килограмм в рублях, например 26,7."}));
+                                  "Поле «Цена за кг»: введите цену за килограмм в рублях, например 26,7."},
+                      RefusalCase{"Text1", "12000\n",
+                                  "Поле «Тираж от»: число содержит невидимый знак (перевод строки или знак "
+                                  "направления текста), например из скопированной таблицы; очистите поле и введите "
+                                  "целое число копий, например 10000."},
+                      RefusalCase{"Text4", "\u200F26,7",
+                                  "Поле «Цена за кг»: число содержит невидимый знак (перевод строки или знак "
+                                  "направления текста), например из скопированной таблицы; очистите поле и введите "
+                                  "цену за килограмм в рублях, например 26,7."}),
+    [](const auto& info) {
+      return std::string(info.param.box) + "_" + testsupport::CaseName(info.param.typed);
+    });
+
+// «A3» typed in the Latin layout looks like «А3» and has no price: the
+// message says which letter is wrong and what to type.
+TEST_F(CommandTest, AFormatTypedWithALatinLetterIsToldSo) {
+  testing::ShowActive(form);
+  form.Combo5->setEditText(QStringLiteral("A3"));
+  Calculate();
+  EXPECT_EQ(desktop.notifier.messages,
+            QStringList{"Поле «Изделие»: «A3» набрано с латинской буквой «A», а изделие пишется русскими буквами: "
+                        "«А3». Выберите изделие в списке или наберите его в русской раскладке."});
+  EXPECT_TRUE(desktop.opener.urls.empty());
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_TRUE(focus == form.Combo5 || (focus != nullptr && focus->parentWidget() == form.Combo5));
+}
 
 TEST_F(CommandTest, ARefusedDerivedBoxSendsTheFocusToThePageList) {
   testing::ShowActive(form);
