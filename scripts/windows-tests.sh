@@ -10,24 +10,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
-[ -x "$wine64" ] || { echo "windows: wine64 is not installed (apt-get install wine64)" >&2; exit 2; }
-wineserver=$(command -v wineserver || echo "$(dirname "$wine64")/wineserver")
-
-# Everything the stage leaves in temporary folders lies in one scratch folder,
-# removed at the end: the Wine prefix, and the folder of each Wine server's
-# socket, which Debian's Wine makes under $TMPDIR and which outlives its
-# prefix.
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/newspaper-windows.XXXXXX")
-export TMPDIR=$scratch
-export WINEPREFIX=$scratch/prefix
-mkdir "$WINEPREFIX"
-cleanup() {
-  "$wineserver" -k >/dev/null 2>&1 || true
-  timeout 30 "$wineserver" -w >/dev/null 2>&1 || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+# The throw-away prefix and the folder for everything Wine leaves in
+# temporary folders, removed however the stage ends.
+source scripts/wine-scratch.sh
 
 jobs=$(nproc)
 qt=$(scripts/qt-windows.sh | tail -n 1)
@@ -36,7 +21,7 @@ cmake --build --preset windows-cross -j "$jobs"
 # The prefix is set up once, here, so that no test program's listing or run
 # pays for it.
 build/windows-cross/wine-run cmd.exe /c exit 0
-export NEWSPAPER_WINE_STARTS_LOG=$scratch/wine-starts.log
+export NEWSPAPER_WINE_STARTS_LOG=$wine_scratch/wine-starts.log
 : >"$NEWSPAPER_WINE_STARTS_LOG"
 status=0
 ctest --preset windows-cross -j "$jobs" "$@" || status=$?
