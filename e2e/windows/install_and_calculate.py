@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The Windows calculator as a Windows user meets it, under Wine on a private X
-server: install it silently, start it from its Start-menu shortcut, calculate
-the window's own order and a typed one, open the letter and the site, close it
-and uninstall it. Everything runs in a throw-away Wine prefix and on an Xvfb of
+server: install it silently, start it from its Start-menu shortcut, see the
+installer and the uninstaller refuse to touch it while it runs, calculate the
+window's own order and a typed one, open the letter and the site, close it,
+move the install into another folder by installing there, and uninstall it. Everything runs in a throw-away Wine prefix and on an Xvfb of
 its own, both stopped and removed however the run ends.
 
     python3 e2e/windows/install_and_calculate.py --installer SETUP.EXE [--artifacts DIR]
@@ -34,6 +35,8 @@ UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 # Where the program writes its sheets when it runs from Program Files.
 SHEET_FOLDER = ("AppData", "Local", "Vedran", "newspaper-cost")
 DISPLAYS = range(70, 80)
+# Where a second install moves the first (/D=).
+MOVED_FOLDER = r"C:\Program Files\Newspaper cost"
 
 # Wine without Mono, Gecko or menu entries written into the host's desktop.
 WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d"}
@@ -196,6 +199,15 @@ class Session:
                                    f"{err.read_bytes().decode(errors='replace')[-2000:]}")
         return result.returncode, out.read_bytes()
 
+    def command_line(self, line):
+        """The wine64 arguments that run a Windows command line as written:
+        an installer's "/D=" and "_?=" stand unquoted at its end, which wine64
+        would quote for a space in a folder's name. A batch file passes them
+        so, and ends with the program's status."""
+        batch = self.root / "command.cmd"
+        batch.write_text(f"@{line}\r\n@exit /b %errorlevel%\r\n", encoding="utf-8")
+        return ["cmd", "/c", self.windows_path(batch)]
+
     def x(self, *args, check=True):
         result = subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.display),
                                 capture_output=True, text=True, timeout=20, check=False)
@@ -211,6 +223,10 @@ class Session:
     def unix_path(self, windows_path):
         drive, rest = windows_path[0].lower(), windows_path[2:].replace("\\", "/").lstrip("/")
         return (self.prefix / "dosdevices" / f"{drive}:" / rest).resolve()
+
+    def windows_path(self, path):
+        """A host path's name on the prefix's drive Z:, which is the host's root."""
+        return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
     def user_folder(self):
         users = self.prefix / "drive_c" / "users"
@@ -238,6 +254,21 @@ class Session:
 
     def clear_opener_calls(self):
         self.opener_log.write_text("")
+
+    def processes(self, program):
+        """The prefix's processes whose command line names the program."""
+        found = []
+        for entry in Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                environ = (entry / "environ").read_bytes().split(b"\0")
+                cmdline = (entry / "cmdline").read_bytes()
+            except OSError:
+                continue
+            if f"WINEPREFIX={self.prefix}".encode() in environ and program.lower().encode() in cmdline.lower():
+                found.append(int(entry.name))
+        return found
 
 
 # ---------------------------------------------------------------- registry
@@ -313,18 +344,7 @@ class Calculator:
 
     def processes(self):
         """Our prefix's processes running the installed program."""
-        found = []
-        for entry in Path("/proc").iterdir():
-            if not entry.name.isdigit():
-                continue
-            try:
-                environ = (entry / "environ").read_bytes().split(b"\0")
-                cmdline = (entry / "cmdline").read_bytes()
-            except OSError:
-                continue
-            if f"WINEPREFIX={self.session.prefix}".encode() in environ and b"newspaper-cost.exe" in cmdline.lower():
-                found.append(int(entry.name))
-        return found
+        return self.session.processes("newspaper-cost.exe")
 
     def start(self, shortcut_windows_path):
         step = "start the program from its Start-menu shortcut"
@@ -429,11 +449,20 @@ def install(session, installer):
     before = tree(watched)
     session.wine(step, [str(target), "/S"], timeout=120)
 
-    step = "the installed program's entry in the list of programs"
     new_entries = uninstall_entries(session) - entries_before
     if len(new_entries) != 1:
-        raise StepFailed(step, f"new keys below {UNINSTALL_KEY}: {sorted(new_entries)}")
-    key = new_entries.pop()
+        raise StepFailed("the installed program's entry in the list of programs",
+                         f"new keys below {UNINSTALL_KEY}: {sorted(new_entries)}")
+    installed = {"key": new_entries.pop(), "setup": target, "watched": watched, "before": before,
+                 "entries_before": entries_before}
+    installed.update(installed_where(session, installed["key"]))
+    return installed
+
+
+def installed_where(session, key):
+    """The install the list of programs names: its folder, uninstaller and
+    Start-menu shortcut, each checked to be there and to point at the others."""
+    step = "the installed program's entry in the list of programs"
     values = registry_values(session, key)
     if values.get("DisplayName") != PRODUCT:
         raise StepFailed(step, f"{key}: {values}")
@@ -463,8 +492,68 @@ def install(session, installer):
     if exe_windows.lower().encode() not in link and exe_windows.lower().encode("utf-16-le") not in link:
         raise StepFailed(step, f"{shortcuts[0]} does not point at {exe_windows}")
     shortcut_windows = "C:\\" + str(shortcuts[0].relative_to(session.prefix / "drive_c")).replace("/", "\\")
-    return {"key": key, "folder": folder, "uninstaller": uninstaller_windows, "shortcut": shortcut_windows,
-            "watched": watched, "before": before, "entries_before": entries_before}
+    return {"folder": folder, "folder_windows": folder_windows, "uninstaller": uninstaller_windows,
+            "shortcut": shortcut_windows}
+
+
+RUNNING_REFUSAL = f"Программа «{PRODUCT}» запущена из папки "
+
+
+def refused_while_running(session, installed):
+    """With the program running, the installer and the uninstaller change
+    nothing: each ends with status 2 and says why on its standard error."""
+    exe = installed["folder"] / "newspaper-cost.exe"
+    kept = tree(installed["watched"])
+    stamp = exe.stat().st_mtime_ns
+
+    def unchanged(step):
+        if tree(installed["watched"]) != kept or exe.stat().st_mtime_ns != stamp:
+            raise StepFailed(step, f"the install changed: added "
+                                   f"{sorted(str(p) for p in tree(installed['watched']) - kept)}, gone "
+                                   f"{sorted(str(p) for p in kept - tree(installed['watched']))}")
+        if uninstall_entries(session) - installed["entries_before"] != {installed["key"]}:
+            raise StepFailed(step, f"list of programs {sorted(uninstall_entries(session))}")
+
+    def refused(step, args):
+        status, _ = session.wine(step, args, timeout=60, check=False)
+        said = (session.root / "wine.err").read_bytes().decode("utf-8", errors="replace")
+        expected = RUNNING_REFUSAL + installed["folder_windows"]
+        if status != 2 or expected not in said:
+            raise StepFailed(step, f"status {status} (2 expected), said {said[-1000:]!r}, not «{expected}»")
+        unchanged(step)
+
+    refused("/S over the running program", [str(installed["setup"]), "/S"])
+
+    # Started as the list of programs starts it, the uninstaller hands its work
+    # to a copy of itself in the temporary folder and returns at once.
+    step = "uninstall /S while the program runs"
+    session.wine(step, [installed["uninstaller"], "/S"], timeout=60)
+    wait_until(step + ": its copy ends", 30, lambda: not session.processes("au_.exe"),
+               lambda: f"processes {session.processes('au_.exe')}")
+    unchanged(step)
+    # Run in place (_?=), it does the work itself: its status and its words
+    # are the refusal's.
+    refused("uninstall /S _?= while the program runs",
+            session.command_line(f'"{installed["uninstaller"]}" /S _?={installed["folder_windows"]}'))
+
+
+def move_install(session, installed, folder_windows):
+    """A second install into another folder moves the first there: one entry,
+    one shortcut, nothing left in the first folder."""
+    step = "install /S /D= into another folder"
+    session.wine(step, session.command_line(f'"{session.windows_path(installed["setup"])}" /S /D={folder_windows}'),
+                 timeout=120)
+    entries = uninstall_entries(session) - installed["entries_before"]
+    if entries != {installed["key"]}:
+        raise StepFailed(step, f"new keys below {UNINSTALL_KEY}: {sorted(entries)}, one expected")
+    moved = dict(installed, **installed_where(session, installed["key"]))
+    if moved["folder_windows"].lower() != folder_windows.lower():
+        raise StepFailed(step, f"the list of programs names {moved['folder_windows']}, not {folder_windows}")
+    left = sorted(str(p) for p in tree(installed["watched"]) - installed["before"]
+                  if moved["folder"] not in (p, *p.parents) and not p.name.endswith(".lnk"))
+    if left:
+        raise StepFailed(step, f"the first install left {left}")
+    return moved
 
 
 def uninstall(session, installed):
@@ -496,6 +585,7 @@ def run(session, installer):
     installed = timed("install", install, session, installer)
     calculator = Calculator(session)
     timed("start", calculator.start, installed["shortcut"])
+    timed("refused while running", refused_while_running, session, installed)
 
     def default_order():
         calculate(session, calculator, "«Рассчитать» with the window's start values", golden)
@@ -512,6 +602,7 @@ def run(session, installer):
     timed("typed order", typed_order)
     timed("letter and site", check_letter_and_site, session, calculator)
     timed("close", calculator.close)
+    installed = timed("move the install", move_install, session, installed, MOVED_FOLDER)
     timed("uninstall", uninstall, session, installed)
 
     sheet = session.sheet_folder() / "1.htm"
