@@ -29,6 +29,7 @@
 #include "ui/Module2.h"
 #include "ui/OrderFields.h"
 #include "ui/PickCombo.h"
+#include "ui/QtSetup.h"
 #include "ui/RequestLetter.h"
 #include "report/SheetThreads.h"
 #include "ui/SheetJob.h"
@@ -49,18 +50,6 @@ const QString kNewsprint = u"Газетная"_s;
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-
-// MS Sans Serif 8.25 pt has no counterpart on the desktop; Liberation Sans at
-// the same size stands in for it, else (by the style hint) the desktop's
-// sans-serif face. A second family in the font would cost the font system a
-// search for faces of its own at start-up, and the hint reaches the same face.
-QFont WindowFont(bool bold) {
-  QFont font(u"Liberation Sans"_s);
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8.25);
-  font.setWeight(bold ? QFont::Bold : QFont::Normal);
-  return font;
-}
 
 // The table's colour, or the control's default where it has none.
 QColor Resolve(const Colour& colour, const QColor& fallback) {

@@ -25,6 +25,7 @@ int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads) {
   QTranslator qtTranslator;
   ui::InstallQtTranslations(qtTranslator);
   ui::AddWindowFonts();
+  ui::UseWindowFontInDialogs();
 
   fontSetup.Wait();  // the window's controls lay out their texts as they are made
   cost::PriceListEntry priceEntry;  // the program's one price entry
