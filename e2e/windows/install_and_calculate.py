@@ -70,7 +70,7 @@ FACE_REGIONS = {
 # The ink of a text on Windows against the same text on Linux: the platforms
 # smooth glyphs differently, within a few per cent; a regular face drawn for a
 # bold one has a fifth less.
-INK_RATIO = (0.88, 1.14)
+INK_RATIO = (0.9, 1.1)
 # A refusal naming «Тираж от», whose first word the message box must draw as
 # the window draws its caption; and how much of the two must coincide.
 REFUSED_RANGE = {"Text1": "20000", "Text2": "10000", "Text3": "1000"}
