@@ -189,6 +189,11 @@ QString LetterNotOpenedMessage(const QString& address) {
   return u"Не удалось открыть почтовую программу. Напишите нам по адресу "_s + address + u"."_s;
 }
 
+QString LetterTooLongMessage(const QString& address) {
+  return u"Письмо не открыто: поля заказа слишком длинные для почтовой программы. Сократите их или напишите нам "
+         u"по адресу "_s + address + u"."_s;
+}
+
 QString SiteNotOpenedMessage(const QString& url) {
   return u"Не удалось открыть браузер. Адрес нашего сайта: "_s + url;
 }

@@ -28,6 +28,8 @@ QString ReportOpenerFailedMessage(const QString& path);
 // The sheet was committed, but its folder was moved where no name leads.
 QString ReportFolderMovedMessage();
 QString LetterNotOpenedMessage(const QString& address);
+// The order's texts make the letter longer than a mail program is handed.
+QString LetterTooLongMessage(const QString& address);
 QString SiteNotOpenedMessage(const QString& url);
 
 // The title of every message box and dialog over the window: short, where

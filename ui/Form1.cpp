@@ -566,6 +566,10 @@ void Form1::XpB2_Click() {
   TraceScope trace(*this, u"XpB2_Click"_s);
   const QString address = QString::fromUtf8(settings::SalesEmailAddress);
   const QByteArray uri = BuildMailtoUri(address, QString::fromUtf8(kLetterSubject), BuildLetterBody(ReadOrderTexts()));
+  if (uri.size() > kLongestMailtoUri) {
+    services_.notifier->Inform(LetterTooLongMessage(address));
+    return;
+  }
   const QString message = LetterNotOpenedMessage(address);
   OpenOrTell(QUrl::fromEncoded(uri, QUrl::StrictMode), message, message);
 }

@@ -236,6 +236,37 @@ TEST_F(CommandTest, LetterIsBuiltFromTheCurrentTextsAtEachPress) {
   EXPECT_TRUE(desktop.notifier.messages.isEmpty());
 }
 
+// Near the longest letter a mail program is handed (32 000 characters of
+// mailto:, each «Ж» six of them) and far beyond it.
+struct LongLetterCase {
+  const char* name;
+  int letters;  // «Ж» typed into «Произ-во»
+  bool opened;
+};
+
+class LongLetterTest : public CommandTest, public ::testing::WithParamInterface<LongLetterCase> {};
+
+TEST_P(LongLetterTest, ALetterTooLongForAMailProgramIsRefusedWithAMessage) {
+  form.Combo2->setEditText(QString(GetParam().letters, QChar(0x0416)));
+  emit form.XpB2->Click();
+  if (GetParam().opened) {
+    ASSERT_EQ(desktop.opener.urls.size(), 1u) << desktop.notifier.messages.join("\n").toStdString();
+    EXPECT_LE(desktop.opener.urls[0].toEncoded().size(), 32000);
+    EXPECT_TRUE(desktop.notifier.messages.isEmpty());
+  } else {
+    EXPECT_TRUE(desktop.opener.urls.empty());
+    EXPECT_EQ(desktop.notifier.messages,
+              QStringList{QString::fromUtf8("Письмо не открыто: поля заказа слишком длинные для почтовой программы. "
+                                            "Сократите их или напишите нам по адресу zakaz@vedran-print.example.")});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, LongLetterTest,
+                         ::testing::Values(LongLetterCase{"FiveThousand", 5000, true},
+                                           LongLetterCase{"FiveThousandTwoHundred", 5200, false},
+                                           LongLetterCase{"AWholeCommandLine", 32767, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CommandTest, SiteOpensOverHttps) {
   emit form.XpB3->Click();
   ASSERT_EQ(desktop.opener.urls.size(), 1u);
