@@ -177,6 +177,12 @@ QString ReportNotOpenedMessage(const QString& path) {
   return u"Отчет записан, но открыть его не удалось: нет программы для просмотра HTML-файлов. Файл отчета: "_s + path;
 }
 
+QString ReportPathTooLongMessage(const QString& path, qsizetype longestOpened) {
+  return u"Отчет записан, но открыть его не удалось: путь к нему длиннее "_s + QString::number(longestOpened) +
+         u" знаков, а файлы с таким путем Windows не открывает. Перенесите калькулятор в папку с путем покороче. "
+         u"Файл отчета: "_s + path;
+}
+
 QString ReportFolderMovedMessage() {
   return u"Отчет записан, но папку с ним во время записи переместили, и найти отчет по имени не удалось."_s;
 }

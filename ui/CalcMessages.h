@@ -25,6 +25,8 @@ QString LargeReportQuestion(const report::SizePlan& plan);
 // The desktop has no program for the sheet / the one it has could not open it.
 QString ReportNotOpenedMessage(const QString& path);
 QString ReportOpenerFailedMessage(const QString& path);
+// The desktop opens no file whose path is as long as the sheet's.
+QString ReportPathTooLongMessage(const QString& path, qsizetype longestOpened);
 // The sheet was committed, but its folder was moved where no name leads.
 QString ReportFolderMovedMessage();
 QString LetterNotOpenedMessage(const QString& address);

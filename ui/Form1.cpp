@@ -539,8 +539,9 @@ void Form1::XpB1_Click() {
   }
   const QString handed = QString::fromStdString(handedSheet_.path());
   const QString path = QDir::toNativeSeparators(QString::fromStdString(sheet->path));
-  OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)), ReportNotOpenedMessage(path),
-             ReportOpenerFailedMessage(path));
+  const QString noOpener = handed.size() > kLongestOpenedPath ? ReportPathTooLongMessage(path, kLongestOpenedPath)
+                                                              : ReportNotOpenedMessage(path);
+  OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)), noOpener, ReportOpenerFailedMessage(path));
 }
 
 void Form1::OpenOrTell(const QUrl& url, const QString& noOpener, const QString& refused) {

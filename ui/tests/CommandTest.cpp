@@ -210,6 +210,33 @@ TEST_F(CommandTest, AReportTheDesktopCannotOpenIsReported) {
                         QDir::toNativeSeparators(desktop.ReportPath())});
 }
 
+// A sheet in a folder 320 characters deep: Windows' shell opens no file with
+// a path that long, and the message says so; elsewhere it is the plain one.
+TEST(DeepFolderTest, ASheetTheShellCannotReachByItsLengthIsToldSo) {
+  testing::FakeDesktop desktop;
+  QString deep = desktop.folder.path();
+  while (deep.size() < 320) deep += QStringLiteral("/folder-with-a-long-name");
+  ASSERT_TRUE(QDir().mkpath(deep));
+  desktop.services.reportFolders = [deep] { return report::ReportFolders{{deep.toStdString()}}; };
+  desktop.opener.answer = false;
+  Form1 form(desktop.services);
+  emit form.XpB1->Click();
+  const QString path = QDir::toNativeSeparators(deep + QStringLiteral("/1.htm"));
+  ASSERT_TRUE(QFile::exists(deep + QStringLiteral("/1.htm")));
+#ifdef _WIN32
+  EXPECT_EQ(desktop.notifier.messages,
+            QStringList{QString::fromUtf8("Отчет записан, но открыть его не удалось: путь к нему длиннее 259 знаков, "
+                                          "а файлы с таким путем Windows не открывает. Перенесите калькулятор в "
+                                          "папку с путем покороче. Файл отчета: ") +
+                        path});
+#else
+  EXPECT_EQ(desktop.notifier.messages,
+            QStringList{QString::fromUtf8("Отчет записан, но открыть его не удалось: нет программы для просмотра "
+                                          "HTML-файлов. Файл отчета: ") +
+                        path});
+#endif
+}
+
 TEST_F(CommandTest, AnOpenerThatFailsAfterwardsIsReportedWithWhereTheSheetLies) {
   Calculate();
   ASSERT_EQ(desktop.opener.refusals.size(), 1u);
