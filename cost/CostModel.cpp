@@ -5,6 +5,7 @@
 
 #include "cost/Decimal.h"
 #include "cost/NumberText.h"
+#include "cost/OrderCoster.h"
 
 namespace cost {
 namespace {
@@ -26,6 +27,19 @@ Result<T, CostError> AsField(const Result<T, ReadError>& value, std::string_view
 }
 
 }  // namespace
+
+Result<std::int32_t, CostError> SheetsForRun(double pageCoefficient, std::int32_t run) {
+  std::int32_t sheets = 0;
+  if (!TrySheetsForRun(pageCoefficient, run, sheets)) {
+    return Fail(CostError{OrderField::PageCoefficient, CostProblem::SheetsOverflow});
+  }
+  return sheets;
+}
+
+Result<CostRow, CostError> ComputeCostRow(const OrderSpec& order, const PaperFactors& factors, std::int32_t run,
+                                          PriceListEntry& entry) {
+  return OrderCoster(order, factors, entry).Cost(run);
+}
 
 Result<std::int32_t, CostError> ReadWholeField(std::string_view text, OrderField field) {
   return AsField(ReadWholeNumber(text), text, field);

@@ -3,7 +3,9 @@
 // printing cost by the price list, paper cost with the allowance, order cost
 // and price per copy.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -116,11 +118,27 @@ Result<PaperFactors, CostError> ReadPaperFactors(const OrderSpec& order, double 
 // The sheet equivalents of a run: pageCoefficient × run, nearest whole number,
 // halves to even.
 Result<std::int32_t, CostError> SheetsForRun(double pageCoefficient, std::int32_t run);
+// The same without the Result, for the rows' loop: false where the sheets
+// leave the 32-bit range. std::nearbyint in the default rounding mode (halves
+// to even) without the library call: adding and taking away 2^52 leaves no
+// fraction to keep.
+inline bool TrySheetsForRun(double pageCoefficient, std::int32_t run, std::int32_t& sheets) {
+  constexpr double kNoFraction = 0x1p52;
+  double value = pageCoefficient * static_cast<double>(run);
+  if (std::fabs(value) < kNoFraction) {
+    value = value >= 0.0 ? (value + kNoFraction) - kNoFraction : (value - kNoFraction) + kNoFraction;
+  }
+  if (!(value >= static_cast<double>(std::numeric_limits<std::int32_t>::min()) &&
+        value <= static_cast<double>(std::numeric_limits<std::int32_t>::max())))
+    return false;
+  sheets = static_cast<std::int32_t>(value);
+  return true;
+}
 
 // One row, in this order: sheets, LookupPrintPrice (which updates `entry`),
 // printing cost, allowance, paper weight, paper cost, order cost, price per
 // copy; amounts in whole kopecks, halves away from zero, the paper's on its
-// real's 15 significant digits. Both are OrderCoster's (cost/OrderCoster.h).
+// real's 15 significant digits. A coster of one row (cost/OrderCoster.h).
 Result<CostRow, CostError> ComputeCostRow(const OrderSpec& order, const PaperFactors& factors, std::int32_t run,
                                           PriceListEntry& entry);
 

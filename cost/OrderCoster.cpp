@@ -64,20 +64,6 @@ OrderField PaperFactorToBlame(const PaperFactors& factors) {
   return blamed;
 }
 
-// SheetsForRun without the Result. std::nearbyint in the default rounding mode
-// (halves to even) without the library call: adding and taking away 2^52
-// leaves no fraction to keep.
-bool TrySheetsForRun(double pageCoefficient, std::int32_t run, std::int32_t& sheets) {
-  constexpr double kNoFraction = 0x1p52;
-  double value = pageCoefficient * static_cast<double>(run);
-  if (std::fabs(value) < kNoFraction) {
-    value = value >= 0.0 ? (value + kNoFraction) - kNoFraction : (value - kNoFraction) + kNoFraction;
-  }
-  if (!(value >= static_cast<double>(kInt32Min) && value <= static_cast<double>(kInt32Max))) return false;
-  sheets = static_cast<std::int32_t>(value);
-  return true;
-}
-
 // An amount in 1/10000 rouble rounded to whole kopecks, an exact half going
 // away from zero.
 std::int64_t KopecksOf(std::int64_t raw) {
@@ -86,19 +72,6 @@ std::int64_t KopecksOf(std::int64_t raw) {
 }
 
 }  // namespace
-
-Result<std::int32_t, CostError> SheetsForRun(double pageCoefficient, std::int32_t run) {
-  std::int32_t sheets = 0;
-  if (!TrySheetsForRun(pageCoefficient, run, sheets)) {
-    return Fail(CostError{OrderField::PageCoefficient, CostProblem::SheetsOverflow});
-  }
-  return sheets;
-}
-
-Result<CostRow, CostError> ComputeCostRow(const OrderSpec& order, const PaperFactors& factors, std::int32_t run,
-                                          PriceListEntry& entry) {
-  return OrderCoster(order, factors, entry).Cost(run);
-}
 
 OrderCoster::OrderCoster(const OrderSpec& order, const PaperFactors& factors, PriceListEntry& entry)
     : order_(order),
@@ -197,12 +170,13 @@ Result<CostRow, CostError> OrderCoster::Cost(std::int32_t run) {
   return row;
 }
 
-std::int64_t OrderCoster::CostRows(const RunSequence& runs, std::int64_t first, std::int64_t count, CostRow* rows) {
+OrderCoster::CostedRows OrderCoster::CostRows(const RunSequence& runs, std::int64_t first, std::int64_t count,
+                                              CostRow* rows) {
   CostError error{};
   for (std::int64_t i = 0; i < count; ++i) {
-    if (!CostInto(runs[first + i], rows[i], error)) return i;
+    if (!CostInto(runs[first + i], rows[i], error)) return {i, error};
   }
-  return count;
+  return {count, std::nullopt};
 }
 
 }  // namespace cost

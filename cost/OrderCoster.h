@@ -7,6 +7,7 @@
 // allowance band.
 
 #include <cstdint>
+#include <optional>
 
 #include "cost/CostModel.h"
 #include "cost/PriceList.h"
@@ -23,11 +24,16 @@ class OrderCoster {
 
   // The row, or the error that stops it (see ComputeCostRow).
   Result<CostRow, CostError> Cost(std::int32_t run);
+  // How many rows were costed, in order, and the error of the row that
+  // stopped them, if one did.
+  struct CostedRows {
+    std::int64_t count = 0;
+    std::optional<CostError> error;
+  };
   // Cost for `count` runs of the sequence from the `first`, into `rows`, in
-  // order: how many were costed before the first that failed (whose error
-  // Cost gives), or `count`. Faster than one call a row: the rows' arithmetic
-  // overlaps.
-  std::int64_t CostRows(const RunSequence& runs, std::int64_t first, std::int64_t count, CostRow* rows);
+  // order, up to the first that fails. Faster than one call a row: the rows'
+  // arithmetic overlaps.
+  CostedRows CostRows(const RunSequence& runs, std::int64_t first, std::int64_t count, CostRow* rows);
 
  private:
   // Rare, and kept out of the rows' loop, where inlined they would crowd the

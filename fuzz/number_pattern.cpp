@@ -21,6 +21,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/NumberOracle.h"
 #include "report/NumberPattern.h"
+#include "report/tests/PatternTexts.h"
 
 namespace {
 

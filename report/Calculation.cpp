@@ -32,30 +32,12 @@ using ChunkWriter = std::function<bool(std::string_view chunk)>;
 // returns nullopt once done, or as soon as `write` has failed.
 using SheetProducer = std::function<std::optional<CalcError>(const ChunkWriter& write)>;
 
-struct TroubleOfCause {
-  SheetFileCause cause;
-  WriteTrouble trouble;
-};
-
-constexpr TroubleOfCause kTroubles[] = {
-    {SheetFileCause::Other, WriteTrouble::Other},
-    {SheetFileCause::NoSpace, WriteTrouble::DiskFull},
-    {SheetFileCause::Refused, WriteTrouble::Refused},
-};
-
-WriteTrouble TroubleOf(SheetFileCause cause) {
-  for (const TroubleOfCause& entry : kTroubles) {
-    if (entry.cause == cause) return entry.trouble;
-  }
-  return WriteTrouble::Other;
-}
-
 // The user stopped the sheet; nothing changed on disk.
 CalcError Cancelled() { return CalcError{std::nullopt, Problem::Cancelled, {}, {}, false}; }
 
 CalcError WriteError(const SheetFileError& error) {
   return CalcError{std::nullopt, Problem::CannotWrite, JoinPath(error.folder, kReportFileName) + ": " + error.reason,
-                   {error.folder}, true, TroubleOf(error.cause)};
+                   {error.folder}, true, error.cause};
 }
 
 // Saves what `produce` writes as "1.htm" in the first folder where the file
@@ -129,31 +111,24 @@ cost::Result<SavedSheet, CalcError> WriteCostSheet(SheetThreads& threads, const 
     // The rows are put straight into the pipe's chunks; the writer thread
     // writes the full ones meanwhile.
     ChunkPipe pipe(threads.writer, write, kChunkBytes, kChunks);
-    std::string text;
-    WriteReportHead(text);
-    WriteInputSummary(text, orderSpec);
-    WriteTableHead(text);
-    if (!pipe.Put(text)) return std::nullopt;
+    if (!pipe.Put(order.sheetHead)) return std::nullopt;
 
     // Costed a batch at a time, then put.
     cost::OrderCoster coster(orderSpec, order.factors, entry);
     cost::CostRow batch[kBatchRows];
     for (std::int64_t first = 0; first < rows; first += kBatchRows) {
       const std::int64_t size = std::min(kBatchRows, rows - first);
-      const std::int64_t costed = coster.CostRows(order.runs, first, size, batch);
-      for (std::int64_t i = 0; i < costed; ++i) {
+      const auto costed = coster.CostRows(order.runs, first, size, batch);
+      for (std::int64_t i = 0; i < costed.count; ++i) {
         const auto room = pipe.Room<kRowRoom>();
         if (!room) return std::nullopt;
         pipe.Fill(PutCostRow(*room, batch[i]));
       }
-      if (costed < size) {
-        const std::int32_t run = order.runs[first + costed];
-        return FromCostError(coster.Cost(run).error(), std::to_string(run));
-      }
+      if (costed.error) return FromCostError(*costed.error, std::to_string(order.runs[first + costed.count]));
       const std::int64_t done = first + size;
       if (done % kProgressRows == 0 && !goOn(done)) return Cancelled();
     }
-    text.clear();
+    std::string text;
     WriteReportEnd(text);
     if (!pipe.Put(text) || !pipe.Finish()) return std::nullopt;
     if ((rows == 0 || rows % kProgressRows != 0) && !goOn(rows)) return Cancelled();

@@ -10,6 +10,7 @@
 #include "cost/PriceList.h"
 #include "cost/Result.h"
 #include "report/CheckedOrder.h"
+#include "report/ReportFolders.h"
 #include "report/SheetFile.h"
 #include "report/SheetThreads.h"
 
@@ -31,14 +32,6 @@ enum class SheetStage {
 // the sheet goes to disk; return false to cancel. Once the call for Replacing
 // has returned true, the save runs to its end.
 using StageCallback = std::function<bool(SheetStage stage)>;
-
-// Folders tried in order for the report: the program's own folder first, then
-// the per-user data folder; none of them is used where it lies in a closed
-// folder.
-struct ReportFolders {
-  std::vector<std::string> candidates;
-  std::vector<ClosedFolder> closed = {};
-};
 
 // A finished sheet.
 struct SavedSheet {

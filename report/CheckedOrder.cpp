@@ -7,6 +7,7 @@
 
 #include "cost/Imposition.h"
 #include "cost/NumberText.h"
+#include "cost/OrderCoster.h"
 #include "cost/PaperAllowance.h"
 #include "cost/PriceList.h"
 #include "report/ReportWriter.h"
@@ -56,15 +57,20 @@ std::optional<Problem> UnpricedRun(std::int32_t run) {
   return std::nullopt;
 }
 
-// The head, summary, table head and end: the part of the report that does not
-// grow with the rows.
-std::int64_t FixedBytes(const cost::OrderSpec& orderSpec) {
-  std::string fixed;
-  WriteReportHead(fixed);
-  WriteInputSummary(fixed, orderSpec);
-  WriteTableHead(fixed);
-  WriteReportEnd(fixed);
-  return static_cast<std::int64_t>(fixed.size());
+// The head, summary and table head: what the sheet writes before its rows.
+std::string SheetHead(const cost::OrderSpec& orderSpec) {
+  std::string head;
+  WriteReportHead(head);
+  WriteInputSummary(head, orderSpec);
+  WriteTableHead(head);
+  return head;
+}
+
+// The part of the sheet that does not grow with the rows.
+std::int64_t FixedBytes(const std::string& sheetHead) {
+  std::string end;
+  WriteReportEnd(end);
+  return static_cast<std::int64_t>(sheetHead.size() + end.size());
 }
 
 // The largest run of the sequence whose `key` is at most `bound`, for a key
@@ -255,28 +261,27 @@ std::optional<CalcError> CheckImposition(CheckedOrder& order, const TypedOrder& 
   return std::nullopt;
 }
 
-// The first and the last row, costed on a scratch price entry so that the
-// program's entry is left to the rows; their size estimates the report's.
-std::optional<CalcError> PlanRowBytes(CheckedOrder& order, const TypedOrder&) {
+// The first and the last row, whose size estimates the report's, then the
+// rows between that can cost more than both; each costed once, on a scratch
+// price entry so that the program's entry is left to the rows.
+std::optional<CalcError> CheckProbeRows(CheckedOrder& order, const TypedOrder&) {
   cost::PriceListEntry scratch;
-  std::string probeRows;
-  for (std::int32_t run : {FirstRun(order), LastRun(order)}) {
-    auto row = cost::ComputeCostRow(order.orderSpec, order.factors, run, scratch);
-    if (!row) return FromCostError(row.error(), std::to_string(run));
-    WriteCostRow(probeRows, *row);
-  }
-  // Rows grow with the run; the two probes average them.
-  order.plan.approximateBytes += order.runs.size() * (static_cast<std::int64_t>(probeRows.size()) / 2);
-  return std::nullopt;
-}
-
-// A row between the ends can cost more than both.
-std::optional<CalcError> CheckCostliestRows(CheckedOrder& order, const TypedOrder&) {
-  cost::PriceListEntry scratch;
+  cost::OrderCoster coster(order.orderSpec, order.factors, scratch);
+  std::vector<std::int32_t> probes = {FirstRun(order)};
+  if (LastRun(order) != FirstRun(order)) probes.push_back(LastRun(order));
+  const std::size_t ends = probes.size();
   for (std::int32_t run : RunsThatCostTheMost(order.runs, order.orderSpec.pageCoefficient)) {
-    auto row = cost::ComputeCostRow(order.orderSpec, order.factors, run, scratch);
-    if (!row) return FromCostError(row.error(), std::to_string(run));
+    if (std::find(probes.begin(), probes.end(), run) == probes.end()) probes.push_back(run);
   }
+  std::string endRows;
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    auto row = coster.Cost(probes[i]);
+    if (!row) return FromCostError(row.error(), std::to_string(probes[i]));
+    if (i < ends) WriteCostRow(endRows, *row);
+  }
+  // Rows grow with the run; the ends average them.
+  order.plan.approximateBytes +=
+      order.runs.size() * (static_cast<std::int64_t>(endRows.size()) / static_cast<std::int64_t>(ends));
   return std::nullopt;
 }
 
@@ -284,9 +289,8 @@ using OrderStep = std::optional<CalcError> (*)(CheckedOrder&, const TypedOrder&)
 
 // What follows the run sequence, in the order the command takes it: the first
 // refusal is the one the user is shown.
-constexpr std::array<OrderStep, 8> kStepsAfterRuns = {
-    CheckRunsPriced, CheckPriceNotNegative, CheckPriceLine, ReadPaper,
-    CheckPaper,      CheckImposition,       PlanRowBytes,   CheckCostliestRows,
+constexpr std::array<OrderStep, 7> kStepsAfterRuns = {
+    CheckRunsPriced, CheckPriceNotNegative, CheckPriceLine, ReadPaper, CheckPaper, CheckImposition, CheckProbeRows,
 };
 
 }  // namespace
@@ -305,8 +309,9 @@ cost::Result<CheckedOrder, CalcError> CheckOrder(const OrderTexts& texts) {
   const auto runs = RunsOf(*numbers, texts);
   if (!runs) return cost::Fail(runs.error());
 
-  CheckedOrder order{SpecOf(*numbers, texts), *runs, cost::PaperFactors{}, SizePlan{}};
-  order.plan = SizePlan{order.runs.size(), FixedBytes(order.orderSpec)};
+  CheckedOrder order{SpecOf(*numbers, texts), *runs, cost::PaperFactors{}, SizePlan{}, {}};
+  order.sheetHead = SheetHead(order.orderSpec);
+  order.plan = SizePlan{order.runs.size(), FixedBytes(order.sheetHead)};
   const TypedOrder typed{texts, numbers->pricePerKg};
   for (const OrderStep step : kStepsAfterRuns) {
     if (auto refusal = step(order, typed)) return cost::Fail(std::move(*refusal));

@@ -11,6 +11,7 @@
 
 #include "cost/CostModel.h"
 #include "cost/Result.h"
+#include "report/WriteTrouble.h"
 
 namespace report {
 
@@ -41,7 +42,11 @@ enum class Problem {
   UpwardStepNoRuns,      // a step above 0 from a run-from above the run-to: no run
   DownwardStepNoRuns,    // a step below 0 from a run-from below the run-to: no run
   SequenceOverflow,      // the run sequence leaves the 32-bit range
-  SheetsOverflow,        // page coefficient × run leaves the 32-bit range
+  // Page coefficient × run leaves the 32-bit range. The order form never gets
+  // here (its largest coefficient, 8, times the largest priced run, 40 000 000,
+  // stays below 2^31); a guard for orders whose coefficient was typed, as the
+  // engine's callers may give it.
+  SheetsOverflow,
   RunBelowOne,           // a run of the sequence is below 1 copy
   RunAboveBands,         // a run of the sequence is above 40 000 000
   NotAboveZero,          // roll width and density must be above 0
@@ -50,15 +55,6 @@ enum class Problem {
   StaleImposition,       // rolls / page coefficient do not match format and pages
   CannotWrite,           // the report folder cannot be written
   Cancelled,             // the user cancelled; nothing changed on disk
-};
-
-// For CannotWrite: what kept the sheet from its folder, as far as the
-// system's error tells.
-enum class WriteTrouble {
-  Other,         // anything else: an I/O error, a file size limit, a missing folder
-  DiskFull,      // no space left on the disk, or the user's quota used up
-  Refused,       // the folder or its disk refuses writes: read-only, or no permission
-  SystemFolder,  // every folder tried is a system folder, where the sheet never goes
 };
 
 // Why a calculation stopped. Refusals of the order name a field; CannotWrite
@@ -86,6 +82,9 @@ struct CheckedOrder {
   cost::RunSequence runs;
   cost::PaperFactors factors;
   SizePlan plan;
+  // The sheet's head, input summary and table head, written once to measure
+  // the sheet and handed on to it.
+  std::string sheetHead;
 };
 
 // The refusal that an error of the cost model stands for; `detail` as above.

@@ -6,14 +6,12 @@
 namespace report {
 namespace {
 
-// Each pattern's shape and its Put for every kind of value.
+// Each pattern's shape and its Put for whole numbers and for digits.
 struct PatternPuts {
   Pattern pattern;
   int decimals;
   bool grouped;
   char* (*whole)(char* at, std::int64_t value);
-  char* (*money)(char* at, cost::Money value);
-  char* (*real)(char* at, double value);
   char* (*text)(char* at, bool negative, std::string_view scaledDigits);
 };
 
@@ -36,8 +34,6 @@ constexpr PatternPuts PutsOf(Pattern pattern) {
           Decimals,
           Grouped,
           &digits::PutWhole<Decimals, Grouped>,
-          &digits::PutMoney<Decimals, Grouped>,
-          &digits::PutReal<Decimals, Grouped>,
           &PutText<Decimals, Grouped>};
 }
 
@@ -61,24 +57,6 @@ char* PutDecimal(char* at, const cost::Decimal& value, const PatternPuts& puts) 
   return puts.text(at, rounded.negative, scaledDigits);
 }
 
-template <class Value>
-std::size_t PutInto(PatternRoom room, Value value, char* (*put)(char*, Value)) {
-  return static_cast<std::size_t>(put(room.data(), value) - room.data());
-}
-
-template <class Value>
-std::string Formatted(Value value, Pattern pattern) {
-  std::string out;
-  AppendByPattern(out, value, pattern);
-  return out;
-}
-
-template <class Value>
-void Append(std::string& out, Value value, Pattern pattern) {
-  char room[kPatternRoom];
-  out.append(room, PutByPattern(room, value, pattern));
-}
-
 }  // namespace
 
 char* digits::PutLargeReal(char* at, double value, int decimals, bool grouped) {
@@ -99,35 +77,9 @@ std::string FormatByPattern(const cost::Decimal& value, Pattern pattern) {
   return out;
 }
 
-std::string FormatByPattern(std::int64_t value, Pattern pattern) { return Formatted(value, pattern); }
-
-std::string FormatByPattern(cost::Money value, Pattern pattern) { return Formatted(value, pattern); }
-
-std::optional<std::string> FormatByPattern(double value, Pattern pattern) {
-  if (!std::isfinite(value)) return std::nullopt;
-  return Formatted(value, pattern);
-}
-
-void AppendByPattern(std::string& out, std::int64_t value, Pattern pattern) { Append(out, value, pattern); }
-
-void AppendByPattern(std::string& out, cost::Money value, Pattern pattern) { Append(out, value, pattern); }
-
-bool AppendByPattern(std::string& out, double value, Pattern pattern) {
-  if (!std::isfinite(value)) return false;
-  Append(out, value, pattern);
-  return true;
-}
-
-std::size_t PutByPattern(PatternRoom room, std::int64_t value, Pattern pattern) {
-  return PutInto(room, value, PutsOf(pattern).whole);
-}
-
-std::size_t PutByPattern(PatternRoom room, cost::Money value, Pattern pattern) {
-  return PutInto(room, value, PutsOf(pattern).money);
-}
-
-std::size_t PutByPattern(PatternRoom room, double value, Pattern pattern) {
-  return PutInto(room, value, PutsOf(pattern).real);
+void AppendByPattern(std::string& out, std::int64_t value, Pattern pattern) {
+  char room[kPatternRoom];
+  out.append(room, static_cast<std::size_t>(PutsOf(pattern).whole(room, value) - room));
 }
 
 }  // namespace report

@@ -34,28 +34,18 @@ enum class Pattern {
   Plain2,    // "0.00"
 };
 
+// A typed number, as the request letter gives its runs.
 std::string FormatByPattern(const cost::Decimal& value, Pattern pattern);
-std::string FormatByPattern(std::int64_t value, Pattern pattern);
-std::string FormatByPattern(cost::Money value, Pattern pattern);
-// nullopt for NaN and infinities.
-std::optional<std::string> FormatByPattern(double value, Pattern pattern);
 
-// The same texts appended to `out`; a double that is not finite appends
-// nothing (false).
+// A whole number appended to `out`, as the sheet's summary gives its runs.
+// The rows' amounts go through the same digits (PatternDigits.h) in
+// RowFormatter.
 void AppendByPattern(std::string& out, std::int64_t value, Pattern pattern);
-void AppendByPattern(std::string& out, cost::Money value, Pattern pattern);
-bool AppendByPattern(std::string& out, double value, Pattern pattern);
 
-// Room for the text of any of these values: the longest (1e308 has 309 whole
-// digits) and what the last store may write past it.
+// Room for the text of any value of a pattern: the longest (1e308 has 309
+// whole digits) and what the last store may write past it.
 inline constexpr std::size_t kMaxPatternText = 320;
 inline constexpr std::size_t kPatternRoom = kMaxPatternText + digits::kStoreOverhang;
 using PatternRoom = std::span<char, kPatternRoom>;
-
-// The same texts put at the start of `room`: their length. A double that is
-// not finite puts nothing.
-std::size_t PutByPattern(PatternRoom room, std::int64_t value, Pattern pattern);
-std::size_t PutByPattern(PatternRoom room, cost::Money value, Pattern pattern);
-std::size_t PutByPattern(PatternRoom room, double value, Pattern pattern);
 
 }  // namespace report

@@ -8,9 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "report/Calculation.h"
+#include "report/SheetFile.h"
 
 namespace report {
+
+// Folders tried in order for the report: the program's own folder first, then
+// the per-user data folder; none of them is used where it lies in a closed
+// folder.
+struct ReportFolders {
+  std::vector<std::string> candidates;
+  std::vector<ClosedFolder> closed = {};
+};
 
 // The system's own folders, UTF-8: the root folder (itself only), /usr, /bin,
 // /sbin, /lib, /lib64, /opt, /etc, /var, /boot and /srv; on Windows the

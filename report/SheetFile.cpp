@@ -10,11 +10,6 @@ HandedSheet::HandedSheet(std::string folder, std::string_view name, std::intptr_
     : folder_(std::move(folder)), path_(folder_.empty() ? std::string() : JoinPath(folder_, name)),
       lockHandle_(lockHandle) {}
 
-HandedSheet::HandedSheet(std::string path, std::intptr_t lockHandle) : path_(std::move(path)), lockHandle_(lockHandle) {
-  const std::size_t separator = path_.find_last_of(kPathSeparators);
-  if (separator != std::string::npos) folder_ = path_.substr(0, separator);
-}
-
 HandedSheet::HandedSheet(HandedSheet&& other) noexcept
     : folder_(std::move(other.folder_)),
       path_(std::move(other.path_)),

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "cost/Result.h"
+#include "report/WriteTrouble.h"
 
 namespace report {
 
@@ -63,18 +64,11 @@ enum class SheetFileProblem {
   SyncAbandoned,   // the caller stopped waiting for the sync; the save is given up
 };
 
-// What the system's error says of the disk and the folder.
-enum class SheetFileCause {
-  Other,
-  NoSpace,  // the disk is full, or the user's quota used up
-  Refused,  // the folder or its disk refuses writes: read-only, or no permission
-};
-
 struct SheetFileError {
   std::string folder;  // UTF-8, as given
   SheetFileProblem problem;
   std::string reason;  // the system's explanation, UTF-8
-  SheetFileCause cause = SheetFileCause::Other;
+  WriteTrouble cause = WriteTrouble::Other;  // never SystemFolder, which the command judges
 };
 
 struct SheetWritten {};
@@ -87,8 +81,6 @@ class HandedSheet {
   HandedSheet() = default;
   // `folder` empty: the sheet was committed, but no name leads to it now.
   HandedSheet(std::string folder, std::string_view name, std::intptr_t lockHandle);
-  // The handed file by its whole path.
-  HandedSheet(std::string path, std::intptr_t lockHandle);
   HandedSheet(HandedSheet&& other) noexcept;
   HandedSheet& operator=(HandedSheet&& other) noexcept;
   HandedSheet(const HandedSheet&) = delete;

@@ -52,19 +52,19 @@ std::string Reason(int error) { return error == kNothingWritten ? "nothing writt
 
 struct ErrorCause {
   int error;
-  SheetFileCause cause;
+  WriteTrouble cause;
 };
 
 constexpr ErrorCause kErrorCauses[] = {
-    {ENOSPC, SheetFileCause::NoSpace}, {EDQUOT, SheetFileCause::NoSpace}, {EROFS, SheetFileCause::Refused},
-    {EACCES, SheetFileCause::Refused}, {EPERM, SheetFileCause::Refused},
+    {ENOSPC, WriteTrouble::DiskFull}, {EDQUOT, WriteTrouble::DiskFull}, {EROFS, WriteTrouble::Refused},
+    {EACCES, WriteTrouble::Refused}, {EPERM, WriteTrouble::Refused},
 };
 
-SheetFileCause CauseOf(int error) {
+WriteTrouble CauseOf(int error) {
   for (const ErrorCause& entry : kErrorCauses) {
     if (entry.error == error) return entry.cause;
   }
-  return SheetFileCause::Other;
+  return WriteTrouble::Other;
 }
 
 enum class Lock { Taken, Held, Unsupported };

@@ -82,19 +82,19 @@ std::string Reason(DWORD error) {
 
 struct ErrorCause {
   DWORD error;
-  SheetFileCause cause;
+  WriteTrouble cause;
 };
 
 constexpr ErrorCause kErrorCauses[] = {
-    {ERROR_DISK_FULL, SheetFileCause::NoSpace},       {ERROR_HANDLE_DISK_FULL, SheetFileCause::NoSpace},
-    {ERROR_WRITE_PROTECT, SheetFileCause::Refused},   {ERROR_ACCESS_DENIED, SheetFileCause::Refused},
+    {ERROR_DISK_FULL, WriteTrouble::DiskFull},       {ERROR_HANDLE_DISK_FULL, WriteTrouble::DiskFull},
+    {ERROR_WRITE_PROTECT, WriteTrouble::Refused},   {ERROR_ACCESS_DENIED, WriteTrouble::Refused},
 };
 
-SheetFileCause CauseOf(DWORD error) {
+WriteTrouble CauseOf(DWORD error) {
   for (const ErrorCause& entry : kErrorCauses) {
     if (entry.error == error) return entry.cause;
   }
-  return SheetFileCause::Other;
+  return WriteTrouble::Other;
 }
 
 // The folder open as `folder` by the name the file system gives it, without

@@ -35,6 +35,7 @@ class BoxAccessible final : public QAccessibleWidget,
   }
   void setText(QAccessible::Text t, const QString& text) override {
     if (t != QAccessible::Value) return QAccessibleWidget::setText(t, text);
+    if (box()->isReadOnly()) return;
     QString typed = text;
     int position = 0;
     if (box()->validator() != nullptr && box()->validator()->validate(typed, position) != QValidator::Acceptable) return;
@@ -126,13 +127,17 @@ class BoxAccessible final : public QAccessibleWidget,
     box()->setCursorPosition(startIndex);
   }
 
-  // The editable text interface.
+  // The editable text interface. A read-only box, which only the window
+  // writes (the derived «К-во ролей» and «Коэф. полос-ти»), takes no text from
+  // assistive technology either.
   void deleteText(int startOffset, int endOffset) override {
-    box()->setText(box()->text().remove(startOffset, endOffset - startOffset));
+    if (!box()->isReadOnly()) box()->setText(box()->text().remove(startOffset, endOffset - startOffset));
   }
-  void insertText(int offset, const QString& text) override { box()->setText(box()->text().insert(offset, text)); }
+  void insertText(int offset, const QString& text) override {
+    if (!box()->isReadOnly()) box()->setText(box()->text().insert(offset, text));
+  }
   void replaceText(int startOffset, int endOffset, const QString& text) override {
-    box()->setText(box()->text().replace(startOffset, endOffset - startOffset, text));
+    if (!box()->isReadOnly()) box()->setText(box()->text().replace(startOffset, endOffset - startOffset, text));
   }
 
  private:

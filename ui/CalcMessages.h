@@ -1,19 +1,20 @@
 #pragma once
-// The texts the window shows around the commands: why a calculation was
-// refused and what to type instead, the question before a very large report,
-// what to do when the desktop cannot open something, and the title they are
-// shown under.
+// The order form's texts around the commands (order/Messages.h) as the
+// window shows them: why a calculation was refused and what to type instead,
+// the question before a very large report, what to do when the desktop cannot
+// open something, and the title they are shown under.
 
 #include <QString>
 
 #include <cstdint>
 
+#include "order/Messages.h"
 #include "report/CheckedOrder.h"
 
 namespace ui {
 
 // Reports with more rows than this are confirmed first.
-inline constexpr std::int64_t kConfirmRowsAbove = 100000;
+using order::kConfirmRowsAbove;
 
 // One message naming the field by its caption and saying what to type; empty
 // for a calculation the user cancelled.

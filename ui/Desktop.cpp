@@ -20,6 +20,7 @@
 #include "report/ReportFolders.h"
 #include "ui/CalcMessages.h"
 #include "ui/InputHold.h"
+#include "ui/Utf8.h"
 
 namespace ui {
 
@@ -28,10 +29,10 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kShowProgressAfterMs = 500;
 constexpr int kProgressSteps = 1000;
-const QString kRowsText = u"Расчет стоимости и запись отчета…"_s;
-const QString kSyncingText = u"Запись отчета на диск…"_s;
-const QString kReplacingText = u"Отчет сохраняется…"_s;
-const QString kSavingText = u"Отчет уже сохраняется, отменить нельзя."_s;
+const QString kRowsText = FromUtf8(order::kRowsProgress);
+const QString kSyncingText = FromUtf8(order::kSyncingProgress);
+const QString kReplacingText = FromUtf8(order::kReplacingProgress);
+const QString kSavingText = FromUtf8(order::kTooLateToCancel);
 
 // A message box wraps lines only at spaces: a word longer than a line could
 // hold gets places to break, after each of its path separators and, where a
@@ -126,7 +127,7 @@ bool SystemDesktopOpener::Open(const QUrl& url, const std::function<void()>& ref
 // text is shown as it is.
 void MessageBoxNotifier::Inform(const QString& text) {
   MessageBox box(QMessageBox::Warning, MessageTitle(), text, parent_);
-  box.addButton(u"ОК"_s, QMessageBox::AcceptRole);
+  box.addButton(FromUtf8(order::kOkAnswer), QMessageBox::AcceptRole);
   box.exec();
 }
 
@@ -155,7 +156,7 @@ void DialogProgress::Begin(bool atOnce) {
 }
 
 void DialogProgress::Show() {
-  dialog_ = std::make_unique<QProgressDialog>(kRowsText, u"Отмена"_s, 0, kProgressSteps, parent_);
+  dialog_ = std::make_unique<QProgressDialog>(kRowsText, FromUtf8(order::kCancelAnswer), 0, kProgressSteps, parent_);
   auto* label = new QLabel;  // the dialog's from here on
   label->setTextFormat(Qt::PlainText);
   dialog_->setLabel(label);

@@ -15,12 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <string>
 
-#include "cost/Imposition.h"
-#include "cost/NumberText.h"
 #include "ui/ButtonSets.h"
 #include "ui/CalcMessages.h"
 #include "ui/ClassicPalette.h"
@@ -44,9 +41,6 @@ namespace ui {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kNewsprint = u"Газетная"_s;
-
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
@@ -189,6 +183,7 @@ void Form1::CreateControls() {
                                           classic.color(QPalette::Active, QPalette::Text),
                                           palette.color(QPalette::Disabled, QPalette::Base)));
         box->setPalette(palette);
+        if (const auto field = FieldOfControl(entry.name)) FollowText(*box, *field);
         box->setText(name);
         if ((entry.flags & kDisabled) != 0) {
           box->setEnabled(false);
@@ -199,6 +194,7 @@ void Form1::CreateControls() {
       }
       case Kind::List: {
         auto* list = new PickCombo(this);
+        if (const auto field = FieldOfControl(entry.name)) FollowText(*list, *field);
         list->setEditText(name);
         widget = list;
         break;
@@ -362,90 +358,71 @@ void Form1::keyPressEvent(QKeyEvent* event) {
 void Form1::Form_Load() {
   TraceScope trace(*this, u"Form_Load"_s);
   CenterOnScreen(*this);
-
-  for (std::int32_t width : cost::kRollWidths) Combo1->addItem(QString::number(width));
-  Combo1->SetListIndex(2);  // 840 mm
-
-  Combo2->addItem(kNewsprint);
-  Combo2->addItem(u"Офсетная"_s);
-  Combo2->SetListIndex(0);
-
-  for (std::string_view pages : cost::PageCountLists(cost::kFormatA3)) Combo4->addItem(FromUtf8(pages));
-  Combo4->SetListIndex(0);
-
+  form_.Load();
+  // Sized once, for the А3 list start-up leaves in it; later refills keep it.
   FitDropDownToItems(*Combo4);
-
-  Combo5->addItem(FromUtf8(cost::kFormatA3));
-  Combo5->addItem(FromUtf8(cost::kFormatA2));
-  Combo5->SetListIndex(0);
-
-  Text1->setText(u"10000"_s);
-  const auto runFrom = cost::ReadReal(Utf8(Text1->text()));
-  Text2->setText(QString::number(RoundHalfEven(2.0 * (runFrom ? *runFrom : 0.0))));
-  Text3->setText(u"1000"_s);
-  Text4->setText(u"26,7"_s);
-  Text5->setText(u"1"_s);
-  Text6->setText(u"1"_s);
 }
 
 void Form1::Combo1_Click() {
   TraceScope trace(*this, u"Combo1_Click"_s);
-  ParamPolos();
+  form_.Pick(report::Field::RollWidth);
 }
 
-void Form1::ParamPolos() {
-  const auto width = cost::ReadReal(Utf8(Combo1->currentText()));
-  if (!width) return;
-  const double value = *width;
-  if (!(value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) ||
-      value != std::floor(value))
-    return;
-  const auto size = cost::LookupTrimSize(std::int32_t(value), Utf8(Combo5->currentText()));
-  if (!size) return;
-  SetLabelCaption("Label30", QString::number(size->height));
-  SetLabelCaption("Label31", QString::number(size->width));
-}
+void Form1::ParamPolos() { form_.UpdateTrimSize(); }
 
 void Form1::Combo2_Click() {
   TraceScope trace(*this, u"Combo2_Click"_s);
-  if (Combo2->currentText() == kNewsprint) {
-    Text4->setText(u"26,70"_s);
-    Combo3->clear();
-    Combo3->addItem(u"45,5"_s);
-    Combo3->SetListIndex(0);
-  } else {
-    Text4->setText(u"35,60"_s);
-    Combo3->clear();
-    Combo3->addItem(u"55"_s);
-    Combo3->addItem(u"60"_s);
-    Combo3->addItem(u"65"_s);
-    Combo3->SetListIndex(2);
-  }
+  form_.Pick(report::Field::PaperKind);
 }
 
 void Form1::Combo5_Click() {
   TraceScope trace(*this, u"Combo5_Click"_s);
-  const std::string format = Utf8(Combo5->currentText());
-  if (!cost::FindFormat(format)) return;
-  Combo4->clear();
-  for (std::string_view pages : cost::PageCountLists(format)) Combo4->addItem(FromUtf8(pages));
-  Combo4->SetListIndex(0);
-  // The schematic shows the trim size of the format now chosen, not of the
-  // one before it, so that a page set up from it is the right one.
-  ParamPolos();
+  form_.Pick(report::Field::Format);
 }
 
 void Form1::Combo4_Click() {
   TraceScope trace(*this, u"Combo4_Click"_s);
-  const auto imposition = cost::LookupImposition(Utf8(Combo5->currentText()), Utf8(Combo4->currentText()));
-  if (!imposition) return;
-  Text5->setText(FromUtf8(imposition->rolls));
-  Text6->setText(FromUtf8(imposition->pageCoefficient));
+  form_.Pick(report::Field::Pages);
 }
 
 void Form1::Text4_LostFocus() {
   TraceScope trace(*this, u"Text4_LostFocus"_s);
-  Text4->setText(QString::fromStdString(cost::ToDecimalComma(Utf8(Text4->text()))));
+  form_.LeavePrice();
+}
+
+// ---------------------------------------------------------------- the form's view
+
+void Form1::FollowText(QWidget& control, report::Field field) {
+  const auto follow = [this, field](const QString& text) { form_.SetText(field, Utf8(text)); };
+  if (auto* box = qobject_cast<QLineEdit*>(&control)) connect(box, &QLineEdit::textChanged, this, follow);
+  if (auto* list = qobject_cast<PickCombo*>(&control)) connect(list, &PickCombo::editTextChanged, this, follow);
+}
+
+void Form1::ShowText(report::Field field) {
+  QWidget* control = Control(ControlOfField(field).control);
+  const QString text = FromUtf8(form_.Text(field));
+  if (auto* box = qobject_cast<QLineEdit*>(control)) box->setText(text);
+  if (auto* list = qobject_cast<PickCombo*>(control)) list->setEditText(text);
+}
+
+// Clearing and filling a list raise no pick; the form picks next.
+void Form1::ShowItems(report::Field field) {
+  auto* list = qobject_cast<PickCombo*>(Control(ControlOfField(field).control));
+  if (list == nullptr) return;
+  list->clear();
+  for (const std::string& item : form_.Items(field)) list->addItem(FromUtf8(item));
+}
+
+void Form1::PickItem(report::Field field, std::size_t index) {
+  if (auto* list = qobject_cast<PickCombo*>(Control(ControlOfField(field).control))) {
+    list->SetListIndex(int(index));
+  }
+}
+
+void Form1::ShowTrimSize() {
+  const cost::TrimSize size = form_.TrimSize();
+  SetLabelCaption("Label30", QString::number(size.height));
+  SetLabelCaption("Label31", QString::number(size.width));
 }
 
 // ---------------------------------------------------------------- commands
@@ -470,19 +447,6 @@ class CommandGuard {
 
 }  // namespace
 
-QString Form1::ControlText(std::string_view name) const {
-  QWidget* widget = Control(name);
-  if (auto* box = qobject_cast<QLineEdit*>(widget)) return box->text();
-  if (auto* list = qobject_cast<PickCombo*>(widget)) return list->currentText();
-  return {};
-}
-
-report::OrderTexts Form1::ReadOrderTexts() const {
-  report::OrderTexts texts;
-  for (const OrderFieldControl& entry : OrderFieldControls()) texts.*entry.text = Utf8(ControlText(entry.control));
-  return texts;
-}
-
 void Form1::ShowCalcError(const report::CalcError& error) {
   const QString message = CalcErrorMessage(error);
   if (message.isEmpty()) return;  // cancelled by the user
@@ -500,13 +464,15 @@ void Form1::XpB1_Click() {
   if (!guard.entered()) return;
   TraceScope trace(*this, u"XpB1_Click"_s);
 
-  const auto order = report::CheckOrder(ReadOrderTexts());
-  if (!order) {
-    ShowCalcError(order.error());
+  const auto checked = report::CheckOrder(form_.Order());
+  if (!checked) {
+    ShowCalcError(checked.error());
     return;
   }
-  const bool asked = order->plan.rows > kConfirmRowsAbove;
-  if (asked && !services_.notifier->Confirm(LargeReportQuestion(order->plan), u"Продолжить"_s, u"Отмена"_s)) return;
+  const bool asked = checked->plan.rows > kConfirmRowsAbove;
+  if (asked && !services_.notifier->Confirm(LargeReportQuestion(checked->plan), FromUtf8(order::kGoOnAnswer),
+                                            FromUtf8(order::kCancelAnswer)))
+    return;
 
   // The sheet handed out last is let go: this calculation's save removes it,
   // its browser has long read it.
@@ -518,7 +484,7 @@ void Form1::XpB1_Click() {
   SheetJob job(*services_.progress, services_.sheetThreads->worker);
   runningSheet_ = &job;
   job.Run(asked, [&](const SheetProgress& progress) {
-    written.emplace(services_.writeSheet(*order, folders, *services_.priceEntry, progress.rows, progress.stage));
+    written.emplace(services_.writeSheet(*checked, folders, *services_.priceEntry, progress.rows, progress.stage));
   });
   runningSheet_ = nullptr;
   if (closeAfterSheet_) {
@@ -566,7 +532,7 @@ void Form1::XpB2_Click() {
   if (!guard.entered()) return;
   TraceScope trace(*this, u"XpB2_Click"_s);
   const QString address = QString::fromUtf8(settings::SalesEmailAddress);
-  const QByteArray uri = BuildMailtoUri(address, QString::fromUtf8(kLetterSubject), BuildLetterBody(ReadOrderTexts()));
+  const QByteArray uri = BuildMailtoUri(address, QString::fromUtf8(kLetterSubject), BuildLetterBody(form_.Order()));
   if (uri.size() > kLongestMailtoUri) {
     services_.notifier->Inform(LetterTooLongMessage(address));
     return;

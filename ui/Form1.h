@@ -1,8 +1,10 @@
 #pragma once
-// The calculator's only window. Its controls hold every input as text; the
-// handlers keep the derived boxes, the page and density lists and the trim
-// size in step with the lists' selections, and the three buttons run the
-// calculation, the request letter and the web site.
+// The calculator's only window: a view of the order form (order/OrderForm.h).
+// Its controls show the form's texts and lists and hand it what the user
+// types; each handler is one event of the form, which keeps the derived
+// boxes, the page and density lists and the trim size in step with the lists'
+// picks. The three buttons run the calculation, the request letter and the
+// web site on the form's order.
 
 #include <QHash>
 #include <QString>
@@ -13,6 +15,7 @@
 #include <string_view>
 
 #include "cost/PriceList.h"
+#include "order/OrderForm.h"
 #include "report/Calculation.h"
 #include "ui/Desktop.h"
 #include "ui/FormAccessible.h"
@@ -32,7 +35,7 @@ class PickCombo;
 class SheetJob;
 struct ControlEntry;
 
-class Form1 : public QWidget, public PaintedCaptions {
+class Form1 : public QWidget, public PaintedCaptions, private order::FormView {
   Q_OBJECT
 
  public:
@@ -104,9 +107,13 @@ class Form1 : public QWidget, public PaintedCaptions {
   void SetTabOrder();
   void SetLabelCaption(std::string_view name, const QString& caption);
   void PaintLabel(class QPainter& painter, const ControlEntry& entry, const struct LabelLook& look) const;
-  // The text of a box or of a list's edit field.
-  QString ControlText(std::string_view name) const;
-  report::OrderTexts ReadOrderTexts() const;
+  // The form's side: its changes shown in the controls.
+  void ShowText(report::Field field) override;
+  void ShowItems(report::Field field) override;
+  void PickItem(report::Field field, std::size_t index) override;
+  void ShowTrimSize() override;
+  // A box or list that holds a field hands the form every text it shows.
+  void FollowText(QWidget& control, report::Field field);
   void ShowCalcError(const report::CalcError& error);
   // Hands `url` to the desktop; tells the user `noOpener` when the desktop has
   // nothing that opens it, `refused` when its opener answers that it could not.
@@ -126,6 +133,7 @@ class Form1 : public QWidget, public PaintedCaptions {
   class TraceScope;
 
   Services services_;
+  order::OrderForm form_{this};
   std::unique_ptr<cost::PriceListEntry> ownPriceEntry_;
   std::unique_ptr<DesktopOpener> ownOpener_;
   std::unique_ptr<Notifier> ownNotifier_;

@@ -1,31 +1,33 @@
 #pragma once
-// Which control of the window holds each field of the order: where the
-// Calculate command reads its text, which control a refusal of it sends the
-// focus to and what the user is told to type. The label that names it is the
-// caption beside its control (ControlCaptions.h).
+// Which control of the window holds each field of the order form: the box or
+// list that shows its text and the control a refusal of it sends the focus
+// to. What the field is called, its unit and what to type into it are the
+// form's (order/Fields.h).
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "order/Fields.h"
 #include "report/CheckedOrder.h"
 
 namespace ui {
 
 struct OrderFieldControl {
   report::Field field;
-  std::string report::OrderTexts::*text;  // where the command reads it
+  std::string report::OrderTexts::*text;  // where the order keeps it
   std::string_view control;               // the box or list that holds it
   std::string_view focus;                 // the control a refusal focuses
-  std::string_view quoted;                // the name a message quotes, when not the label's caption
   std::string_view whatToType;            // an instruction, in Russian
-  std::string_view unit;                  // what a screen reader says after it, when no label beside it shows it
 };
 
 // Every field of the order, in the window's reading order.
 std::span<const OrderFieldControl> OrderFieldControls();
 
 const OrderFieldControl& ControlOfField(report::Field field);
+// The field a box or list holds; none for the other controls.
+std::optional<report::Field> FieldOfControl(std::string_view control);
 
 // The caption of the field's label as the window shows it, e.g. "Цена за кг:".
 std::string_view FieldCaption(report::Field field);

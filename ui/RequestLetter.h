@@ -1,14 +1,16 @@
 #pragma once
-// The request letter and the site address, as pure functions of texts.
+// The order form's request letter and site address (order/Letter.h) as the
+// window hands them on.
 
 #include <QByteArray>
 #include <QString>
 
+#include "order/Letter.h"
 #include "report/CheckedOrder.h"
 
 namespace ui {
 
-inline constexpr char kLetterSubject[] = "Запрос на печать газеты";
+using order::kLetterSubject;
 
 // A box's text by the pattern "# ##0" when it reads as a number (decimal
 // comma), made whole with an exact half to the even neighbour ("2,5" gives

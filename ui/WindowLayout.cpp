@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "order/Fields.h"
+
 namespace ui {
 namespace {
 
@@ -10,6 +12,11 @@ constexpr Kind N = Kind::Line;
 constexpr Kind T = Kind::TextBox;
 constexpr Kind C = Kind::List;
 constexpr Kind B = Kind::Button;
+
+// The inputs' captions and units are the order form's.
+using F = order::Field;
+using order::Caption;
+using order::Unit;
 
 constexpr Colour Df = kDefault;  // the control's default colour
 constexpr Colour kRed = Rgb(255, 0, 0);
@@ -24,33 +31,33 @@ constexpr Colour kHighlightText = Sys(xpb::COLOR_HIGHLIGHTTEXT);
 constexpr std::array kControls = std::to_array<ControlEntry>({
   // name       kind  left   top  width height caption                                   back   fore  flags
   // Inputs, row by row.
-  {"Label3",    L,      90,   135,  870,  255, "Тираж от",                               Df,    Df,   kNone},
+  {"Label3",    L,      90,   135,  870,  255, Caption(F::RunFrom),                      Df,    Df,   kNone},
   {"Text1",     T,     945,    90, 1095,  285, "",                                       Df,    Df,   kCentred},
-  {"Label4",    L,    2115,   135,  285,  255, "до",                                     Df,    Df,   kNone},
+  {"Label4",    L,    2115,   135,  285,  255, Caption(F::RunTo),                        Df,    Df,   kNone},
   {"Text2",     T,    2385,    90, 1095,  285, "",                                       Df,    Df,   kCentred},
-  {"Label5",    L,    3600,   135,  465,  255, "экз.",                                   Df,    Df,   kNone},
-  {"Label6",    L,    4140,   135, 1095,  255, "Шаг расчета:",                           Df,    Df,   kNone},
+  {"Label5",    L,    3600,   135,  465,  255, Unit(F::RunTo),                           Df,    Df,   kNone},
+  {"Label6",    L,    4140,   135, 1095,  255, Caption(F::RunStep),                      Df,    Df,   kNone},
   {"Text3",     T,    5220,    90, 1050,  285, "",                                       Df,    Df,   kCentred},
   {"XpB1",      B,    8415,    45, 1095,  375, "Рассчитать",                             Df,    Df,   kNone},
-  {"Label13",   L,      90,   540,  780,  255, "Изделие:",                               Df,    Df,   kNone},
+  {"Label13",   L,      90,   540,  780,  255, Caption(F::Format),                       Df,    Df,   kNone},
   {"Combo5",    C,     945,   495,  990,  315, "",                                       Df,    Df,   kNone},
-  {"Label12",   L,    2655,   540,  915,  255, "К-во полос:",                            Df,    Df,   kNone},
+  {"Label12",   L,    2655,   540,  915,  255, Caption(F::Pages),                        Df,    Df,   kNone},
   {"Combo4",    C,    3600,   495,  855,  315, "",                                       Df,    Df,   kNone},
-  {"Label14",   L,    4995,   540,  915,  255, "К-во ролей:",                            Df,    Df,   kNone},
+  {"Label14",   L,    4995,   540,  915,  255, Caption(F::Rolls),                        Df,    Df,   kNone},
   {"Text5",     T,    5940,   495,  870,  330, "",                                       kPink, Df,   kDisabled | kCentred | kBold},
-  {"Label43",   L,    7110,   540, 1230,  255, "Коэф. полос-ти:",                        Df,    Df,   kNone},
+  {"Label43",   L,    7110,   540, 1230,  255, Caption(F::PageCoefficient),              Df,    Df,   kNone},
   {"Text6",     T,    8370,   495,  825,  330, "",                                       kPink, Df,   kDisabled | kCentred | kBold},
-  {"Label2",    L,      90,   990,  915,  255, "Произ-во:",                              Df,    Df,   kNone},
+  {"Label2",    L,      90,   990,  915,  255, Caption(F::PaperKind),                    Df,    Df,   kNone},
   {"Combo2",    C,     945,   945, 1485,  315, "",                                       Df,    Df,   kNone},
-  {"Label8",    L,    2655,   990,  915,  255, "Плотность:",                             Df,    Df,   kNone},
+  {"Label8",    L,    2655,   990,  915,  255, Caption(F::Density),                      Df,    Df,   kNone},
   {"Combo3",    C,    3600,   945,  855,  315, "",                                       Df,    Df,   kNone},
-  {"Label9",    L,    4500,   990,  600,  255, "г/кв.м",                                 Df,    Df,   kNone},
-  {"Label1",    L,    5175,   990,  735,  255, "Формат:",                                Df,    Df,   kNone},
+  {"Label9",    L,    4500,   990,  600,  255, Unit(F::Density),                         Df,    Df,   kNone},
+  {"Label1",    L,    5175,   990,  735,  255, Caption(F::RollWidth),                    Df,    Df,   kNone},
   {"Combo1",    C,    5940,   945,  900,  315, "",                                       Df,    Df,   kNone},
-  {"Label11",   L,    6885,   990,  420,  255, "мм",                                     Df,    Df,   kNone},
-  {"Label7",    L,    7425,   990,  960,  255, "Цена за кг:",                            Df,    Df,   kNone},
+  {"Label11",   L,    6885,   990,  420,  255, Unit(F::RollWidth),                       Df,    Df,   kNone},
+  {"Label7",    L,    7425,   990,  960,  255, Caption(F::PricePerKg),                   Df,    Df,   kNone},
   {"Text4",     T,    8370,   945,  825,  285, "",                                       Df,    Df,   kCentred},
-  {"Label10",   L,    9225,   990,  375,  255, "руб.",                                   Df,    Df,   kNone},
+  {"Label10",   L,    9225,   990,  375,  255, Unit(F::PricePerKg),                      Df,    Df,   kNone},
 
   // Notices on the left and the footer.
   {"Label15",   L,      90,  1575, 1770,  255, "ВНИМАНИЕ!",                              Df,    kRed, kBold},
@@ -136,9 +143,32 @@ constexpr auto kTabOrder = std::to_array<std::string_view>({
     "Text1", "Text2", "Text3", "Combo5", "Combo4", "Combo2", "Combo3", "Combo1", "Text4", "XpB1", "XpB2", "XpB3",
 });
 
+constexpr std::array<FieldHolder, order::kFieldCount> kFieldHolders = {{
+    {F::RunFrom, "Text1"},
+    {F::RunTo, "Text2"},
+    {F::RunStep, "Text3"},
+    {F::Format, "Combo5"},
+    {F::Pages, "Combo4"},
+    {F::Rolls, "Text5"},
+    {F::PageCoefficient, "Text6"},
+    {F::RollWidth, "Combo1"},
+    {F::PaperKind, "Combo2"},
+    {F::Density, "Combo3"},
+    {F::PricePerKg, "Text4"},
+}};
+
+static_assert([] {
+  for (std::size_t i = 0; i < kFieldHolders.size(); ++i) {
+    if (kFieldHolders[i].field != order::kFields[i].field) return false;
+  }
+  return true;
+}(), "one control for each field, in the form's order");
+
 }  // namespace
 
 std::span<const ControlEntry> WindowControls() { return kControls; }
+
+std::span<const FieldHolder> FieldHolders() { return kFieldHolders; }
 
 const ControlEntry* FindControl(std::string_view name) {
   for (const ControlEntry& entry : kControls) {

@@ -4,6 +4,7 @@
 // one table; the order in which labels and lines are painted; the tab order.
 // The window is built by walking these tables, nothing else places a control.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include <QRect>
 
+#include "order/Fields.h"
 #include "widgets/ScreenUnits.h"
 #include "widgets/SystemColors.h"
 
@@ -83,5 +85,14 @@ std::span<const std::string_view> PaintOrder();
 
 // The order in which the tab key moves the focus.
 std::span<const std::string_view> TabOrder();
+
+// The box or list that shows each field of the order form, in the form's
+// order of fields.
+struct FieldHolder {
+  order::Field field;
+  std::string_view control;
+};
+
+std::span<const FieldHolder> FieldHolders();
 
 }  // namespace ui

@@ -241,5 +241,25 @@ TEST(OrderCoster, ErrorsComeWhereTheRowStops) {
   }
 }
 
+// A batch stops at the first row that fails and says why: the command
+// reports that row without costing it again.
+TEST(OrderCoster, ABatchStopsAtTheFailingRowWithItsError) {
+  const OrderSpec order = Order(kFormatA3, "8");
+  PriceListEntry entry;
+  OrderCoster coster(order, kDefaultPaper, entry);
+  const auto runs = RunSequence::Create(-2, 1, 1);  // -2, -1, 0, 1: no price per copy for 0
+  ASSERT_TRUE(runs.has_value());
+  CostRow rows[4];
+  const auto stopped = coster.CostRows(*runs, 0, 4, rows);
+  EXPECT_EQ(stopped.count, 2);
+  ASSERT_TRUE(stopped.error.has_value());
+  EXPECT_EQ(*stopped.error, (CostError{OrderField::RunFrom, CostProblem::ZeroRun}));
+  EXPECT_EQ(rows[1].run, -1);
+  const auto rest = coster.CostRows(*runs, 3, 1, rows);
+  EXPECT_EQ(rest.count, 1);
+  EXPECT_FALSE(rest.error.has_value());
+  EXPECT_EQ(rows[0].run, 1);
+}
+
 }  // namespace
 }  // namespace cost

@@ -13,6 +13,7 @@
 
 #include "cost/NumberText.h"
 #include "cost/tests/Conversions.h"
+#include "report/tests/PatternTexts.h"
 #include "report/tests/ReferencePattern.h"
 
 namespace report {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -72,7 +73,9 @@ struct SlowSheet {
     busy = false;
     if (!stage(SheetStage::Syncing) || !stage(SheetStage::Replacing)) return cost::Fail(cancelled);
     WriteAll(path, "the new sheet");
-    return report::SavedSheet{path.toStdString(), report::HandedSheet(path.toStdString(), -1)};
+    const QFileInfo sheet(path);
+    return report::SavedSheet{path.toStdString(),
+                              report::HandedSheet(sheet.path().toStdString(), sheet.fileName().toStdString(), -1)};
   }
   QString path;
   std::atomic<bool> busy{false};
