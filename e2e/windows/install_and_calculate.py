@@ -663,6 +663,8 @@ def installed_where(session, key):
     if not exe.is_file():
         raise StepFailed("the program's folder in Program Files", f"{exe} missing; the folder holds "
                                                                   f"{sorted(p.name for p in folder.glob('*'))}")
+    if not (folder / "newspaper-cost.com").is_file():
+        raise StepFailed("the program's console face beside it", f"no newspaper-cost.com in {folder}")
     uninstaller = re.fullmatch(r'"([^"]+)"|(\S+)', values.get("UninstallString", ""))
     uninstaller_windows = uninstaller and (uninstaller.group(1) or uninstaller.group(2))
     if not uninstaller_windows or session.unix_path(uninstaller_windows).parent != folder \

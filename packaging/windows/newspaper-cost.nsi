@@ -11,6 +11,7 @@
 ; which passes:
 ;   VERSION  the program's version, e.g. 1.0.0
 ;   PROGRAM  the stripped newspaper-cost.exe
+;   CONSOLE  the stripped newspaper-cost.com, its console face
 ;   ICON     the program's icon (.ico)
 ;   OUTFILE  the installer to write
 
@@ -221,11 +222,13 @@ Section "Install"
     Push "Не удалось записать $INSTDIR\newspaper-cost.exe: файл занят или папка закрыта для записи."
     Call Refuse
   ${EndIf}
+  File "/oname=newspaper-cost.com" "${CONSOLE}"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   ${If} $R1 != ""
   ${AndIf} $R1 != $INSTDIR
     Delete "$R1\newspaper-cost.exe"
+    Delete "$R1\newspaper-cost.com"
     Delete "$R1\${UNINSTALLER}"
     RMDir "$R1"
     ${If} $R1 == "${DEFAULT_DIR}"
@@ -276,6 +279,7 @@ Section "Uninstall"
     Push "Не удалось удалить $INSTDIR\newspaper-cost.exe: файл занят. Удаление отменено."
     Call un.Refuse
   ${EndIf}
+  Delete "$INSTDIR\newspaper-cost.com"
   Delete "$INSTDIR\${UNINSTALLER}"
   ; The entry and the shortcut are this folder's only while the entry names
   ; it: an uninstaller left behind in another folder leaves them alone.
