@@ -185,7 +185,7 @@ FunctionEnd
   ${If} $2 == "${PARENT}"
     ${If} $3 == "\"
     ${OrIf} $3 == ""
-      StrCpy $SheetPlace "Расчеты она записывает в файл 1.htm в папке %LOCALAPPDATA%\Vedran\newspaper-cost (C:\Users\<имя>\AppData\Local\Vedran\newspaper-cost)."
+      StrCpy $SheetPlace "Расчеты она записывает в файл 1.htm в папке %LOCALAPPDATA%\Vedran\newspaper-cost."
     ${EndIf}
   ${EndIf}
 !macroend
