@@ -33,6 +33,7 @@ struct SeenBox {
   int width = 0;
   int widestPiece = 0;  // the widest stretch of the shown text that has no place to break
   int labelWidth = 0;
+  QString labelText;  // as the message's label shows it, with its places to break
   QString copied;  // what Ctrl+C in the box put on the clipboard
 };
 
@@ -56,10 +57,11 @@ void AnswerNextBox(SeenBox& seen, const QString& press) {
       return;
     }
     QTest::keySequence(box, QKeySequence::Copy);
-    seen = SeenBox{box->windowTitle(), box->text(), {}, ShownText(*box), box->width(), 0, 0,
+    seen = SeenBox{box->windowTitle(), box->text(), {}, ShownText(*box), box->width(), 0, 0, {},
                    QGuiApplication::clipboard()->text()};
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
       seen.labelWidth = label->width();
+      seen.labelText = label->text();
       static const QRegularExpression breaks(QStringLiteral("[\\s\\x{200B}]+"));
       for (const QString& piece : label->text().split(breaks, Qt::SkipEmptyParts)) {
         seen.widestPiece = std::max(seen.widestPiece, label->fontMetrics().horizontalAdvance(piece));
@@ -145,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, MessageMarkupTest, ::testing::ValuesIn(kMarkupCa
 struct LongWordCase {
   const char* name;
   QString text;
+  bool folderNamesWhole;  // each folder's name is short enough to stay on one line
 };
 
 void PrintTo(const LongWordCase& param, std::ostream* out) { *out << param.name; }
@@ -169,17 +172,26 @@ TEST_P(LongWordTest, TheBoxFitsTheScreen) {
   EXPECT_GT(seen.labelWidth, 0);
   EXPECT_LE(seen.widestPiece, seen.labelWidth);  // nothing is cut off at the label's edge
   EXPECT_LE(seen.width, window.screen()->availableGeometry().width());
+  if (GetParam().folderNamesWhole) {
+    for (qsizetype at = seen.labelText.indexOf(breakHere); at >= 0; at = seen.labelText.indexOf(breakHere, at + 1)) {
+      ASSERT_GT(at, 0);
+      EXPECT_TRUE(seen.labelText[at - 1] == u'\\' || seen.labelText[at - 1] == u'/') << at;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LongWordTest,
     ::testing::Values(
         LongWordCase{"WindowsPath", QString::fromUtf8("Отчет записан. Файл отчета: C:\\") +
-                                        Repeated("Очень_длинное_имя_папки\\", 13) + QString::fromUtf8("1.htm")},
+                                        Repeated("Очень_длинное_имя_папки\\", 13) + QString::fromUtf8("1.htm"),
+                     true},
         LongWordCase{"LinuxPath", QString::fromUtf8("Файл отчета: /home/") + Repeated("очень-длинное-имя/", 17) +
-                                      QString::fromUtf8("1.htm")},
+                                      QString::fromUtf8("1.htm"),
+                     true},
         LongWordCase{"NoSeparatorAtAll", QString::fromUtf8("Папка ") + Repeated("Ж", 250) +
-                                             QString::fromUtf8(" не найдена.")}),
+                                             QString::fromUtf8(" не найдена."),
+                     false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
