@@ -16,7 +16,8 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 // Why `text`, as it was read, was refused.
 CostProblem ProblemOf(ReadError error, std::string_view text) {
   if (error == ReadError::OutOfRange) return CostProblem::OutOfRange;
-  return ReadsWithoutBlanks(text) ? CostProblem::BlanksInNumber : CostProblem::NotANumber;
+  if (ReadsWithoutBlanks(text)) return CostProblem::BlanksInNumber;
+  return ReadsWithoutInvisibles(text) ? CostProblem::InvisibleInNumber : CostProblem::NotANumber;
 }
 
 // A reading of `text`, its refusal naming `field`.

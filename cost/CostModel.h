@@ -66,6 +66,7 @@ enum class OrderField {
 enum class CostProblem {
   NotANumber,          // the text does not read as a number
   BlanksInNumber,      // it would, without the blanks inside it ("10 000")
+  InvisibleInNumber,   // it would, without characters that show as nothing ("12000\n")
   OutOfRange,          // it reads, but does not fit the type it is read into
   StepZero,            // a run step of 0
   DifferenceOverflow,  // runTo - runFrom leaves the 32-bit range

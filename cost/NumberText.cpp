@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace cost {
@@ -11,12 +12,56 @@ namespace {
 // The blanks a typed or pasted number may be grouped with, as UTF-8.
 constexpr std::string_view kGroupingBlanks[] = {" ", "\t", "\xC2\xA0", "\xE2\x80\xAF"};
 
-// The length of the grouping blank at the start of `rest`, or 0.
-std::size_t BlankAt(std::string_view rest) {
-  for (std::string_view blank : kGroupingBlanks) {
-    if (rest.starts_with(blank)) return blank.size();
+// Characters a pasted number may carry that show as nothing, as UTF-8: line
+// breaks (a spreadsheet's cell ends in one), zero-width spaces and joiners,
+// the byte order mark, the soft hyphen, and the marks of the writing
+// direction, which may also show the characters in another order than they
+// are read.
+constexpr std::string_view kInvisibles[] = {
+    "\n", "\r", "\v", "\f",
+    "\xC2\x85",                                                              // next line
+    "\xE2\x80\xA8", "\xE2\x80\xA9",                                          // line, paragraph separator
+    "\xE2\x80\x8B", "\xE2\x80\x8C", "\xE2\x80\x8D", "\xE2\x81\xA0", "\xEF\xBB\xBF",  // zero width
+    "\xC2\xAD",                                                              // soft hyphen
+    "\xE2\x80\x8E", "\xE2\x80\x8F", "\xD8\x9C",                              // direction marks
+    "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE",  // embeddings
+    "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9",                // isolates
+};
+
+// The length of the character of `set` at the start of `rest`, or 0.
+template <std::size_t N>
+std::size_t CharacterAt(std::string_view rest, const std::string_view (&set)[N]) {
+  for (std::string_view character : set) {
+    if (rest.starts_with(character)) return character.size();
   }
   return 0;
+}
+
+// `text` with every character of `set` taken out.
+template <std::size_t N>
+std::string Without(std::string_view text, const std::string_view (&set)[N]) {
+  std::string rest;
+  rest.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    if (const std::size_t length = CharacterAt(text.substr(at), set); length != 0) {
+      at += length;
+    } else {
+      rest.push_back(text[at++]);
+    }
+  }
+  return rest;
+}
+
+// True for a text the grammar refuses that reads once the characters of
+// `set` are taken out, or after that only for its blanks.
+template <std::size_t N>
+bool ReadsWithout(std::string_view text, const std::string_view (&set)[N], bool orWithoutBlanks) {
+  const auto asTyped = ReadDecimal(text);
+  if (asTyped || asTyped.error() != ReadError::NotANumber) return false;
+  const std::string rest = Without(text, set);
+  if (rest.size() == text.size()) return false;
+  const auto read = ReadDecimal(rest);
+  return read || read.error() != ReadError::NotANumber || (orWithoutBlanks && ReadsWithoutBlanks(rest));
 }
 
 }  // namespace
@@ -109,21 +154,8 @@ std::string ToDecimalComma(std::string_view text) {
   return result;
 }
 
-bool ReadsWithoutBlanks(std::string_view text) {
-  const auto asTyped = ReadDecimal(text);
-  if (asTyped || asTyped.error() != ReadError::NotANumber) return false;
-  std::string unblanked;
-  unblanked.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    if (const std::size_t blank = BlankAt(text.substr(at)); blank != 0) {
-      at += blank;
-    } else {
-      unblanked.push_back(text[at++]);
-    }
-  }
-  if (unblanked.size() == text.size()) return false;
-  const auto read = ReadDecimal(unblanked);
-  return read || read.error() != ReadError::NotANumber;
-}
+bool ReadsWithoutBlanks(std::string_view text) { return ReadsWithout(text, kGroupingBlanks, false); }
+
+bool ReadsWithoutInvisibles(std::string_view text) { return ReadsWithout(text, kInvisibles, true); }
 
 }  // namespace cost

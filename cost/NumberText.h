@@ -46,5 +46,12 @@ std::string ToDecimalComma(std::string_view text);
 // UTF-8, it follows the grammar. Digits grouped as a Russian desktop writes
 // them ("10 000") are the usual case; a sign set apart ("- 5") is another.
 bool ReadsWithoutBlanks(std::string_view text);
+// True for a text the grammar refuses that reads, or is refused only for its
+// blanks, once the characters that show as nothing are taken out: line
+// breaks, zero-width spaces and joiners, the byte order mark, the soft hyphen
+// and the marks of the writing direction, as a pasted cell or text brings
+// them ("12000\n"). They are not read past: a direction mark may show the
+// characters in another order than they are read.
+bool ReadsWithoutInvisibles(std::string_view text);
 
 }  // namespace cost

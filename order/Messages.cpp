@@ -45,6 +45,10 @@ struct Instruction {
 constexpr Instruction kInstructions[] = {
     {Problem::NotANumber, For::AnyField, "", Limit::None, Then::WhatToType},
     {Problem::BlanksInNumber, For::AnyField, "число вводится без пробелов; ", Limit::None, Then::WhatToType},
+    {Problem::InvisibleInNumber, For::AnyField,
+     "число содержит невидимый знак (перевод строки или знак направления текста), например из скопированной "
+     "таблицы; очистите поле и ",
+     Limit::None, Then::WhatToType},
     {Problem::OutOfRange, For::RunFields, "число слишком велико; введите целое число копий не больше %1.",
      Limit::WholeNumber, Then::Nothing},
     {Problem::OutOfRange, For::AnyField, "число слишком велико; ", Limit::None, Then::WhatToType},
@@ -231,6 +235,12 @@ std::string ReportPathTooLongMessage(std::string_view path, std::int64_t longest
 
 std::string ReportFolderMovedMessage() {
   return "Отчет записан, но папку с ним во время записи переместили, и найти отчет по имени не удалось.";
+}
+
+std::string ReportNotSyncedMessage(std::string_view path) {
+  return "Новый отчет записан, но диск не подтвердил его сохранение: при внезапном отключении питания новый отчет "
+         "может пропасть, и на его месте окажется прежний. Файл отчета: " +
+         std::string(path);
 }
 
 std::string LetterNotOpenedMessage(std::string_view address) {

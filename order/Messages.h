@@ -42,6 +42,8 @@ std::string ReportOpenerFailedMessage(std::string_view path);
 std::string ReportPathTooLongMessage(std::string_view path, std::int64_t longestOpened);
 // The sheet was committed, but its folder was moved where no name leads.
 std::string ReportFolderMovedMessage();
+// The sheet took its name, but the disk did not confirm the folder's sync.
+std::string ReportNotSyncedMessage(std::string_view path);
 std::string LetterNotOpenedMessage(std::string_view address);
 // The order's texts make the letter longer than a mail program is handed.
 std::string LetterTooLongMessage(std::string_view address);

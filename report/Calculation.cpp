@@ -50,8 +50,10 @@ cost::Result<SavedSheet, CalcError> SaveSheet(JobThread& disk, const ReportFolde
   std::vector<std::string> failedFolders;
   bool allSystemFolders = true;
   for (const std::string& candidate : folders.candidates) {
-    // The per-user folder is made only when the sheet goes there.
-    auto created = SheetFile::Create(disk, candidate, kReportFileName, folders.closed, MissingFolder::Make);
+    // The per-user folder, the last, is made only when the sheet goes there;
+    // the program's folder is never made again once it was removed.
+    const MissingFolder missing = &candidate == &folders.candidates.back() ? MissingFolder::Make : MissingFolder::Refuse;
+    auto created = SheetFile::Create(disk, candidate, kReportFileName, folders.closed, missing);
     if (created) {
       file.emplace(std::move(*created));
       break;

@@ -42,8 +42,8 @@ struct SavedSheet {
 };
 
 // Costs every run of `order` on `entry` and writes the sheet into the first
-// folder that takes it, creating a missing folder only when it gets there
-// (never inside a closed folder).
+// folder that takes it, creating the per-user folder when missing only when it
+// gets there (never inside a closed folder).
 // On any error the earlier sheet stays as it was. The rows go to the file on
 // the writer of `threads`; what may outlive the save goes to its disk thread.
 cost::Result<SavedSheet, CalcError> WriteCostSheet(SheetThreads& threads, const CheckedOrder& order,

@@ -27,6 +27,7 @@ struct CostProblemEntry {
 constexpr std::array kCostProblems = {
     CostProblemEntry{cost::CostProblem::NotANumber, Problem::NotANumber},
     CostProblemEntry{cost::CostProblem::BlanksInNumber, Problem::BlanksInNumber},
+    CostProblemEntry{cost::CostProblem::InvisibleInNumber, Problem::InvisibleInNumber},
     CostProblemEntry{cost::CostProblem::OutOfRange, Problem::OutOfRange},
     CostProblemEntry{cost::CostProblem::StepZero, Problem::StepZero},
     CostProblemEntry{cost::CostProblem::DifferenceOverflow, Problem::SequenceOverflow},

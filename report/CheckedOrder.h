@@ -36,6 +36,7 @@ using Field = cost::OrderField;
 enum class Problem {
   NotANumber,            // the text does not read as a number
   BlanksInNumber,        // it would, without the blanks inside it ("10 000")
+  InvisibleInNumber,     // it would, without characters that show as nothing ("12000\n")
   OutOfRange,            // a number, but outside what the field can hold
   StepZero,              // step of 0
   StepRoundsToZero,      // a step such as 0,4, which rounds to 0 copies

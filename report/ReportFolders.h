@@ -13,8 +13,8 @@
 namespace report {
 
 // Folders tried in order for the report: the program's own folder first, then
-// the per-user data folder; none of them is used where it lies in a closed
-// folder.
+// the per-user data folder, the last, which alone is made when missing; none
+// of them is used where it lies in a closed folder.
 struct ReportFolders {
   std::vector<std::string> candidates;
   std::vector<ClosedFolder> closed = {};

@@ -1,7 +1,9 @@
 #include "report/ReportWriter.h"
 
+#include <string>
 #include <string_view>
 
+#include "cost/Decimal.h"
 #include "cost/NumberText.h"
 #include "report/CostRowText.h"
 #include "report/HtmlText.h"
@@ -112,6 +114,18 @@ void Write(std::string& out, std::string_view utf8) {
   out += kLineEnd;
 }
 
+// The price as typed, with the decimal comma. A price below zero is refused
+// before any sheet; one typed "-0" is zero and is shown without the sign,
+// which would make it look negative.
+std::string ShownPrice(std::string_view typed) {
+  std::string price = cost::ToDecimalComma(typed);
+  const std::size_t sign = price.find_first_not_of(" \t");
+  if (sign != std::string::npos && price[sign] == '-') {
+    if (const auto value = cost::ReadDecimal(price); value && value->IsZero()) price.erase(sign, 1);
+  }
+  return price;
+}
+
 }  // namespace
 
 void WriteReportHead(std::string& out) {
@@ -142,7 +156,7 @@ void WriteInputSummary(std::string& out, const cost::OrderSpec& order) {
   textLine(kPagesOpen, order.pagesText, kFontClose);
   textLine(kRollWidthOpen, order.rollWidthText, kRollWidthClose);
   textLine(kPaperKindOpen, order.paperKindText, kFontClose);
-  textLine(kPriceOpen, cost::ToDecimalComma(order.pricePerKgText), kPriceClose);
+  textLine(kPriceOpen, ShownPrice(order.pricePerKgText), kPriceClose);
   textLine(kDensityOpen, order.densityText, kDensityClose);
 }
 

@@ -80,7 +80,8 @@ class HandedSheet {
  public:
   HandedSheet() = default;
   // `folder` empty: the sheet was committed, but no name leads to it now.
-  HandedSheet(std::string folder, std::string_view name, std::intptr_t lockHandle);
+  // `entrySynced` false: the disk did not confirm the folder's new entry.
+  HandedSheet(std::string folder, std::string_view name, std::intptr_t lockHandle, bool entrySynced = true);
   HandedSheet(HandedSheet&& other) noexcept;
   HandedSheet& operator=(HandedSheet&& other) noexcept;
   HandedSheet(const HandedSheet&) = delete;
@@ -93,6 +94,9 @@ class HandedSheet {
   const std::string& folder() const { return folder_; }
   // The folder followed by the handed name; empty with the folder.
   const std::string& path() const { return path_; }
+  // False when the sheet took its name but the disk did not confirm the
+  // folder's new entry: a power loss may bring back the earlier sheet.
+  bool entrySynced() const { return entrySynced_; }
 
  private:
   void Release();
@@ -101,6 +105,7 @@ class HandedSheet {
   // What holds the name: on POSIX the descriptor that holds the lock, on
   // Windows the handle of the hold beside it; -1 for none.
   std::intptr_t lockHandle_ = -1;
+  bool entrySynced_ = true;
 };
 
 class SheetFile {
@@ -132,7 +137,9 @@ class SheetFile {
   // SheetFile is then only fit to be dropped.
   cost::Result<SheetWritten, SheetFileError> Sync(const std::function<bool()>& keepWaiting = {});
   // Syncs, names and puts the sheet in place; the SheetFile is spent after it,
-  // whatever the outcome.
+  // whatever the outcome. Once the sheet has its name, a failed sync of the
+  // folder no longer fails the commit: the sheet is handed over, its entry
+  // told as not synced.
   cost::Result<HandedSheet, SheetFileError> Commit();
 
   // The folder, followed by the sheet's name (UTF-8).

@@ -5,7 +5,10 @@
 //
 // The folder is opened with its last name not followed and is judged by its
 // device and inode, walked up by "..", so no name (a link swapped in for the
-// folder or a parent) leads the save into a closed folder.
+// folder or a parent) leads the save into a closed folder; and by every name
+// its place has in the mount table, so no mount does either: ".." at the root
+// of a bind mount leads to the parent of where it is mounted, not of where the
+// folder lies.
 //
 // Named files of the save are held by an open-file-description lock on one
 // byte far beyond any sheet's end, so the lock never gets in a reader's way
@@ -21,11 +24,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <utility>
 
+#include "report/FolderMounts.h"
 #include "report/SheetFileNames.h"
 #include "report/SheetThreads.h"
 
@@ -77,9 +82,11 @@ Lock TryLock(int fd, short type) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// A closed folder by its device and inode.
+// A closed folder by its device and inode, and by its name with every link
+// resolved.
 struct FolderId {
   struct stat place;
+  std::string name;
   bool withSubfolders;
 };
 
@@ -88,16 +95,42 @@ std::vector<FolderId> FolderIds(const std::vector<ClosedFolder>& closed) {
   std::vector<FolderId> ids;
   for (const ClosedFolder& folder : closed) {
     struct stat place {};
-    if (stat(folder.path.c_str(), &place) == 0 && S_ISDIR(place.st_mode)) ids.push_back({place, folder.withSubfolders});
+    char* name = realpath(folder.path.c_str(), nullptr);
+    if (name != nullptr && stat(name, &place) == 0 && S_ISDIR(place.st_mode)) {
+      ids.push_back({place, name, folder.withSubfolders});
+    }
+    std::free(name);
   }
   return ids;
 }
 
+bool NameInClosed(const std::string& name, const FolderId& folder) {
+  if (name == folder.name) return true;
+  if (!folder.withSubfolders) return false;
+  return folder.name == "/" || (name.starts_with(folder.name) && name.size() > folder.name.size() &&
+                                name[folder.name.size()] == '/');
+}
+
+// True when one of the names the mount table gives the folder open as
+// `dirFd` is a closed folder or lies in one; also when the table does not
+// tell where the folder lies.
+bool MountedInClosed(int dirFd, const std::vector<FolderId>& closed) {
+  const std::optional<std::vector<std::string>> names = OpenFolderNames(dirFd);
+  if (!names || names->empty()) return true;
+  for (const std::string& name : *names) {
+    for (const FolderId& folder : closed) {
+      if (NameInClosed(name, folder)) return true;
+    }
+  }
+  return false;
+}
+
 // True when the folder open as `dirFd` is a closed folder or lies in one,
-// found by walking up its parents; also when the walk breaks off, since the
-// folder's place is then unknown.
+// found by walking up its parents and by the names of its mounts; also when
+// either breaks off, since the folder's place is then unknown.
 bool IsClosed(int dirFd, const std::vector<FolderId>& closed) {
   if (closed.empty()) return false;
+  if (MountedInClosed(dirFd, closed)) return true;
   int fd = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
   for (int depth = 0; fd >= 0 && depth < kMaxFolderDepth; ++depth) {
     struct stat here {}, above {};
@@ -449,12 +482,13 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   }
   state->temporaryName.clear();
   // Some file systems cannot sync a folder and say so with EINVAL; their
-  // entries are as safe as they get.
-  if (fsync(state->dirFd) != 0 && errno != EINVAL) return dropHanded(SheetFileProblem::SyncFailed, errno);
+  // entries are as safe as they get. Any other failure comes too late to
+  // undo: the new sheet already has its name.
+  const bool entrySynced = fsync(state->dirFd) == 0 || errno == EINVAL;
 
   std::string folderNow = FolderNow(state->dirFd, state->folder, handedName, handedLock);
   if (handedLock == state->fd) state->fd = -1;  // the handed sheet keeps the lock
-  return HandedSheet(std::move(folderNow), handedName, handedLock);
+  return HandedSheet(std::move(folderNow), handedName, handedLock, entrySynced);
 }
 
 }  // namespace report

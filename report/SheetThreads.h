@@ -8,7 +8,9 @@
 //
 // The end of a SheetThreads joins its threads once their queued jobs are done,
 // so it waits for the disk as long as the disk takes, for ever on one that
-// never answers. A program that must end at once all the same keeps its
+// never answers: a write that does not return holds the writer and the
+// worker that waits for it, and the window leaves such a sheet behind
+// (ui/SheetJob.h). A program that must end at once all the same keeps its
 // SheetThreads alive to its very end and ends with std::_Exit, which runs no
 // destructor (ui/ProgramEnd.h): the program's SheetThreads lives in main()
 // around the window, and main() never returns from the window's run.

@@ -8,6 +8,8 @@
 #include <QStyleOptionFrame>
 #include <QValidator>
 
+#include "ui/InputHold.h"
+
 namespace ui {
 
 using namespace Qt::StringLiterals;
@@ -35,7 +37,7 @@ class BoxAccessible final : public QAccessibleWidget,
   }
   void setText(QAccessible::Text t, const QString& text) override {
     if (t != QAccessible::Value) return QAccessibleWidget::setText(t, text);
-    if (box()->isReadOnly()) return;
+    if (TakesNoEdit()) return;
     QString typed = text;
     int position = 0;
     if (box()->validator() != nullptr && box()->validator()->validate(typed, position) != QValidator::Acceptable) return;
@@ -129,19 +131,22 @@ class BoxAccessible final : public QAccessibleWidget,
 
   // The editable text interface. A read-only box, which only the window
   // writes (the derived «К-во ролей» and «Коэф. полос-ти»), takes no text from
-  // assistive technology either.
+  // assistive technology either, nor does a held one.
   void deleteText(int startOffset, int endOffset) override {
-    if (!box()->isReadOnly()) box()->setText(box()->text().remove(startOffset, endOffset - startOffset));
+    if (!TakesNoEdit()) box()->setText(box()->text().remove(startOffset, endOffset - startOffset));
   }
   void insertText(int offset, const QString& text) override {
-    if (!box()->isReadOnly()) box()->setText(box()->text().insert(offset, text));
+    if (!TakesNoEdit()) box()->setText(box()->text().insert(offset, text));
   }
   void replaceText(int startOffset, int endOffset, const QString& text) override {
-    if (!box()->isReadOnly()) box()->setText(box()->text().replace(startOffset, endOffset - startOffset, text));
+    if (!TakesNoEdit()) box()->setText(box()->text().replace(startOffset, endOffset - startOffset, text));
   }
 
  private:
   QLineEdit* box() const { return static_cast<QLineEdit*>(widget()); }
+  // A read-only box takes no edit, nor does any box while the window's input
+  // is held (no key reaches it then either).
+  bool TakesNoEdit() const { return box()->isReadOnly() || InputHold::Holds(*box()); }
 
   // What the box shows: its text, or as many stars for a hidden one.
   QString Shown() const {

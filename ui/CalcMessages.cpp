@@ -22,6 +22,8 @@ QString ReportPathTooLongMessage(const QString& path, qsizetype longestOpened) {
 
 QString ReportFolderMovedMessage() { return FromUtf8(order::ReportFolderMovedMessage()); }
 
+QString ReportNotSyncedMessage(const QString& path) { return FromUtf8(order::ReportNotSyncedMessage(Utf8(path))); }
+
 QString ReportOpenerFailedMessage(const QString& path) {
   return FromUtf8(order::ReportOpenerFailedMessage(Utf8(path)));
 }

@@ -30,6 +30,8 @@ QString ReportOpenerFailedMessage(const QString& path);
 QString ReportPathTooLongMessage(const QString& path, qsizetype longestOpened);
 // The sheet was committed, but its folder was moved where no name leads.
 QString ReportFolderMovedMessage();
+// The sheet took its name, but the disk did not confirm the folder's sync.
+QString ReportNotSyncedMessage(const QString& path);
 QString LetterNotOpenedMessage(const QString& address);
 // The order's texts make the letter longer than a mail program is handed.
 QString LetterTooLongMessage(const QString& address);

@@ -3,12 +3,12 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QKeyEvent>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSet>
@@ -30,6 +30,7 @@ namespace {
 constexpr int kShowProgressAfterMs = 500;
 constexpr int kProgressSteps = 1000;
 const QString kRowsText = FromUtf8(order::kRowsProgress);
+const QString kCancelText = FromUtf8(order::kCancelAnswer);
 const QString kSyncingText = FromUtf8(order::kSyncingProgress);
 const QString kReplacingText = FromUtf8(order::kReplacingProgress);
 const QString kSavingText = FromUtf8(order::kTooLateToCancel);
@@ -86,6 +87,17 @@ class MessageBox final : public QMessageBox {
       clipboard->setText(clipboard->text().remove(kBreakHere));
     }
   }
+};
+
+// A button that a click presses, no key: the keys go on to its dialog, where
+// Escape rejects it.
+class ClickOnlyButton final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+  void keyReleaseEvent(QKeyEvent* event) override { event->ignore(); }
 };
 }  // namespace
 
@@ -156,12 +168,21 @@ void DialogProgress::Begin(bool atOnce) {
 }
 
 void DialogProgress::Show() {
-  dialog_ = std::make_unique<QProgressDialog>(kRowsText, FromUtf8(order::kCancelAnswer), 0, kProgressSteps, parent_);
+  // Made without a button of its own: each button given it brings its own
+  // Escape shortcut, and two would leave Escape to neither.
+  dialog_ = std::make_unique<QProgressDialog>(kRowsText, QString(), 0, kProgressSteps, parent_);
   auto* label = new QLabel;  // the dialog's from here on
   label->setTextFormat(Qt::PlainText);
   dialog_->setLabel(label);
   dialog_->setLabelText(kRowsText);
   dialog_->setWindowTitle(MessageTitle());
+  // Only Escape, a click on Cancel or a close cancel: Enter (pressed again
+  // and again, or held, for a slow calculation) and the space bar never
+  // press the button.
+  auto* cancel = new ClickOnlyButton(kCancelText);  // the dialog's from here on
+  cancel->setAutoDefault(false);
+  cancel->setDefault(false);
+  dialog_->setCancelButton(cancel);
   // Not modal: Qt drops the close request of a window that a modal dialog
   // blocks, and closing the window must stop the sheet. The hold keeps the
   // window's input away instead, as modality would.

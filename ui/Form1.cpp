@@ -17,6 +17,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ui/ButtonSets.h"
 #include "ui/CalcMessages.h"
@@ -478,20 +479,31 @@ void Form1::XpB1_Click() {
   // its browser has long read it.
   handedSheet_ = report::HandedSheet();
   // The sheet is written beside the window's thread, which goes on handling
-  // events; the guard above keeps every command from starting meanwhile.
-  const report::ReportFolders folders = services_.reportFolders();
-  std::optional<cost::Result<report::SavedSheet, report::CalcError>> written;
+  // events; the guard above keeps every command from starting meanwhile. The
+  // work keeps what it uses: a cancelled one that the disk keeps waiting is
+  // left behind, and may outlive the window.
+  struct SheetWork {
+    report::CheckedOrder order;
+    report::ReportFolders folders;
+    decltype(services_.writeSheet) writeSheet;
+    cost::PriceListEntry* priceEntry;
+    std::optional<cost::Result<report::SavedSheet, report::CalcError>> written = {};
+  };
+  const auto work = std::make_shared<SheetWork>(
+      SheetWork{*checked, services_.reportFolders(), services_.writeSheet, services_.priceEntry});
   SheetJob job(*services_.progress, services_.sheetThreads->worker);
   runningSheet_ = &job;
-  job.Run(asked, [&](const SheetProgress& progress) {
-    written.emplace(services_.writeSheet(*checked, folders, *services_.priceEntry, progress.rows, progress.stage));
+  const bool ended = job.Run(asked, [work](const SheetProgress& progress) {
+    work->written.emplace(
+        work->writeSheet(work->order, work->folders, *work->priceEntry, progress.rows, progress.stage));
   });
   runningSheet_ = nullptr;
-  if (closeAfterSheet_) {
+  if (std::exchange(closeAfterSheet_, false)) {
     window()->close();  // the frame too, where the window is shown in one
     return;
   }
-  auto& sheet = *written;
+  if (!ended) return;  // cancelled and left behind: the earlier sheet stays
+  auto& sheet = *work->written;
   if (!sheet) {
     ShowCalcError(sheet.error());
     return;
@@ -508,6 +520,7 @@ void Form1::XpB1_Click() {
   const QString noOpener = handed.size() > kLongestOpenedPath ? ReportPathTooLongMessage(path, kLongestOpenedPath)
                                                               : ReportNotOpenedMessage(path);
   OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)), noOpener, ReportOpenerFailedMessage(path));
+  if (!handedSheet_.entrySynced()) services_.notifier->Inform(ReportNotSyncedMessage(path));
 }
 
 void Form1::OpenOrTell(const QUrl& url, const QString& noOpener, const QString& refused) {

@@ -42,7 +42,9 @@ class Form1 : public QWidget, public PaintedCaptions, private order::FormView {
   // What the window works with. Only priceEntry is required; the rest default
   // to the desktop's own.
   struct Services {
-    cost::PriceListEntry* priceEntry = nullptr;  // the program's one price entry
+    // The program's one price entry; it must outlive the window, as a sheet
+    // left behind may still be written with it.
+    cost::PriceListEntry* priceEntry = nullptr;
     DesktopOpener* opener = nullptr;
     Notifier* notifier = nullptr;
     ProgressPresenter* progress = nullptr;

@@ -4,6 +4,11 @@
 // drops the close request of a window that a modal dialog blocks, so a
 // window closed from its title bar or the task bar while such a dialog shows
 // would never learn of it.
+//
+// Held are the input events, the input method's text among them, also those
+// of the window's drop-downs and menus (windows of their own, closed at the
+// first press), and what reaches a control without an event: the boxes that
+// assistive technology edits and the lists that it opens ask Holds() first.
 
 #include <QObject>
 #include <QPointer>
@@ -22,6 +27,9 @@ class InputHold final : public QObject {
   ~InputHold() override;
   InputHold(const InputHold&) = delete;
   InputHold& operator=(const InputHold&) = delete;
+
+  // True while a hold keeps the input of `widget`'s window away.
+  static bool Holds(const QWidget& widget);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

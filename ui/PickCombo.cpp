@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "ui/InputHold.h"
+
 namespace ui {
 namespace {
 
@@ -116,6 +118,11 @@ PickCombo::PickCombo(QWidget* parent) : QComboBox(parent) {
 void PickCombo::SetListIndex(int index) {
   setCurrentIndex(index);
   emit Click();
+}
+
+void PickCombo::showPopup() {
+  if (InputHold::Holds(*this)) return;
+  QComboBox::showPopup();
 }
 
 }  // namespace ui

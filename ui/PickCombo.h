@@ -16,6 +16,8 @@ class PickCombo : public QComboBox {
 
   // Selects the item and raises Click before returning.
   void SetListIndex(int index);
+  // Opens the list, unless the window's input is held (ui/InputHold.h).
+  void showPopup() override;
 
  signals:
   void Click();

@@ -4,10 +4,11 @@
 namespace ui {
 
 // Ends the process with `status` without waiting for the work left on the
-// sheet's disk thread: a sync the user gave up (a cancelled sheet, a window
-// closed during its save) may wait on a slow or hung disk for long, and the
-// end of the program's report::SheetThreads would wait for it. Nothing that
-// work does matters any more, and the system closes what it holds open.
+// sheet's threads: a sync the user gave up or a write left behind (a
+// cancelled sheet, a window closed during its save) may wait on a slow or
+// hung disk for long, and the end of the program's report::SheetThreads
+// would wait for it. Nothing that work does matters any more, and the system
+// closes what it holds open.
 [[noreturn]] void EndProgram(int status);
 
 }  // namespace ui

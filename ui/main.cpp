@@ -14,7 +14,7 @@
 
 namespace {
 
-int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads) {
+int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads, cost::PriceListEntry& priceEntry) {
   ui::EarlyFontSetup fontSetup;
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Vedran"));
@@ -28,7 +28,6 @@ int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads) {
   ui::UseWindowFontInDialogs();
 
   fontSetup.Wait();  // the window's controls lay out their texts as they are made
-  cost::PriceListEntry priceEntry;  // the program's one price entry
   ui::Form1::Services services;
   services.priceEntry = &priceEntry;
   services.sheetThreads = &sheetThreads;
@@ -42,7 +41,9 @@ int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads) {
 int main(int argc, char** argv) {
   if (const auto answered = ui::AnswerCommandLine(argc, argv)) return *answered;  // --help, --version
   // Never destroyed, so never joined: the program ends without waiting for a
-  // disk that a given-up save still waits on.
+  // disk that a given-up save still waits on. The price entry, which a sheet
+  // left behind may still use, lives as long.
   report::SheetThreads sheetThreads;
-  ui::EndProgram(RunWindow(argc, argv, sheetThreads));
+  cost::PriceListEntry priceEntry;  // the program's one price entry
+  ui::EndProgram(RunWindow(argc, argv, sheetThreads, priceEntry));
 }

@@ -8,6 +8,7 @@
 #include "cost/Imposition.h"
 #include "cost/tests/ReferenceCost.h"
 #include "cost/tests/ReferenceMoney.h"
+#include "testsupport/CaseName.h"
 
 namespace cost {
 namespace {
@@ -45,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{20000, 17000, -1000, {20000, 19000, 18000, 17000}}, SequenceCase{10000, 9500, 1000, {}},
         SequenceCase{kMax - 2, kMax, 1, {kMax - 2, kMax - 1, kMax}},
         // The run after the last one would leave the range; it is never formed.
-        SequenceCase{kMax - 10, kMax, 7, {kMax - 10, kMax - 3}}, SequenceCase{kMin, kMin + 1, 1, {kMin, kMin + 1}}));
+        SequenceCase{kMax - 10, kMax, 7, {kMax - 10, kMax - 3}}, SequenceCase{kMin, kMin + 1, 1, {kMin, kMin + 1}}),
+    [](const auto& info) {
+      return "From" + testsupport::CaseName(info.param.from) + "To" + testsupport::CaseName(info.param.to) + "Step" +
+             testsupport::CaseName(info.param.step);
+    });
 
 TEST(Sequences, DescendingElevenRows) {
   const auto sequence = RunSequence::Create(20000, 10000, -1000);
@@ -134,7 +139,8 @@ TEST_P(DefaultOrderRows, MatchTheCostSheet) {
 
 INSTANTIATE_TEST_SUITE_P(FirstAndLast, DefaultOrderRows,
                          ::testing::Values(RowCase{10000, 1447000, 704852, 2.151852},
-                                           RowCase{20000, 1742000, 1335384, 1.538692}));
+                                           RowCase{20000, 1742000, 1335384, 1.538692}),
+    [](const auto& info) { return "Run" + std::to_string(info.param.run); });
 
 struct PaperCase {
   const char* name;

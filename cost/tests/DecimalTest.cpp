@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cost/tests/Conversions.h"
+#include "testsupport/CaseName.h"
 
 namespace cost {
 namespace {
@@ -38,7 +39,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecimalRounding,
                                            RoundCase{0.005, 2, "0,01"}, RoundCase{0.0049, 2, "0,00"},
                                            RoundCase{999.995, 2, "1000,00"}, RoundCase{2.5, 0, "3,"},
                                            RoundCase{1234567.8, 2, "1234567,80"}, RoundCase{1e-20, 2, "0,00"},
-                                           RoundCase{1e20, 0, "100000000000000000000,"}));
+                                           RoundCase{1e20, 0, "100000000000000000000,"}),
+    [](const auto& info) {
+                           return testsupport::RealCaseName(info.param.value) + "_To" +
+                                  std::to_string(info.param.decimals) + "Places";
+                         });
 
 TEST(Decimal, ExactSourcesKeepEveryDigit) {
   EXPECT_EQ(Show(reference::DecimalOf(Money::FromRaw(143702850)), 4), "14370,2850");

@@ -1,4 +1,5 @@
 #include "cost/Imposition.h"
+#include "testsupport/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImpositionLookup,
                                            ImpositionCase{kA3, "32*4", "4", "4"}, ImpositionCase{kA3, "16", "1", "2"},
                                            ImpositionCase{kA2, "16", "2", "4"}, ImpositionCase{kA3, "12", "2", "1,5"},
                                            ImpositionCase{kA2, "14", "4", "3,5"}, ImpositionCase{kA2, "4", "1", "1"},
-                                           ImpositionCase{kA3, "64", "4", "8"}, ImpositionCase{kA2, "32", "4", "8"}));
+                                           ImpositionCase{kA3, "64", "4", "8"}, ImpositionCase{kA2, "32", "4", "8"}),
+    [](const auto& info) {
+                           return testsupport::CaseName(info.param.format) + "_" + testsupport::CaseName(info.param.pages) +
+                                  "Pages";
+                         });
 
 TEST(ImpositionLookup, EveryListedPageCountHasValuesAndNothingElseDoes) {
   for (const std::string& format : {kA3, kA2}) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "cost/tests/ReferenceMoney.h"
+#include "testsupport/CaseName.h"
 
 namespace cost {
 namespace {
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // 0.00005 as a double is a little above the half, so it is not a tie.
                       FromDoubleCase{0.00005, 1}, FromDoubleCase{0.00004999, 0},
                       FromDoubleCase{1e-300, 0}, FromDoubleCase{14470.0, 144700000},
-                      FromDoubleCase{900000000000000.0, 9000000000000000000}));
+                      FromDoubleCase{900000000000000.0, 9000000000000000000}),
+    [](const auto& info) { return "Value" + testsupport::RealCaseName(info.param.value); });
 
 TEST(Money, FromDoubleRefusesWhatDoesNotFit) {
   EXPECT_FALSE(reference::FromDouble(std::numeric_limits<double>::quiet_NaN()));
@@ -85,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyMultiply,
                                            // Raw products beyond 64 bits whose result still fits.
                                            ProductCase{1000000000000, 10005000, 1000500000000000},
                                            ProductCase{123456789, 987654321000, 12193263111263527},
-                                           ProductCase{-123456789, 987654321000, -12193263111263527}));
+                                           ProductCase{-123456789, 987654321000, -12193263111263527}),
+    [](const auto& info) {
+                           return "Raw" + testsupport::CaseName(info.param.a) + "Times" + testsupport::CaseName(info.param.b);
+                         });
 
 TEST(Money, ProductOverflowIsReported) {
   EXPECT_FALSE(reference::Multiply(Money::FromWhole(2147483647), Money::FromWhole(2147483647)));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cost/tests/Conversions.h"
+#include "testsupport/CaseName.h"
 
 namespace cost {
 namespace {
@@ -29,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WholeCase{"2,51", 3}, WholeCase{"-2,5", -2}, WholeCase{"0,5", 0}, WholeCase{",5", 0},
                       WholeCase{"12,", 12}, WholeCase{"-0", 0}, WholeCase{"2147483647", 2147483647},
                       WholeCase{"-2147483648", -2147483647 - 1}, WholeCase{"2147483647,4", 2147483647},
-                      WholeCase{"-2147483648,5", -2147483647 - 1}));
+                      WholeCase{"-2147483648,5", -2147483647 - 1}),
+    [](const auto& info) { return "Text" + testsupport::CaseName(info.param.text); });
 
 struct BadCase {
   const char* text;
@@ -56,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"inf", ReadError::NotANumber}, BadCase{"0x10", ReadError::NotANumber},
                       BadCase{"2147483648", ReadError::OutOfRange}, BadCase{"-2147483649", ReadError::OutOfRange},
                       BadCase{"2147483647,5", ReadError::OutOfRange},
-                      BadCase{"99999999999999999999999999", ReadError::OutOfRange}));
+                      BadCase{"99999999999999999999999999", ReadError::OutOfRange}),
+    [](const auto& info) { return "Text" + testsupport::CaseName(info.param.text); });
 
 TEST(ReadsWholeNumbers, EmbeddedNulIsNotANumber) {
   EXPECT_FALSE(ReadWholeNumber(std::string_view("12\0" "3", 4)));
@@ -107,7 +110,41 @@ INSTANTIATE_TEST_SUITE_P(
                       BlanksCase{" 10000\t", false}, BlanksCase{"10000", false}, BlanksCase{"", false},
                       BlanksCase{"  ", false}, BlanksCase{"10 000 экз.", false}, BlanksCase{"1 0.5", false},
                       BlanksCase{"10\xC2" "000", false},  // half of a no-break space
-                      BlanksCase{"10\xE2\x80\xA8" "000", false}));  // line separator
+                      BlanksCase{"10\xE2\x80\xA8" "000", false}),
+    [](const auto& info) { return "Text" + testsupport::CaseName(info.param.text); });  // line separator
+
+struct InvisiblesCase {
+  const char* text;
+  bool onlyTheInvisibles;  // refused for what shows as nothing, and perhaps blanks
+};
+
+class ReadsWithoutInvisiblesTest : public ::testing::TestWithParam<InvisiblesCase> {};
+
+TEST_P(ReadsWithoutInvisiblesTest, TellsATextRefusedForWhatShowsAsNothing) {
+  EXPECT_EQ(ReadsWithoutInvisibles(GetParam().text), GetParam().onlyTheInvisibles) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadsWithoutInvisiblesTest,
+    ::testing::Values(InvisiblesCase{"12000\n", true}, InvisiblesCase{"12000\r\n", true},  // a spreadsheet's cell
+                      InvisiblesCase{"\n12000", true},
+                      InvisiblesCase{"12000\xE2\x80\x8B", true},          // zero-width space
+                      InvisiblesCase{"\xE2\x80\x8F" "12000", true},       // right-to-left mark
+                      InvisiblesCase{"\xE2\x80\x8E" "-5", true},          // left-to-right mark
+                      InvisiblesCase{"\xEF\xBB\xBF" "26,7", true},        // byte order mark
+                      InvisiblesCase{"10\xE2\x80\xA8" "000", true},       // line separator
+                      InvisiblesCase{"1\xC2\xAD" "000", true},             // soft hyphen
+                      InvisiblesCase{"\xE2\x81\xA7" "12000\xE2\x81\xA9", true},  // an isolate
+                      InvisiblesCase{"12 000\n", true},                    // blanks as well
+                      InvisiblesCase{"99999999999\n", true},               // out of range once read
+                      // Numbers already, nothing but invisibles, or no number without them either.
+                      InvisiblesCase{"12000", false}, InvisiblesCase{" 12000\t", false}, InvisiblesCase{"", false},
+                      InvisiblesCase{"\n", false}, InvisiblesCase{"abc\n", false}, InvisiblesCase{"10 000", false},
+                      InvisiblesCase{"12\xE2\x80" "000", false}),         // half a zero-width space
+    [](const auto& info) {
+      std::string name = "Text";
+      return name += testsupport::CaseName(info.param.text);
+    });
 
 TEST(ToDecimalComma, ReplacesOnlyTheFirstPoint) {
   EXPECT_EQ(ToDecimalComma("12.5"), "12,5");

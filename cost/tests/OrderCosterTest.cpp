@@ -15,6 +15,7 @@
 #include "cost/NumberText.h"
 #include "cost/PaperAllowance.h"
 #include "cost/tests/ReferenceCost.h"
+#include "testsupport/CaseName.h"
 
 namespace cost {
 namespace {
@@ -240,6 +241,49 @@ TEST(OrderCoster, ErrorsComeWhereTheRowStops) {
     }
   }
 }
+
+// A coster carried from run to run across a run band's bound prices each run
+// by its own band, as a coster made for that run alone does. The printing
+// costs are literals (make-ready + rate × run / 1000, in kopecks); the rows
+// go up across the bound and then down again.
+struct BandBoundCase {
+  const char* pages;
+  std::int32_t bound;
+  std::int64_t printingKopecks[4];  // at bound - 1, bound, bound + 1, bound + 2
+};
+
+constexpr BandBoundCase kBandBounds[] = {
+    {"8", 5000, {1301970, 1302000, 1299530, 1299559}},  // 300, then 295: run 5001 is 12 995,30
+    {"8", 30000, {2036971, 2037000, 2022029, 2022058}},
+    {"8", 50000, {2601971, 2602000, 2592029, 2592058}},
+    {"8", 100000, {4031971, 4032000, 4002029, 4002057}},
+    {"16", 200000, {12643944, 12644000, 12544056, 12544112}},  // 565, then 560
+};
+
+class CarriedAcrossABandBound : public ::testing::TestWithParam<BandBoundCase> {};
+
+TEST_P(CarriedAcrossABandBound, PricesEachRunAsAFreshCoster) {
+  const BandBoundCase& c = GetParam();
+  const OrderSpec orderSpec = Order(kFormatA3, c.pages);
+  for (const bool downwards : {false, true}) {
+    PriceListEntry carriedEntry;
+    OrderCoster carried(orderSpec, kDefaultPaper, carriedEntry);
+    for (int n = 0; n < 4; ++n) {
+      const int i = downwards ? 3 - n : n;
+      const std::int32_t run = c.bound - 1 + i;
+      PriceListEntry freshEntry;
+      const auto fresh = OrderCoster(orderSpec, kDefaultPaper, freshEntry).Cost(run);
+      const auto row = carried.Cost(run);
+      const std::string what = "run " + std::to_string(run) + (downwards ? " downwards" : " upwards");
+      ASSERT_TRUE(row.has_value()) << what;
+      EXPECT_EQ(row->printingCost, Money::FromRaw(c.printingKopecks[i] * 100)) << what;
+      ExpectSameRow(fresh, freshEntry, row, carriedEntry, what);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RunBands, CarriedAcrossABandBound, ::testing::ValuesIn(kBandBounds),
+                         [](const auto& info) { return "Run" + std::to_string(info.param.bound); });
 
 // A batch stops at the first row that fails and says why: the command
 // reports that row without costing it again.

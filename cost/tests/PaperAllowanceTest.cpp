@@ -1,4 +1,5 @@
 #include "cost/PaperAllowance.h"
+#include "testsupport/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
         AllowanceCase{5001, 2, 1.503}, AllowanceCase{6001, 2, 1.438}, AllowanceCase{6000, 3, 1.746},
         AllowanceCase{6001, 3, 1.65}, AllowanceCase{7001, 3, 1.577}, AllowanceCase{400001, 3, 1.082},
         AllowanceCase{8000, 4, 1.756}, AllowanceCase{8001, 4, 1.671}, AllowanceCase{10000, 4, 1.621},
-        AllowanceCase{10001, 4, 1.459}, AllowanceCase{400000000, 4, 1.094}));
+        AllowanceCase{10001, 4, 1.459}, AllowanceCase{400000000, 4, 1.094}),
+    [](const auto& info) {
+      return "Sheets" + testsupport::CaseName(info.param.sheets) + "_Rolls" + std::to_string(info.param.rolls);
+    });
 
 struct BoundCase {
   std::int32_t bound;
@@ -67,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundCase{80000, 1.086, 1.083}, BoundCase{100000, 1.083, 1.078},
                       BoundCase{150000, 1.078, 1.076}, BoundCase{400000, 1.076, 1.065},
                       BoundCase{400000000, 1.065, std::nullopt}),
-    [](const auto& info) { return std::to_string(info.param.bound); });
+    [](const auto& info) { return "Sheets" + std::to_string(info.param.bound); });
 
 TEST(Allowance, NoFactorOutsideTheTable) {
   for (const std::int32_t rolls : {0, 5, -1, std::numeric_limits<std::int32_t>::min()}) {

@@ -23,6 +23,7 @@
 
 #include "e2e/window/AccessibilityBus.h"
 #include "e2e/window/DesktopSession.h"
+#include "e2e/window/DesktopTest.h"
 #include "testsupport/Files.h"
 
 namespace {
@@ -51,70 +52,39 @@ QStringList Strings(const QJsonValue& array) {
   return strings;
 }
 
-class AccessibleWindow : public testing::Test {
+class AccessibleWindow : public e2e::DesktopTest {
  protected:
-  void SetUp() override {
-    for (const auto& [tool, package] : {std::pair{"Xvfb", "xvfb"}, std::pair{"xdotool", "xdotool"}}) {
-      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-        GTEST_SKIP() << tool << " is not installed (Debian package " << package << ")";
-    }
+  std::string MissingNeeds() const override {
     if (const QString missing = e2e::AccessibilityBus::MissingTools(); !missing.isEmpty())
-      GTEST_SKIP() << "the accessibility bus needs the Debian packages " << missing.toStdString();
+      return "the accessibility bus needs the Debian packages " + missing.toStdString();
     if (!QFile::exists(kPython) ||
         e2e::RunTool(u"look for pyatspi"_s, kPython, {u"-c"_s, u"import pyatspi"_s},
                      QProcessEnvironment::systemEnvironment(), Scaled(30s))
                 .exitCode != 0)
-      GTEST_SKIP() << "the tree is read with python3-pyatspi, which is not installed";
+      return "the tree is read with python3-pyatspi, which is not installed";
+    return {};
+  }
 
-    ASSERT_TRUE(temp_.isValid());
-    root_ = temp_.path();
-    ASSERT_TRUE(e2e::MakeFolders(root_, {"app", "home", "runtime", "bus", "opener", "opener-log"}, {"runtime", "bus"}));
-    e2e::WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
-
-    display_ = std::make_unique<e2e::VirtualDisplay>();
-    desktop_ = std::make_unique<e2e::Desktop>(display_->name());
+  void SetUp() override {
+    DesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(e2e::MakeFolders(root_, {"bus"}, {"bus"}));
     bus_ = std::make_unique<e2e::AccessibilityBus>(display_->name(), root_ + u"/bus"_s);
-    StartProgram();
+    // A copy of the program in the temporary folder, so that its report is
+    // written there.
+    CopyProgram();
+    StartProgram(ProgramCopy(), {}, Environment());
   }
 
   void TearDown() override {
-    if (program_.state() != QProcess::NotRunning) {
-      program_.terminate();
-      if (!program_.waitForFinished(int(Scaled(5s).count()))) program_.kill();
-      program_.waitForFinished(2000);
-    }
+    StopProgram();
     bus_.reset();
-    desktop_.reset();
-    display_.reset();
-    if (HasFailure())
-      std::cout << "--- program output\n" << ReadAll(root_ + u"/program.log"_s).toStdString() << "---\n";
+    DesktopTest::TearDown();
   }
-
-  QString OpenerLog() const { return root_ + u"/opener-log/calls.log"_s; }
 
   // The program's, and the reader's, on the private accessibility bus.
   QProcessEnvironment Environment() const {
     return e2e::ProgramEnvironment(bus_->environment(desktop_->environment()), root_);
-  }
-
-  // A copy of the program in the temporary folder, so that its report is
-  // written there.
-  void StartProgram() {
-    const QString copy = root_ + u"/app/"_s + kApplication;
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(NEWSPAPER_PROGRAM), copy));
-    program_.setProcessEnvironment(Environment());
-    program_.setStandardOutputFile(root_ + u"/program.log"_s);
-    program_.setProcessChannelMode(QProcess::MergedChannels);
-    program_.start(copy, {});
-    if (!program_.waitForStarted(int(Scaled(10s).count()))) FailStep(u"start the program"_s, program_.errorString());
-    QStringList found;
-    e2e::WaitUntil(Scaled(30s), [&] {
-      program_.waitForFinished(0);
-      found = desktop_->VisibleWindowsNamed(u"^Расчет стоимости"_s);
-      return !found.isEmpty() || program_.state() != QProcess::Running;
-    });
-    if (found.size() != 1) FailStep(u"find the main window"_s, QString::number(found.size()) + u" windows"_s);
-    window_ = found.first();
   }
 
   QStringList ReaderArgs(const QStringList& command) const {
@@ -183,13 +153,7 @@ class AccessibleWindow : public testing::Test {
     return nullptr;
   }
 
-  QTemporaryDir temp_;
-  QString root_;
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  std::unique_ptr<e2e::Desktop> desktop_;
   std::unique_ptr<e2e::AccessibilityBus> bus_;
-  QProcess program_;
-  QString window_;
 };
 
 // What a screen reader hears of a box or list: name, role, its value, its
@@ -273,10 +237,8 @@ TEST_F(AccessibleWindow, ThePressActionOfEachButtonRunsItsCommand) {
   }
   for (const char* name : {"Сайт", "Письмо", "Рассчитать"}) Reader(u"press "_s + QString::fromUtf8(name), {u"press"_s, QString::fromUtf8(name)});
   QStringList opened;
-  e2e::WaitUntil(Scaled(20s), [&] {
-    opened = QString::fromUtf8(ReadAll(OpenerLog())).split(u'\n', Qt::SkipEmptyParts);
-    return opened.size() >= 3;
-  });
+  for (const QStringList& call : WaitForOpenerCalls(u"the three commands reach the opener"_s, 3, Scaled(20s)))
+    opened << call.join(u' ');
   ASSERT_EQ(opened.size(), 3) << opened.join(u"\n"_s).toStdString();
   EXPECT_EQ(opened[0], u"https://vedran-print.example"_s);
   EXPECT_TRUE(opened[1].startsWith(u"mailto:zakaz@vedran-print.example?Subject="_s)) << opened[1].toStdString();

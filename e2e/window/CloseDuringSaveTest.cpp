@@ -1,10 +1,10 @@
 // The window closed through the window system while its sheet waits on a disk
-// that does not answer (HeldDisk.cpp, preloaded into the program): the close
-// request a window manager sends for the title bar's close button
-// (WM_DELETE_WINDOW) reaches the window while the progress dialog shows,
-// stops the sheet, keeps the earlier one, and the program ends although the
-// sync it gave up still waits on the disk. Without Xvfb or xdotool the tests
-// are skipped.
+// that does not answer (HeldDisk.cpp, preloaded into the program), in its
+// sync or in a write: the close request a window manager sends for the title
+// bar's close button (WM_DELETE_WINDOW) reaches the window while the progress
+// dialog shows, stops the sheet, keeps the earlier one, and the program ends
+// although the sync or the write it left behind still waits on the disk.
+// Without Xvfb or xdotool the tests are skipped.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +27,7 @@
 #include <string>
 
 #include "e2e/window/DesktopSession.h"
+#include "e2e/window/DesktopTest.h"
 #include "e2e/window/SheetChecks.h"
 #include "testsupport/Files.h"
 
@@ -80,82 +81,38 @@ struct CloseCase {
   const char* name;
   bool scaledFrame;   // at 200 % on 1280 x 1024, where the window is shown in a scrolled frame
   bool escapeFirst;   // Escape in the dialog first, then the idle window is closed
+  bool writeHangs;    // the sheet's first write waits on the disk, not its sync
 };
 
 void PrintTo(const CloseCase& param, std::ostream* out) { *out << param.name; }
 
-class CloseDuringSave : public testing::TestWithParam<CloseCase> {
+class CloseDuringSave : public e2e::DesktopTest, public testing::WithParamInterface<CloseCase> {
  protected:
-  void SetUp() override {
-    for (const auto& [tool, package] : {std::pair{"Xvfb", "xvfb"}, std::pair{"xdotool", "xdotool"}}) {
-      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-        GTEST_SKIP() << tool << " is not installed (Debian package " << package << ")";
-    }
-    ASSERT_TRUE(temp_.isValid());
-    root_ = temp_.path();
-    ASSERT_TRUE(e2e::MakeFolders(root_, {"app", "home", "runtime", "opener", "opener-log"}, {"runtime"}));
-    e2e::WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
-    display_ = std::make_unique<e2e::VirtualDisplay>();
-    desktop_ = std::make_unique<e2e::Desktop>(display_->name());
-  }
-
   void TearDown() override {
     QFile::remove(HeldDisk());  // the disk answers again
     if (program_.state() != QProcess::NotRunning) {
       program_.kill();
       program_.waitForFinished(5000);
     }
-    desktop_.reset();
-    display_.reset();
-    if (HasFailure()) std::cout << "--- program output\n" << ReadAll(root_ + u"/program.log"_s).toStdString() << "---\n";
+    DesktopTest::TearDown();
   }
 
-  QString OpenerLog() const { return root_ + u"/opener-log/calls.log"_s; }
   QString HeldDisk() const { return root_ + u"/held-disk"_s; }
   QString Sheet() const { return root_ + u"/app/1.htm"_s; }
 
-  bool ProgramRunning() {
-    program_.waitForFinished(0);
-    return program_.state() == QProcess::Running;
-  }
-  std::function<void()> Alive(const QString& step) {
-    return [this, step] {
-      if (!ProgramRunning()) FailStep(step, u"the program has exited"_s);
-    };
-  }
-
-  void StartProgram(bool scaledFrame) {
-    const QString copy = root_ + u"/app/newspaper-cost"_s;
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(NEWSPAPER_PROGRAM), copy));
-    QProcessEnvironment env = e2e::ProgramEnvironment(desktop_->environment(), root_);
-    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + root_ + u"/no-session-bus"_s);
+  void StartProgram(bool scaledFrame, bool writeHangs) {
+    CopyProgram();
+    QProcessEnvironment env = PlainEnvironment();
     env.insert(u"LD_PRELOAD"_s, QString::fromUtf8(E2E_HELD_DISK_LIBRARY));
     env.insert(u"NEWSPAPER_HELD_DISK"_s, HeldDisk());
+    if (writeHangs) env.insert(u"NEWSPAPER_HELD_WRITES"_s, root_ + u"/app"_s);
     // In the sanitizer build its run-time is not the first library once
     // another is preloaded; elsewhere the option is not read.
     const QString options = env.value(u"ASAN_OPTIONS"_s);
     env.insert(u"ASAN_OPTIONS"_s, (options.isEmpty() ? QString() : options + u':') + u"verify_asan_link_order=0"_s);
     if (scaledFrame) env.insert(u"QT_SCALE_FACTOR"_s, u"2"_s);
-    program_.setProcessEnvironment(env);
-    program_.setStandardOutputFile(root_ + u"/program.log"_s);
-    program_.setProcessChannelMode(QProcess::MergedChannels);
-    program_.start(copy, {});
-    ASSERT_TRUE(program_.waitForStarted(int(Scaled(10s).count()))) << program_.errorString().toStdString();
-    QStringList found;
-    e2e::WaitUntil(Scaled(30s), [&] {
-      found = desktop_->VisibleWindowsNamed(e2e::kWindowName);
-      return !found.isEmpty() || !ProgramRunning();
-    });
-    ASSERT_EQ(found.size(), 1) << "visible main windows";
-    window_ = found.first();
+    DesktopTest::StartProgram(ProgramCopy(), {}, env);
   }
-
-  QTemporaryDir temp_;
-  QString root_;
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  std::unique_ptr<e2e::Desktop> desktop_;
-  QProcess program_;
-  QString window_;
 };
 
 TEST_P(CloseDuringSave, StopsTheSheetKeepsTheEarlierOneAndTheProgramEnds) {
@@ -167,17 +124,18 @@ TEST_P(CloseDuringSave, StopsTheSheetKeepsTheEarlierOneAndTheProgramEnds) {
     QFile held(HeldDisk());
     ASSERT_TRUE(held.open(QIODevice::WriteOnly));
   }
-  ASSERT_NO_FATAL_FAILURE(StartProgram(param.scaledFrame));
+  ASSERT_NO_FATAL_FAILURE(StartProgram(param.scaledFrame, param.writeHangs));
   const QStringList before = desktop_->VisibleWindowsOfClass(kProgramClass);
 
   desktop_->Focus(u"focus the window"_s, window_);
   desktop_->Key(u"calculate with Enter"_s, {u"Return"_s});
-  const QString waits = u"the sheet's sync waits on the disk"_s;
+  const QString waits =
+      param.writeHangs ? u"the sheet's write waits on the disk"_s : u"the sheet's sync waits on the disk"_s;
   if (!e2e::WaitUntil(Scaled(15s), [&] {
         Alive(waits)();
         return QFile::exists(HeldDisk() + u".waiting"_s);
       }))
-    FailStep(waits, u"no sync reached the disk"_s);
+    FailStep(waits, u"nothing reached the disk"_s);
   const QString shows = u"the progress dialog shows"_s;
   const QString dialog = desktop_->WaitForNewWindow(shows, kProgramClass, before, Scaled(10s), Alive(shows));
 
@@ -204,9 +162,11 @@ TEST_P(CloseDuringSave, StopsTheSheetKeepsTheEarlierOneAndTheProgramEnds) {
 }
 
 constexpr CloseCase kCloseCases[] = {
-    {"WhileTheDialogShows", false, false},
-    {"TheScrolledFrameWhileTheDialogShows", true, false},
-    {"AfterEscapeInTheDialog", false, true},
+    {"WhileTheDialogShows", false, false, false},
+    {"TheScrolledFrameWhileTheDialogShows", true, false, false},
+    {"AfterEscapeInTheDialog", false, true, false},
+    {"WhileAWriteHangs", false, false, true},
+    {"AfterEscapeWhileAWriteHangs", false, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Closing, CloseDuringSave, testing::ValuesIn(kCloseCases),

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "e2e/window/DesktopSession.h"
+#include "e2e/window/DesktopTest.h"
 #include "e2e/window/SheetChecks.h"
 #include "testsupport/Files.h"
 #include "ui/Settings.h"
@@ -33,61 +34,23 @@ using e2e::Scaled;
 const QString kProgramClass = u"^newspaper-cost$"_s;
 using Variables = std::vector<std::pair<QString, QString>>;
 
-class DesktopLook : public testing::Test {
+class DesktopLook : public e2e::DesktopTest {
  protected:
+  DesktopLook() : DesktopTest({{"import", "imagemagick"}}) {}
+
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-        GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xdotool, imagemagick)";
-    }
-    ASSERT_TRUE(temp_.isValid());
-    root_ = temp_.path();
-    ASSERT_TRUE(e2e::MakeFolders(root_, {"app", "home", "runtime", "opener", "opener-log", "shots"}, {"runtime"}));
-    e2e::WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(NEWSPAPER_PROGRAM), root_ + u"/app/newspaper-cost"_s));
-    display_ = std::make_unique<e2e::VirtualDisplay>();
-    desktop_ = std::make_unique<e2e::Desktop>(display_->name());
+    DesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(e2e::MakeFolders(root_, {"shots"}, {}));
+    CopyProgram();
   }
-
-  void TearDown() override {
-    Stop();
-    desktop_.reset();
-    display_.reset();
-    if (HasFailure())
-      std::cout << "--- program output\n" << testsupport::ReadAll(root_ + u"/program.log"_s).toStdString() << "---\n";
-  }
-
-  QString OpenerLog() const { return root_ + u"/opener-log/calls.log"_s; }
 
   // Starts the program with `variables` added to a plain desktop's environment
   // and waits for its window.
   void Start(const Variables& variables) {
-    QProcessEnvironment env = e2e::ProgramEnvironment(desktop_->environment(), root_);
-    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + root_ + u"/no-session-bus"_s);
+    QProcessEnvironment env = PlainEnvironment();
     for (const auto& [name, value] : variables) env.insert(name, value);
-    program_.setProcessEnvironment(env);
-    program_.setStandardOutputFile(root_ + u"/program.log"_s);
-    program_.setProcessChannelMode(QProcess::MergedChannels);
-    program_.start(root_ + u"/app/newspaper-cost"_s, {});
-    if (!program_.waitForStarted(int(Scaled(10s).count()))) FailStep(u"start the program"_s, program_.errorString());
-    QStringList found;
-    e2e::WaitUntil(Scaled(30s), [&] {
-      found = desktop_->VisibleWindowsNamed(e2e::kWindowName);
-      program_.waitForFinished(0);
-      return !found.isEmpty() || program_.state() != QProcess::Running;
-    });
-    if (found.size() != 1) FailStep(u"find the main window"_s, QString::number(found.size()) + u" windows"_s);
-    window_ = found.first();
-    geometry_ = desktop_->Geometry(u"read the main window's place"_s, window_);
-  }
-
-  void Stop() {
-    if (program_.state() == QProcess::NotRunning) return;
-    program_.terminate();
-    if (!program_.waitForFinished(int(Scaled(5s).count()))) {
-      program_.kill();
-      program_.waitForFinished(2000);
-    }
+    StartProgram(ProgramCopy(), {}, env);
   }
 
   // A screenshot of `window` once two in a row are the same (the last repaint
@@ -108,15 +71,6 @@ class DesktopLook : public testing::Test {
     return shot;
   }
 
-  QPoint Origin() const { return geometry_.position; }
-
-  QTemporaryDir temp_;
-  QString root_;
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  std::unique_ptr<e2e::Desktop> desktop_;
-  QProcess program_;
-  QString window_;
-  e2e::WindowGeometry geometry_;
   int shots_ = 0;
 };
 
@@ -166,7 +120,7 @@ class DarkDesktop : public DesktopLook {
     const QString box = desktop_->WaitForNewWindow(u"a message box appears"_s, kProgramClass, before, Scaled(10s),
                                                    [] {});
     looks.messageBox = SettledShot(u"screenshot of the message box"_s, box);
-    Stop();
+    StopProgram();
     return looks;
   }
 };
@@ -224,25 +178,6 @@ class ScaledScreen : public DesktopLook {
     ASSERT_TRUE(QRect(QPoint(0, 0), shot.size()).contains(centre)) << name.toStdString() << " is out of view";
     desktop_->ClickAt(u"click "_s + name, Origin() + centre);
   }
-
-  std::vector<QStringList> WaitForCalls(const QString& step, std::size_t count) {
-    std::vector<QStringList> calls;
-    e2e::WaitUntil(Scaled(15s), [&] {
-      calls.clear();
-      QStringList current;
-      for (const QString& line : QString::fromUtf8(testsupport::ReadAll(OpenerLog())).split(u'\n')) {
-        if (!line.isEmpty()) {
-          current << line;
-        } else if (!current.isEmpty()) {
-          calls.push_back(current);
-          current.clear();
-        }
-      }
-      return calls.size() >= count;
-    });
-    if (calls.size() < count) FailStep(step, QString::number(calls.size()) + u" calls"_s);
-    return calls;
-  }
 };
 
 TEST_F(ScaledScreen, AtTwiceTheScaleTheWindowFillsTheScreenAndTabBringsTheBottomRowWithinReach) {
@@ -259,12 +194,12 @@ TEST_F(ScaledScreen, AtTwiceTheScaleTheWindowFillsTheScreenAndTabBringsTheBottom
   // Text1 has the focus; ten Tabs land on «Письмо» (XpB2), one more on «Сайт».
   desktop_->Key(u"ten Tabs"_s, QStringList(10, u"Tab"_s));
   ClickButton(u"«Письмо»"_s, 6795, 8190, 1050, 330);
-  auto calls = WaitForCalls(u"the letter reaches the opener"_s, 1);
+  auto calls = WaitForOpenerCalls(u"the letter reaches the opener"_s, 1);
   EXPECT_TRUE(calls[0].value(0).startsWith(u"mailto:"_s)) << calls[0].join(u' ').toStdString();
 
   desktop_->Key(u"Tab to «Сайт»"_s, {u"Tab"_s});
   ClickButton(u"«Сайт»"_s, 7920, 8190, 1050, 330);
-  calls = WaitForCalls(u"the site reaches the opener"_s, 2);
+  calls = WaitForOpenerCalls(u"the site reaches the opener"_s, 2);
   EXPECT_EQ(calls[1], QStringList{u"https://"_s + QString::fromUtf8(ui::settings::WebSiteAddress)});
 }
 

@@ -44,6 +44,22 @@ void WriteOpenerStandIn(const QString& folder, const QString& log) {
     FailStep(step, script.errorString());
 }
 
+std::vector<QStringList> RecordedCalls(const QString& log) {
+  std::vector<QStringList> calls;
+  QFile file(log);
+  if (!file.open(QIODevice::ReadOnly)) return calls;
+  QStringList current;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+    if (!line.isEmpty()) {
+      current << line;
+    } else if (!current.isEmpty()) {
+      calls.push_back(current);
+      current.clear();
+    }
+  }
+  return calls;
+}
+
 QProcessEnvironment ProgramEnvironment(QProcessEnvironment env, const QString& root) {
   for (const char* name :
        {"BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",

@@ -28,6 +28,9 @@ struct StepError : std::runtime_error {
 
 [[noreturn]] void FailStep(const QString& step, const QString& what);
 
+// The calculator's main window, by the start of its title.
+inline const QString kWindowName = QString::fromUtf8("^Расчет стоимости");
+
 // Deadlines grow with the build's slowdown (the sanitizer build is slower).
 std::chrono::milliseconds Scaled(std::chrono::milliseconds base);
 
@@ -45,6 +48,10 @@ bool MakeFolders(const QString& root, std::initializer_list<const char*> folders
 // each argument of a call on a line of its own and an empty line after the
 // call into `log`. Anyone may run it (a program started as another user too).
 void WriteOpenerStandIn(const QString& folder, const QString& log);
+
+// The arguments of each call in such a `log`, in call order; a call still
+// being written is left out.
+std::vector<QStringList> RecordedCalls(const QString& log);
 
 // `env` made the environment of a program on a desktop without a desktop
 // environment, with its user's folders below `root`: Qt then hands files,

@@ -23,6 +23,7 @@
 
 #include "e2e/window/AccessibilityBus.h"
 #include "e2e/window/DesktopSession.h"
+#include "e2e/window/DesktopTest.h"
 #include "testsupport/Files.h"
 
 namespace {
@@ -33,7 +34,6 @@ using e2e::FailStep;
 using e2e::Scaled;
 using testsupport::ReadAll;
 
-const QString kApplication = u"newspaper-cost"_s;
 const QByteArray kSpeechMark = "SPEECH OUTPUT: '";
 
 // A program in a process group of its own, stopped with all it started.
@@ -64,24 +64,20 @@ class Started {
   qint64 id_ = 0;
 };
 
-class HeardByOrca : public testing::Test {
+class HeardByOrca : public e2e::DesktopTest {
  protected:
-  void SetUp() override {
-    for (const auto& [tool, package] : {std::pair{"Xvfb", "xvfb"}, std::pair{"xdotool", "xdotool"},
-                                        std::pair{"orca", "orca"}, std::pair{"openbox", "openbox"}}) {
-      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-        GTEST_SKIP() << tool << " is not installed (Debian package " << package << ")";
-    }
+  HeardByOrca() : DesktopTest({{"orca", "orca"}, {"openbox", "openbox"}}) {}
+
+  std::string MissingNeeds() const override {
     if (const QString missing = e2e::AccessibilityBus::MissingTools(); !missing.isEmpty())
-      GTEST_SKIP() << "the accessibility bus needs the Debian packages " << missing.toStdString();
+      return "the accessibility bus needs the Debian packages " + missing.toStdString();
+    return {};
+  }
 
-    ASSERT_TRUE(temp_.isValid());
-    root_ = temp_.path();
-    ASSERT_TRUE(e2e::MakeFolders(root_, {"app", "home", "runtime", "bus", "opener", "opener-log"}, {"runtime", "bus"}));
-    e2e::WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
-
-    display_ = std::make_unique<e2e::VirtualDisplay>();
-    desktop_ = std::make_unique<e2e::Desktop>(display_->name());
+  void SetUp() override {
+    DesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(e2e::MakeFolders(root_, {"bus"}, {"bus"}));
     bus_ = std::make_unique<e2e::AccessibilityBus>(display_->name(), root_ + u"/bus"_s);
     const QProcessEnvironment env = e2e::ProgramEnvironment(bus_->environment(desktop_->environment()), root_);
     windowManager_ = std::make_unique<Started>(u"openbox"_s, QStringList{}, env, root_ + u"/openbox.log"_s);
@@ -96,29 +92,26 @@ class HeardByOrca : public testing::Test {
     if (!e2e::WaitUntil(Scaled(60s), [&] { return !Spoken().isEmpty() || !orca_->running(); }) || !orca_->running())
       FailStep(u"start Orca"_s, QString::fromUtf8(ReadAll(root_ + u"/orca.out"_s)));
 
-    const QString copy = root_ + u"/app/"_s + kApplication;
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(NEWSPAPER_PROGRAM), copy));
-    program_ = std::make_unique<Started>(copy, QStringList{}, env, root_ + u"/program.log"_s);
+    CopyProgram();
+    calculator_ = std::make_unique<Started>(ProgramCopy(), QStringList{}, env, ProgramLog());
     QStringList found;
     e2e::WaitUntil(Scaled(30s), [&] {
-      found = desktop_->VisibleWindowsNamed(u"^Расчет стоимости"_s);
-      return !found.isEmpty() || !program_->running();
+      found = desktop_->VisibleWindowsNamed(e2e::kWindowName);
+      return !found.isEmpty() || !calculator_->running();
     });
     if (found.size() != 1) FailStep(u"find the main window"_s, QString::number(found.size()) + u" windows"_s);
     window_ = found.first();
   }
 
   void TearDown() override {
-    program_.reset();
+    calculator_.reset();
     orca_.reset();
     windowManager_.reset();
     bus_.reset();
-    desktop_.reset();
-    display_.reset();
+    DesktopTest::TearDown();
     if (HasFailure()) std::cout << "--- what Orca said\n" << Spoken().join(u"\n"_s).toStdString() << "\n---\n";
   }
 
-  QString OpenerLog() const { return root_ + u"/opener-log/calls.log"_s; }
   QString OrcaLog() const { return root_ + u"/orca-debug.log"_s; }
 
   // Every utterance so far, in order.
@@ -161,15 +154,10 @@ class HeardByOrca : public testing::Test {
     return next;
   }
 
-  QTemporaryDir temp_;
-  QString root_;
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  std::unique_ptr<e2e::Desktop> desktop_;
   std::unique_ptr<e2e::AccessibilityBus> bus_;
   std::unique_ptr<Started> windowManager_;
   std::unique_ptr<Started> orca_;
-  std::unique_ptr<Started> program_;
-  QString window_;
+  std::unique_ptr<Started> calculator_;  // in a process group of its own, as Orca is
 };
 
 // A key and the utterances it makes Orca say, in order; other utterances
@@ -216,7 +204,8 @@ TEST_F(HeardByOrca, EveryControlIsHeardWholeAndEnterCalculates) {
   desktop_->Key(u"press Enter"_s, {u"Return"_s});
   QStringList opened;
   e2e::WaitUntil(Scaled(20s), [&] {
-    opened = QString::fromUtf8(ReadAll(OpenerLog())).split(u'\n', Qt::SkipEmptyParts);
+    opened.clear();
+    for (const QStringList& call : e2e::RecordedCalls(OpenerLog())) opened << call.join(u' ');
     return !opened.isEmpty();
   });
   ASSERT_EQ(opened.size(), 1) << opened.join(u"\n"_s).toStdString();

@@ -12,9 +12,6 @@
 
 namespace e2e {
 
-// The calculator's main window, by the start of its title.
-inline const QString kWindowName = QString::fromUtf8("^Расчет стоимости");
-
 // The golden sheet (report/tests/make_default_report.py); throws when it
 // cannot be read.
 inline QByteArray GoldenSheet() {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "e2e/window/DesktopSession.h"
+#include "e2e/window/DesktopTest.h"
 #include "e2e/window/SheetChecks.h"
 #include "testsupport/Files.h"
 
@@ -94,23 +95,7 @@ QByteArray SheetRunningTo(int runTo) {
   return sheet;
 }
 
-// One argument of each call recorded by an opener stand-in, in call order;
-// a call still being written is left out.
-std::vector<QStringList> RecordedCalls(const QString& log) {
-  std::vector<QStringList> calls;
-  QStringList current;
-  for (const QString& line : QString::fromUtf8(ReadAll(log)).split(u'\n')) {
-    if (!line.isEmpty()) {
-      current << line;
-    } else if (!current.isEmpty()) {
-      calls.push_back(current);
-      current.clear();
-    }
-  }
-  return calls;
-}
-
-class TwoCalculatorsInOneFolder : public testing::Test {
+class TwoCalculatorsInOneFolder : public e2e::DesktopTest {
  protected:
   struct Calculator {
     QString name;  // "first", "second"
@@ -120,24 +105,16 @@ class TwoCalculatorsInOneFolder : public testing::Test {
   };
 
   void SetUp() override {
-    for (const auto& [tool, package] : {std::pair{"Xvfb", "xvfb"}, std::pair{"xdotool", "xdotool"}}) {
-      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-        GTEST_SKIP() << tool << " is not installed (Debian package " << package
-                     << "); the windows cannot be driven without it";
-    }
-    ASSERT_TRUE(temp_.isValid());
-    root_ = temp_.path();
-    ASSERT_TRUE(e2e::MakeFolders(root_, {"app", "home", "data", "runtime", "logs"}, {"runtime"}));
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(NEWSPAPER_PROGRAM), Program()))
-        << "copying " << NEWSPAPER_PROGRAM << " to " << Program().toStdString();
+    DesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(e2e::MakeFolders(root_, {"logs"}, {}));
+    CopyProgram();
     calculators_[0].name = u"first"_s;
     calculators_[1].name = u"second"_s;
     for (Calculator& calculator : calculators_) {
       ASSERT_TRUE(QDir(root_).mkpath(OpenerFolder(calculator)));
       e2e::WriteOpenerStandIn(OpenerFolder(calculator), OpenerLog(calculator));
     }
-    display_ = std::make_unique<e2e::VirtualDisplay>();
-    desktop_ = std::make_unique<e2e::Desktop>(display_->name());
   }
 
   void TearDown() override {
@@ -149,8 +126,7 @@ class TwoCalculatorsInOneFolder : public testing::Test {
         calculator.process.waitForFinished(2000);
       }
     }
-    desktop_.reset();
-    display_.reset();
+    DesktopTest::TearDown();
     if (HasFailure()) {
       for (Calculator& calculator : calculators_)
         std::cout << "--- opener log of the " << calculator.name.toStdString() << " calculator\n"
@@ -163,7 +139,6 @@ class TwoCalculatorsInOneFolder : public testing::Test {
     }
   }
 
-  QString Program() const { return root_ + u"/app/newspaper-cost"_s; }
   QString Sheet() const { return root_ + u"/app/1.htm"_s; }
   QString OpenerFolder(const Calculator& c) const { return root_ + u"/opener-"_s + c.name; }
   QString OpenerLog(const Calculator& c) const { return root_ + u"/logs/opener-"_s + c.name + u".log"_s; }
@@ -171,9 +146,7 @@ class TwoCalculatorsInOneFolder : public testing::Test {
 
   // The same user's environment for both; only the opener differs.
   QProcessEnvironment EnvironmentOf(const Calculator& calculator) const {
-    QProcessEnvironment env = e2e::ProgramEnvironment(desktop_->environment(), root_);
-    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + root_ + u"/no-session-bus"_s);
-    env.insert(u"XDG_DATA_HOME"_s, root_ + u"/data"_s);
+    QProcessEnvironment env = PlainEnvironment();
     env.insert(u"PATH"_s, OpenerFolder(calculator) + u':' + env.value(u"PATH"_s));
     return env;
   }
@@ -227,7 +200,7 @@ class TwoCalculatorsInOneFolder : public testing::Test {
       calculator.process.setProcessEnvironment(EnvironmentOf(calculator));
       calculator.process.setStandardOutputFile(ProgramLog(calculator));
       calculator.process.setProcessChannelMode(QProcess::MergedChannels);
-      calculator.process.start(Program(), {});
+      calculator.process.start(ProgramCopy(), {});
       if (!calculator.process.waitForStarted(int(Scaled(10s).count())))
         FailStep(u"start the "_s + calculator.name + u" calculator"_s, calculator.process.errorString());
     }
@@ -270,12 +243,12 @@ class TwoCalculatorsInOneFolder : public testing::Test {
     e2e::WaitUntil(Scaled(20s), [&] {
       ExpectRunning(step);
       for (const Calculator& calculator : calculators_)
-        if (RecordedCalls(OpenerLog(calculator)).size() < count) return false;
+        if (e2e::RecordedCalls(OpenerLog(calculator)).size() < count) return false;
       return true;
     });
     std::array<QString, 2> handed;
     for (std::size_t i = 0; i < calculators_.size(); ++i) {
-      const std::vector<QStringList> calls = RecordedCalls(OpenerLog(calculators_[i]));
+      const std::vector<QStringList> calls = e2e::RecordedCalls(OpenerLog(calculators_[i]));
       if (calls.size() != count)
         FailStep(step, u"the opener of the "_s + calculators_[i].name + u" calculator was called "_s +
                            QString::number(calls.size()) + u" times, expected "_s + QString::number(count));
@@ -287,10 +260,6 @@ class TwoCalculatorsInOneFolder : public testing::Test {
     return handed;
   }
 
-  QTemporaryDir temp_;
-  QString root_;
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  std::unique_ptr<e2e::Desktop> desktop_;
   std::array<Calculator, 2> calculators_;
 };
 

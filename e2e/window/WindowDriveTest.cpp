@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "e2e/window/DesktopSession.h"
+#include "e2e/window/DesktopTest.h"
 #include "e2e/window/SheetChecks.h"
 #include "report/Windows1251.h"
 #include "testsupport/Files.h"
@@ -111,114 +112,36 @@ Mailto ParseMailto(const QString& uri) {
 
 // ---------------------------------------------------------------- fixture
 
-class CalculatorWindow : public testing::Test {
+class CalculatorWindow : public e2e::DesktopTest {
  protected:
   enum class RunAs { Self, Nobody };
 
-  void SetUp() override {
-    for (const auto& [tool, package] : {std::pair{"Xvfb", "xvfb"}, std::pair{"xdotool", "xdotool"}}) {
-      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-        GTEST_SKIP() << tool << " is not installed (Debian package " << package
-                     << "); the window cannot be driven without it";
-    }
-    ASSERT_TRUE(temp_.isValid());
-    root_ = temp_.path();
-    ASSERT_TRUE(e2e::MakeFolders(root_, {"app", "home", "data", "runtime", "opener", "opener-log"}, {"runtime"}));
-    e2e::WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
-    display_ = std::make_unique<e2e::VirtualDisplay>();
-    desktop_ = std::make_unique<e2e::Desktop>(display_->name());
-  }
-
   void TearDown() override {
     StopProgram();
-    desktop_.reset();
-    display_.reset();
     for (const QString& dir : unwritable_) QFile(dir).setPermissions(QFile(dir).permissions() | QFile::WriteOwner);
-    if (HasFailure()) {
-      std::cout << "--- opener log\n" << ReadAll(OpenerLog()).toStdString()
-                << "--- program output\n" << ReadAll(root_ + u"/program.log"_s).toStdString() << "---\n";
-    }
-  }
-
-  QString OpenerLog() const { return root_ + u"/opener-log/calls.log"_s; }
-  QString AppCopy() const { return root_ + u"/app/newspaper-cost"_s; }
-
-  // No session bus, and the per-user data folder where the tests look for it.
-  QProcessEnvironment ProgramEnvironment() const {
-    QProcessEnvironment env = e2e::ProgramEnvironment(desktop_->environment(), root_);
-    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + root_ + u"/no-session-bus"_s);
-    env.insert(u"XDG_DATA_HOME"_s, root_ + u"/data"_s);
-    return env;
+    DesktopTest::TearDown();
   }
 
   // The program built in this tree, copied into the temporary folder.
   void StartBuiltProgram() {
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(NEWSPAPER_PROGRAM), AppCopy()))
-        << "copying " << NEWSPAPER_PROGRAM << " to " << AppCopy().toStdString();
-    StartProgram(AppCopy());
+    CopyProgram();
+    StartProgram(ProgramCopy());
   }
 
   void StartProgram(const QString& executable, RunAs user = RunAs::Self) {
-    program_.setProcessEnvironment(ProgramEnvironment());
-    program_.setStandardOutputFile(root_ + u"/program.log"_s);
-    program_.setProcessChannelMode(QProcess::MergedChannels);
     if (user == RunAs::Nobody) {
-      program_.start(u"setpriv"_s, {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, executable});
+      DesktopTest::StartProgram(u"setpriv"_s, {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, executable},
+                                PlainEnvironment());
     } else {
-      program_.start(executable, {});
+      DesktopTest::StartProgram(executable, {}, PlainEnvironment());
     }
-    if (!program_.waitForStarted(int(Scaled(10s).count())))
-      FailStep(u"start "_s + executable, program_.errorString());
-    // Polled rather than waited for with `search --sync`, so that a program
-    // that dies at start-up ends the wait at once.
-    const QString step = u"find the main window"_s;
-    QStringList found;
-    e2e::WaitUntil(Scaled(30s), [&] {
-      found = desktop_->VisibleWindowsNamed(kWindowName);
-      return !found.isEmpty() || !ProgramRunning();
-    });
-    ExpectProgramRunning(step);
-    if (found.size() != 1) FailStep(step, QString::number(found.size()) + u" visible windows named like "_s + kWindowName);
-    window_ = found.first();
-    const e2e::WindowGeometry geometry = desktop_->Geometry(u"read the main window's place"_s, window_);
-    origin_ = geometry.position;
-    size_ = {geometry.width, geometry.height};
-  }
-
-  void StopProgram() {
-    if (program_.state() == QProcess::NotRunning) return;
-    program_.terminate();
-    if (!program_.waitForFinished(int(Scaled(5s).count()))) {
-      program_.kill();
-      program_.waitForFinished(2000);
-    }
-  }
-
-  // QProcess learns of the program's end only inside a wait; this one
-  // returns at once.
-  bool ProgramRunning() {
-    program_.waitForFinished(0);
-    return program_.state() == QProcess::Running;
-  }
-
-  void ExpectProgramRunning(const QString& step) {
-    if (!ProgramRunning())
-      FailStep(step, u"the program has exited ("_s +
-                         (program_.exitStatus() == QProcess::CrashExit ? u"crashed"_s
-                                                                       : u"code "_s + QString::number(program_.exitCode())) +
-                         u"); its output:\n"_s + QString::fromLocal8Bit(ReadAll(root_ + u"/program.log"_s)));
-  }
-
-  // Throws, naming the step, once the program has gone.
-  std::function<void()> Alive(const QString& step) {
-    return [this, step] { ExpectProgramRunning(step); };
   }
 
   // ---- pointer and keyboard
 
   QPoint Centre(std::string_view control) const {
     const Place& p = PlaceOf(control);
-    return origin_ + QPoint((2 * p.left + p.width) / (2 * kTwipsPerPixel), (2 * p.top + p.height) / (2 * kTwipsPerPixel));
+    return Origin() + QPoint((2 * p.left + p.width) / (2 * kTwipsPerPixel), (2 * p.top + p.height) / (2 * kTwipsPerPixel));
   }
 
   void Click(std::string_view control) {
@@ -235,7 +158,7 @@ class CalculatorWindow : public testing::Test {
     const QString step = u"pick item "_s + QString::number(index) + u" of "_s + name;
     ExpectProgramRunning(step);
     const Place& p = PlaceOf(list);
-    const QPoint arrow = origin_ + QPoint((p.left + p.width) / kTwipsPerPixel - 8, Centre(list).y() - origin_.y());
+    const QPoint arrow = Origin() + QPoint((p.left + p.width) / kTwipsPerPixel - 8, Centre(list).y() - Origin().y());
     const QStringList before = desktop_->VisibleWindowsOfClass(kProgramClass);
     desktop_->ClickAt(u"open "_s + name, arrow);
     const QString opened = u"see the drop-down of "_s + name;
@@ -257,37 +180,6 @@ class CalculatorWindow : public testing::Test {
 
   // ---- what reached the opener
 
-  // The calls recorded so far; a call still being written is left out.
-  std::vector<QStringList> OpenerCalls() const {
-    std::vector<QStringList> calls;
-    const QString log = QString::fromUtf8(ReadAll(OpenerLog()));
-    QStringList current;
-    for (const QString& line : log.split(u'\n')) {
-      if (!line.isEmpty()) {
-        current << line;
-      } else if (!current.isEmpty()) {
-        calls.push_back(current);
-        current.clear();
-      }
-    }
-    return calls;
-  }
-
-  // Waits until `count` calls are recorded; the calls then.
-  std::vector<QStringList> WaitForOpenerCalls(const QString& step, std::size_t count) {
-    std::vector<QStringList> calls;
-    e2e::WaitUntil(Scaled(15s), [&] {
-      calls = OpenerCalls();
-      return calls.size() >= count || !ProgramRunning();
-    });
-    if (calls.size() < count) {
-      ExpectProgramRunning(step);
-      FailStep(step, u"the opener was called "_s + QString::number(calls.size()) + u" times, expected "_s +
-                         QString::number(count));
-    }
-    return calls;
-  }
-
   // Whether an opener call was handed the sheet at `sheetPath`: one file
   // address, of a name of the calculation's own beside "1.htm"
   // (".1.htm.<random>.htm"), holding the same bytes.
@@ -308,14 +200,6 @@ class CalculatorWindow : public testing::Test {
 
   static QString SiteUrl() { return u"https://"_s + QString::fromUtf8(ui::settings::WebSiteAddress); }
 
-  QTemporaryDir temp_;
-  QString root_;
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  std::unique_ptr<e2e::Desktop> desktop_;
-  QProcess program_;
-  QString window_;
-  QPoint origin_;
-  QSize size_;
   QStringList unwritable_;  // folders made read-only, writable again at the end
 };
 
@@ -334,9 +218,9 @@ const QStringList kStartLetterLines = {
 
 TEST_F(CalculatorWindow, StartValuesThroughThePointerReachTheOpener) {
   StartBuiltProgram();
-  EXPECT_EQ(size_, QSize(kClientWidth, kClientHeight)) << "client area";
+  EXPECT_EQ(WindowSize(), QSize(kClientWidth, kClientHeight)) << "client area";
   // Centred on the 1280 x 1024 screen, which has no frame around the window.
-  EXPECT_EQ(origin_, QPoint((1280 - kClientWidth) / 2, (1024 - kClientHeight) / 2)) << "window place";
+  EXPECT_EQ(Origin(), QPoint((1280 - kClientWidth) / 2, (1024 - kClientHeight) / 2)) << "window place";
 
   Click("XpB1");
   auto calls = WaitForOpenerCalls(u"the report reaches the opener"_s, 1);

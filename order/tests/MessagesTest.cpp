@@ -110,6 +110,9 @@ TEST(DesktopAnswers, SayWhatCouldNotBeOpenedAndWhereToFindIt) {
             "Отчет записан, но открыть его не удалось. Откройте файл отчета в браузере: C:\\1.htm");
   EXPECT_EQ(ReportFolderMovedMessage(),
             "Отчет записан, но папку с ним во время записи переместили, и найти отчет по имени не удалось.");
+  EXPECT_EQ(ReportNotSyncedMessage("/tmp/1.htm"),
+            "Новый отчет записан, но диск не подтвердил его сохранение: при внезапном отключении питания новый отчет "
+            "может пропасть, и на его месте окажется прежний. Файл отчета: /tmp/1.htm");
   EXPECT_EQ(LetterNotOpenedMessage("a@b.example"),
             "Не удалось открыть почтовую программу. Напишите нам по адресу a@b.example.");
   EXPECT_EQ(SiteNotOpenedMessage("https://b.example"), "Не удалось открыть браузер. Адрес нашего сайта: https://b.example");

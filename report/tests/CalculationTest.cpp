@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,8 +21,9 @@
 #include <vector>
 
 #include "report/ReportFolders.h"
-#include "report/tests/TestFiles.h"
 #include "report/tests/JoinedSheet.h"
+#include "report/tests/TestFiles.h"
+#include "testsupport/CaseName.h"
 #include "testsupport/CaseProcess.h"
 #include "testsupport/FileSizeLimit.h"
 
@@ -126,7 +129,8 @@ TEST_P(FreePaperTest, APriceOfZeroCostsThePaperAtZero) {
                                   "</TR>\r\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Prices, FreePaperTest, ::testing::Values("0", "-0", "0,00"));
+INSTANTIATE_TEST_SUITE_P(Prices, FreePaperTest, ::testing::Values("0", "-0", "0,00"),
+    [](const auto& info) { return "Price" + testsupport::CaseName(info.param); });
 
 TEST_F(CalculationTest, SecondCalculationReplacesTheFirst) {
   ASSERT_TRUE(Run(DefaultTexts()).has_value());
@@ -194,6 +198,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Problem::BlanksInNumber},
         RefusalCase{"DensityWithANarrowNoBreakSpace", {{&W::densityText, "45\u202F,5"}}, Field::Density,
                     Problem::BlanksInNumber},
+        RefusalCase{"RunToPastedWithALineBreak", {{&W::runToText, "12000\r\n"}}, Field::RunTo,
+                    Problem::InvisibleInNumber},
+        RefusalCase{"StepWithAZeroWidthSpace", {{&W::stepText, "1000\u200B"}}, Field::RunStep,
+                    Problem::InvisibleInNumber},
+        RefusalCase{"PriceAfterARightToLeftMark", {{&W::pricePerKgText, "\u200F26,7"}}, Field::PricePerKg,
+                    Problem::InvisibleInNumber},
         RefusalCase{"PriceNegative", {{&W::pricePerKgText, "-0,01"}}, Field::PricePerKg, Problem::Negative},
         RefusalCase{"DifferenceOverflow", {{&W::runFromText, "-2147483648"}, {&W::runToText, "2147483647"}}, Field::RunTo,
                     Problem::SequenceOverflow},
@@ -295,6 +305,19 @@ TEST_F(CalculationTest, LaterFolderIsCreatedOnlyWhenUsed) {
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(result->path, ReportPath());
   EXPECT_FALSE(std::filesystem::exists(secondFolder));
+}
+
+// A program whose folder was removed while it ran: the folder is not made
+// again; the sheet goes to the per-user folder, which is made.
+TEST_F(CalculationTest, ARemovedProgramFolderIsNotMadeAgain) {
+  testing::TempFolder second;
+  const std::string programFolder = Folder() + "/removed/app";
+  const std::string userFolder = second / "per-user/app";
+  const auto result = CheckAndWrite(DefaultTexts(), ReportFolders{{programFolder, userFolder}}, entry_);
+  ASSERT_TRUE(result.has_value()) << result.error().detail;
+  EXPECT_EQ(result->path, userFolder + "/" + kReportFileName);
+  EXPECT_EQ(testing::ReadBytes(result->path), testing::DefaultReportFixture());
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/removed"));
 }
 
 TEST_F(CalculationTest, NoWritableFolderNamesEveryFolder) {
@@ -484,6 +507,8 @@ struct SystemFolderCase {
   // Done once the folders were chosen, before the save.
   std::function<void(const std::string& tmp)> swap;
   const char* sheetFolder;  // where the sheet goes; nullptr: it is refused
+  // How a refusal is told: as the system's folders only when every folder was one.
+  WriteTrouble refusal = WriteTrouble::SystemFolder;
   friend void PrintTo(const SystemFolderCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -505,6 +530,13 @@ std::set<std::string> Tree(const std::string& folder) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) names.insert(entry.path().string());
   return names;
+}
+
+// Shows the folder `from` also at `to`, made first, as `mount --bind` does.
+void BindMount(const std::string& from, const std::string& to) {
+  MakeFolders(from);
+  MakeFolders(to);
+  ASSERT_EQ(mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr), 0) << from << " on " << to << ": " << errno;
 }
 
 constexpr const char* kOwnSystemFolders[] = {"/opt", "/srv"};
@@ -536,6 +568,7 @@ TEST_P(SystemFolderSaveTest, TheSheetNeverGoesIntoASystemFolder) {
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().problem, Problem::CannotWrite);
     EXPECT_FALSE(result.error().writeStarted);
+    EXPECT_EQ(result.error().trouble, c.refusal);
   } else {
     ASSERT_TRUE(result.has_value()) << result.error().detail;
     const std::string folder = InTest(tmp.path(), c.sheetFolder);
@@ -564,9 +597,40 @@ INSTANTIATE_TEST_SUITE_P(
         SystemFolderCase{"UserFolderThroughALinkToSrv",
                          [](const std::string& t) { ASSERT_EQ(symlink("/srv", (t + "/share").c_str()), 0); },
                          "/usr/bin", "@/share/Vedran/newspaper-cost", kNothing, nullptr},
+        // Refused as a link in the folder's place, whatever it leads to.
         SystemFolderCase{"UserFolderSwappedForALinkToOpt",
                          [](const std::string& t) { MakeFolders(t + "/user"); }, "/usr/bin", "@/user",
-                         [](const std::string& t) { SwapForLink(t + "/user", "/opt/user"); }, nullptr}),
+                         [](const std::string& t) { SwapForLink(t + "/user", "/opt/user"); }, nullptr,
+                         WriteTrouble::Other},
+        // Bind mounts: ".." at a bind mount's root leads to where it is
+        // mounted, not to where its folder lies.
+        SystemFolderCase{"ProgramFolderIsABindMountOfAFolderInOpt",
+                         [](const std::string& t) { BindMount("/opt/victim", t + "/app"); }, "@/app", "@/user",
+                         kNothing, "@/user"},
+        SystemFolderCase{"ProgramFolderIsABindMountOfAFolderDeepInSrv",
+                         [](const std::string& t) { BindMount("/srv/www/html", t + "/app"); }, "@/app", "@/user",
+                         kNothing, "@/user"},
+        SystemFolderCase{"ProgramFolderMountedOverByAFolderInOptOnceChosen",
+                         [](const std::string& t) { MakeFolders(t + "/app"); }, "@/app", "@/user",
+                         [](const std::string& t) { BindMount("/opt/victim", t + "/app"); }, "@/user"},
+        SystemFolderCase{"ProgramFolderIsABindMountOfADiskMountedInOpt",
+                         [](const std::string& t) {
+                           MakeFolders("/opt/disk");
+                           ASSERT_EQ(mount("tmpfs", "/opt/disk", "tmpfs", MS_NOSUID | MS_NODEV, "size=1m"), 0);
+                           BindMount("/opt/disk/app", t + "/app");
+                         },
+                         "@/app", "@/user", kNothing, "@/user"},
+        SystemFolderCase{"UserFolderMadeInABindMountOfAFolderInSrv",
+                         [](const std::string& t) { BindMount("/srv/data", t + "/share"); }, "/usr/bin",
+                         "@/share/Vedran/newspaper-cost", kNothing, nullptr},
+        SystemFolderCase{"ProgramFolderIsABindMountOfAUsersFolder",
+                         [](const std::string& t) { BindMount(t + "/data", t + "/app"); }, "@/app", "@/user",
+                         kNothing, "@/app"},
+        // One folder lies under a regular file, the other under /opt: not
+        // every folder was a system folder.
+        SystemFolderCase{"ProgramFolderUnderAFileAndUserFolderUnderOpt",
+                         [](const std::string& t) { testing::WriteBytes(t + "/file", "x"); }, "@/file/sub",
+                         "/opt/data/Vedran/newspaper-cost", kNothing, nullptr, WriteTrouble::Other}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A folder made read-only once the rows are written: the save is refused for
@@ -614,6 +678,42 @@ TEST_F(CalculationTest, FullDiskIsToldApartFromAFolderThatRefuses) {
   ExpectUntouched();
   EXPECT_EQ(umount2(Folder().c_str(), MNT_DETACH), 0);
 }
+
+// What the disk answers to the sheet's bytes decides what the user is told: a
+// used-up quota is a full disk as ENOSPC is, a disk turned read-only refuses.
+// The case runs again in a process of its own with a write shim preloaded.
+struct WriteAnswerCase {
+  const char* name;
+  int error;
+  WriteTrouble trouble;
+};
+
+class WriteAnswerTest : public CalculationTest, public ::testing::WithParamInterface<WriteAnswerCase> {};
+
+TEST_P(WriteAnswerTest, NamesWhatTheDiskSaid) {
+  if (!testsupport::InCaseProcess()) {
+    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+    if (const char* options = std::getenv("ASAN_OPTIONS")) asan = "ASAN_OPTIONS=" + std::string(options) + ":verify_asan_link_order=0";
+    EXPECT_EQ(testsupport::RunCaseThrough({"env", "LD_PRELOAD=" FAILED_WRITE_SHIM,
+                                           "NEWSPAPER_FAILED_WRITE=" + std::to_string(GetParam().error), asan}),
+              0);
+    return;
+  }
+  PutEarlierReport();
+  const auto result = Run(DefaultTexts());
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().problem, Problem::CannotWrite);
+  EXPECT_TRUE(result.error().writeStarted);
+  EXPECT_EQ(result.error().trouble, GetParam().trouble);
+  ExpectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WriteAnswerTest,
+                         ::testing::Values(WriteAnswerCase{"QuotaUsedUp", EDQUOT, WriteTrouble::DiskFull},
+                                           WriteAnswerCase{"NoSpaceLeft", ENOSPC, WriteTrouble::DiskFull},
+                                           WriteAnswerCase{"ReadOnlyDisk", EROFS, WriteTrouble::Refused},
+                                           WriteAnswerCase{"InputOutputError", EIO, WriteTrouble::Other}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace report

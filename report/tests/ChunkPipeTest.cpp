@@ -1,5 +1,6 @@
 #include "report/ChunkPipe.h"
 #include "report/SheetThreads.h"
+#include "testsupport/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,8 @@ TEST_P(DroppedPipeTest, WritesNothingHandedToItAfterwards) {
   EXPECT_EQ(writes, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(ChunksWaiting, DroppedPipeTest, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(ChunksWaiting, DroppedPipeTest, ::testing::Values(1, 2),
+    [](const auto& info) { return "Waiting" + std::to_string(info.param); });
 #endif
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "report/ReportFolders.h"
+#include "testsupport/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Folders, SystemFolderTest,
                                            FolderCase{"/home", false}, FolderCase{"/tmp", false},
                                            FolderCase{"/var", true}, FolderCase{"/var/tmp/calc", true},
                                            FolderCase{"/boot", true}, FolderCase{"/srv/calc", true},
-                                           FolderCase{"/lib64", true}, FolderCase{"/variable/calc", false}));
+                                           FolderCase{"/lib64", true}, FolderCase{"/variable/calc", false}),
+    [](const auto& info) { return testsupport::PathCaseName(info.param.folder); });
 
 struct UnderCase {
   const char* name;

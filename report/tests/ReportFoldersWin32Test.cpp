@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "report/tests/TestFiles.h"
 #include "report/tests/JoinedSheet.h"
+#include "report/tests/TestFiles.h"
+#include "testsupport/CaseName.h"
 
 namespace report {
 namespace {
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"\\\\server\\share\\Program Files\\X", false},
                       FolderCase{"//server/share/Windows", false}, FolderCase{"Program Files\\X", false},
                       FolderCase{"C:Program Files\\X", false}, FolderCase{"\\Windows\\X", false},
-                      FolderCase{"C:\\", false}, FolderCase{"", false}));
+                      FolderCase{"C:\\", false}, FolderCase{"", false}),
+    [](const auto& info) { return testsupport::PathCaseName(info.param.folder); });
 
 // An environment variable may end its folder with a separator.
 TEST(WindowsSystemFolderTopTest, EndingInASeparatorHoldsTheSameFolders) {

@@ -92,6 +92,32 @@ TEST(ReportWriterTest, SummaryConvertsOnlyThePriceToACommaAndKeepsPlainTextsAsTy
   EXPECT_EQ(SummaryLine(document, "Качество бумаги: "), red + ToWindows1251("Газетная 'new'\t</font>"));
 }
 
+// The price line shows the price as typed with its decimal comma, and a
+// zero typed with a minus sign without it: no price shows as negative.
+struct ShownPriceCase {
+  const char* name;
+  const char* typed;
+  const char* shown;
+};
+
+class SummaryPriceTest : public ::testing::TestWithParam<ShownPriceCase> {};
+
+TEST_P(SummaryPriceTest, ShowsTheTypedPriceAndNoSignOnZero) {
+  cost::OrderSpec order = DefaultOrder();
+  order.pricePerKgText = GetParam().typed;
+  EXPECT_EQ(SummaryLine(Document(order), "Цена бумаги за 1 кг: "),
+            "<font color=\"#FF0000\">" + ToWindows1251(std::string(GetParam().shown) + " руб.</font>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prices, SummaryPriceTest,
+    ::testing::Values(ShownPriceCase{"MinusZero", "-0", "0"}, ShownPriceCase{"MinusZeroWithDecimals", "-0,00", "0,00"},
+                      ShownPriceCase{"MinusZeroWithAPoint", "-0.0", "0,0"},
+                      ShownPriceCase{"MinusZeroInBlanks", " -0\t", " 0\t"}, ShownPriceCase{"Zero", "0", "0"},
+                      ShownPriceCase{"PlusZero", "+0", "+0"}, ShownPriceCase{"WithAPoint", "26.7", "26,7"},
+                      ShownPriceCase{"MinusAlone", "-", "-"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Every free text of the summary, with what closes its line.
 struct SummaryField {
   const char* name;

@@ -16,6 +16,7 @@
 #include "report/ReportWriter.h"
 #include "report/tests/ReferencePattern.h"
 #include "report/tests/TestFiles.h"
+#include "testsupport/CaseName.h"
 
 namespace report {
 namespace {
@@ -97,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {"-1 500", "-15 000,00", " -0,01", "-15 000,01", "-0,13"}},
         RowCase{Row(-5, 0, 0, 0, -0.001), {" -5", " 0,00", " 0,00", " 0,00", "0,00"}},
         RowCase{Row(10, 0, 0, 0, 1e20), {" 10", " 0,00", " 0,00", " 0,00", "100000000000000000000,00"}},
-        RowCase{Row(10, 0, 0, 0, kNaN), {" 10", " 0,00", " 0,00", " 0,00", ""}}));
+        RowCase{Row(10, 0, 0, 0, kNaN), {" 10", " 0,00", " 0,00", " 0,00", ""}}),
+    [](const auto& info) {
+      return "Run" + testsupport::CaseName(info.param.row.run) + "_PerCopy" +
+             testsupport::RealCaseName(info.param.row.pricePerCopy);
+    });
 
 // Random rows of every size, with amounts off whole kopecks and prices next
 // to halves, give the cells of each figure's Decimal digits.

@@ -187,16 +187,19 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileUnderALeftoverNameTest,
 
 class FolderSyncFailureTest : public ::testing::TestWithParam<FileSystem> {};
 
-// The disk does not take the folder's new entry: the save is not reported as
-// made, and the handed name goes.
-TEST_P(FolderSyncFailureTest, TheSaveIsReportedAsNotMadeDurable) {
+// The disk does not confirm the folder's new entry, made by then: the new
+// sheet is in place and handed over, told as one that may not survive a power
+// loss.
+TEST_P(FolderSyncFailureTest, TheNewSheetIsInPlaceAndToldAsNotSafeFromAPowerLoss) {
   TempFolder folder;
   WriteBytes(folder / "1.htm", "earlier");
   const std::string answer = SaveInChild(folder.path(), 3000, Preload({FOLDER_SYNC_FAIL_SHIM, GetParam().shim}));
-  const std::string syncFailed = "error " + std::to_string(static_cast<int>(SheetFileProblem::SyncFailed)) + " ";
-  EXPECT_TRUE(answer.starts_with(syncFailed)) << answer;
-  EXPECT_NE(answer.find(std::strerror(EIO)), std::string::npos) << answer;
-  EXPECT_EQ(Entries(folder.path()), std::set<std::string>{"1.htm"});
+  constexpr std::string_view kNotSynced = " (entry not synced)";
+  ASSERT_TRUE(answer.ends_with(kNotSynced)) << answer;
+  const std::string handed = answer.substr(0, answer.size() - kNotSynced.size());
+  EXPECT_EQ(ReadBytes(folder / "1.htm"), std::string(3000, 'c'));
+  EXPECT_EQ(ReadBytes(handed), std::string(3000, 'c'));
+  EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"1.htm", Basename(handed)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, FolderSyncFailureTest, ::testing::ValuesIn(kFileSystems), FileSystemName);

@@ -175,6 +175,52 @@ TEST(SheetFileTest, MissingFolderIsNamedInTheError) {
   EXPECT_FALSE(file.error().reason.empty());
 }
 
+// The folder as it is named. A link in the folder's own place is refused
+// however its name ends; a folder reached through a linked parent takes the
+// sheet and is handed to the browser by the name it was given. The temporary
+// folder holds "real/sub" and the links "L" to "real/sub" and "P" to "real".
+struct FolderNameCase {
+  const char* name;
+  const char* given;   // below the temporary folder
+  const char* handed;  // the folder handed to the browser; nullptr: refused
+};
+
+class FolderNameTest : public ::testing::TestWithParam<FolderNameCase> {};
+
+TEST_P(FolderNameTest, ALinkInTheFolderPlaceIsRefusedAndALinkedParentKeepsTheGivenName) {
+  JobThread disk;  // outlives the files made here
+  TempFolder top;
+  ASSERT_TRUE(fs::create_directories(top / "real/sub"));
+  ASSERT_EQ(symlink("real/sub", (top / "L").c_str()), 0);
+  ASSERT_EQ(symlink("real", (top / "P").c_str()), 0);
+  const std::string given = top / GetParam().given;
+  auto file = SheetFile::Create(disk, given, "1.htm");
+  if (GetParam().handed == nullptr) {
+    ASSERT_FALSE(file.has_value());
+    EXPECT_EQ(file.error().problem, SheetFileProblem::FolderUnusable);
+    EXPECT_EQ(file.error().folder, given);
+    EXPECT_TRUE(Entries(top / "real/sub").empty());
+    return;
+  }
+  ASSERT_TRUE(file.has_value()) << file.error().reason;
+  ASSERT_TRUE(file->Write("sheet"));
+  const auto handed = file->Commit();
+  ASSERT_TRUE(handed.has_value()) << handed.error().reason;
+  const std::string folder = top / GetParam().handed;
+  EXPECT_EQ(handed->folder(), folder);
+  const std::string handedPrefix = folder + (folder.back() == '/' ? "" : "/") + ".1.htm.";
+  EXPECT_EQ(handed->path().rfind(handedPrefix, 0), 0u) << handed->path();
+  EXPECT_EQ(ReadBytes(top / "real/sub/1.htm"), "sheet");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FolderNameTest,
+    ::testing::Values(FolderNameCase{"ALink", "L", nullptr}, FolderNameCase{"ALinkWithAClosingSeparator", "L/", nullptr},
+                      FolderNameCase{"ALinkWithTwoClosingSeparators", "L//", nullptr},
+                      FolderNameCase{"ThroughALinkedParent", "P/sub", "P/sub"},
+                      FolderNameCase{"ThroughALinkedParentWithAClosingSeparator", "P/sub/", "P/sub/"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SheetFileTest, EarlierSheetStaysUntilTheCommitAndAfterAnAbandonedSave) {
   JobThread disk;  // outlives the files made here
   TempFolder folder;

@@ -77,6 +77,24 @@ TEST(JobThreadTest, WaitWhileGivesUpOnAJobStillUnderWayAndWaitsForOneWhileAsked)
   EXPECT_TRUE(ended);  // it ran before the second, in order
 }
 
+// A job that finishes as the caller stops waiting is given back, not given
+// up. The job waits for the first question; the answer comes only once a job
+// queued after it on the same thread has run, so its outcome is there then.
+TEST(JobThreadTest, WaitWhileGivesBackAJobThatFinishedAsTheWaitingStopped) {
+  JobThread thread;
+  std::promise<void> gate;
+  int asked = 0;
+  const std::optional<int> outcome = WaitWhile(
+      thread, [opened = gate.get_future().share()] { opened.wait(); return 7; },
+      [&] {
+        if (++asked == 1) gate.set_value();
+        thread.Post([] {}).wait();
+        return false;
+      });
+  EXPECT_EQ(outcome, std::optional(7));
+  EXPECT_EQ(asked, 1);
+}
+
 TEST(SheetThreadsTest, ASyncGivenUpWhileTheDiskThreadIsBusyEndsTheSaveAndKeepsTheEarlierSheet) {
   const fs::path folder = fs::temp_directory_path() / ("sheet-threads-" + std::to_string(std::random_device()()));
   ASSERT_TRUE(fs::create_directories(folder));

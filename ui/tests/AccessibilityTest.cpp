@@ -261,7 +261,15 @@ TEST_P(PaintedTextVisibilityTest, InvisibleWhileTheWindowIsHidden) {
   EXPECT_TRUE(PaintedTexts().at(std::size_t(GetParam()))->state().invisible);
 }
 
-INSTANTIATE_TEST_SUITE_P(PaintedTexts, PaintedTextVisibilityTest, ::testing::Range(0, 8));
+// The painted texts in the window's order: the six notices, top to bottom,
+// the trim size and the footer.
+std::string PaintedTextName(const ::testing::TestParamInfo<int>& info) {
+  constexpr const char* kNames[] = {"Notice1", "Notice2", "Notice3", "Notice4",
+                                    "Notice5", "Notice6", "TrimSize", "Footer"};
+  return kNames[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(PaintedTexts, PaintedTextVisibilityTest, ::testing::Range(0, 8), PaintedTextName);
 
 TEST(FormAccessibleLifetime, ThePaintedTextsGoWithTheWindow) {
   testing::FakeDesktop desktop;

@@ -80,6 +80,24 @@ TEST_F(ClassicLookTest, OnADarkDesktopTheListsDropDownsStayLightAndDialogsTurnDa
   EXPECT_EQ(box.palette().color(QPalette::WindowText), QColor(240, 240, 240));
 }
 
+// Made on a dark desktop, the window holds Qt's light palette (as it was
+// before the desktop turned dark) in every group and role: also inactive, as
+// the window is while a message box has the focus.
+TEST_F(ClassicLookTest, OnADarkDesktopEveryRoleOfTheWindowIsTheLightOneInEveryGroup) {
+  QApplication::setPalette(DarkDesktop());
+  testing::FakeDesktop desktop;
+  Form1 form(desktop.services);
+  const QPalette shown = form.palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto colorRole = static_cast<QPalette::ColorRole>(role);
+      // Compared as 8-bit colours: Qt derives some of its own at 16 bits.
+      EXPECT_EQ(shown.color(group, colorRole).rgba(), desktop_.color(group, colorRole).rgba())
+          << "group " << int(group) << ", role " << role;
+    }
+  }
+}
+
 TEST(ClassicPalette, IsTheLightSchemeInEveryGroupAndInactiveAsActive) {
   const QPalette classic = ClassicPalette();
   struct Expected {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/CaseName.h"
 #include "testsupport/Files.h"
 #include "ui/Form1.h"
 #include "ui/PickCombo.h"
@@ -88,7 +89,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Поле «Тираж от»: число слишком велико; введите целое число копий не больше "
                                   "2\u00A0147\u00A0483\u00A0647."},
                       RefusalCase{"Text4", "дорого",
-                                  "Поле «Цена за кг»: введите цену за килограмм в рублях, например 26,7."}));
+                                  "Поле «Цена за кг»: введите цену за килограмм в рублях, например 26,7."},
+                      RefusalCase{"Text1", "12000\n",
+                                  "Поле «Тираж от»: число содержит невидимый знак (перевод строки или знак "
+                                  "направления текста), например из скопированной таблицы; очистите поле и введите "
+                                  "целое число копий, например 10000."},
+                      RefusalCase{"Text4", "\u200F26,7",
+                                  "Поле «Цена за кг»: число содержит невидимый знак (перевод строки или знак "
+                                  "направления текста), например из скопированной таблицы; очистите поле и введите "
+                                  "цену за килограмм в рублях, например 26,7."}),
+    [](const auto& info) {
+      return std::string(info.param.box) + "_" + testsupport::CaseName(info.param.typed);
+    });
 
 TEST_F(CommandTest, ARefusedDerivedBoxSendsTheFocusToThePageList) {
   testing::ShowActive(form);

@@ -9,6 +9,7 @@
 
 #include <tuple>
 
+#include "testsupport/CaseName.h"
 #include "ui/Form1.h"
 #include "ui/PickCombo.h"
 #include "ui/tests/Fakes.h"
@@ -78,7 +79,8 @@ TEST_P(EnterOnAButtonTest, PressesThatButton) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, EnterOnAButtonTest,
                          ::testing::Values(ButtonCase{"XpB1", "file"}, ButtonCase{"XpB2", "mailto"},
-                                           ButtonCase{"XpB3", "https"}));
+                                           ButtonCase{"XpB3", "https"}),
+    [](const auto& info) { return std::string(info.param.button); });
 
 TEST_F(EnterKeyTest, EnterAfterTypingAnItemsTextNeitherSelectsNorInsertsIt) {
   form.Combo4->setFocus();

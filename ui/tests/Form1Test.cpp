@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "testsupport/CaseName.h"
 #include "ui/Form1.h"
 #include "ui/PickCombo.h"
 #include "ui/tests/Fakes.h"
@@ -233,7 +234,8 @@ TEST_P(PriceFocusOutTest, LeavingThePriceBoxWritesTheFirstPointAsAComma) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, PriceFocusOutTest,
                          ::testing::Values(PriceCase{"12.5", "12,5"}, PriceCase{"1.2.3", "1,2.3"},
-                                           PriceCase{"26,70", "26,70"}, PriceCase{"", ""}));
+                                           PriceCase{"26,70", "26,70"}, PriceCase{"", ""}),
+    [](const auto& info) { return "Typed" + testsupport::CaseName(info.param.typed); });
 
 TEST_F(Form1Test, PriceKeepsItsPointWhileTheFocusStays) {
   testing::ShowActive(form);

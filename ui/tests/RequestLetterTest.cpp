@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/CaseName.h"
 #include "ui/RequestLetter.h"
 #include "ui/tests/Fakes.h"
 
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, RunTextTest,
                                            RunTextCase{"2500,5", "2 500"}, RunTextCase{"2501,5", "2 502"},
                                            RunTextCase{"2,5", " 2"}, RunTextCase{"3,5", " 4"},
                                            RunTextCase{"2500,51", "2 501"}, RunTextCase{"-2,5", " -2"},
-                                           RunTextCase{"0,5", " 0"}, RunTextCase{"-0,5", " 0"}));
+                                           RunTextCase{"0,5", " 0"}, RunTextCase{"-0,5", " 0"}),
+    [](const auto& info) { return "Text" + testsupport::CaseName(info.param.text); });
 
 TEST(LetterBody, ListTextsGoInAsTyped) {
   report::OrderTexts texts = StartValues();

@@ -2,6 +2,7 @@
 // size with scroll bars, and each control that takes the focus comes into view;
 // a window that fits is shown as it is.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QtTest/QTest>
@@ -39,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{{960, 516}, QSize(666, 516)},  // 200 % on 1920 x 1080 with a panel: height only
                       FrameCase{{660, 500}, QSize(660, 500)},  // no room for the bar: the area's width
                       FrameCase{{600, 900}, QSize(600, 588)},  // width only
-                      FrameCase{{651, 574}, QSize(651, 574)}));
+                      FrameCase{{651, 574}, QSize(651, 574)}),
+    [](const auto& info) {
+      return "Area" + std::to_string(info.param.available.width()) + "x" + std::to_string(info.param.available.height());
+    });
 
 class ScrolledWindowTest : public ::testing::Test {
  protected:
@@ -117,6 +121,24 @@ TEST_F(ScrolledWindowTest, ClosingTheFrameClosesTheWindow) {
   EXPECT_TRUE(frame.close());
   EXPECT_FALSE(frame.isVisible());
   EXPECT_FALSE(form.isVisible());
+}
+
+// A window that refuses to close, as the calculator's does until a
+// calculation under way has stopped: its frame stays open with it.
+class RefusingWindow final : public QWidget {
+ protected:
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+TEST(ScrolledWindowFrame, StaysOpenWhenTheWindowRefusesToClose) {
+  RefusingWindow window;
+  window.resize(652, 574);
+  const WindowOnScreen shown(window, QRect(0, 0, 640, 512));
+  ScrolledWindow* frame = shown.frame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(frame->close());
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(window.isVisible());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // events, the command buttons take no clicks meanwhile, cancelling and
 // closing keep the earlier sheet, and the save's steps are shown.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "testsupport/CaseName.h"
 #include "ui/Form1.h"
 #include "ui/tests/Fakes.h"
 #include "widgets/XpB.h"
@@ -190,7 +193,10 @@ TEST_P(SaveStageTest, ACancelUpToTheReplacingKeepsTheEarlierSheet) {
   EXPECT_EQ(desktop.progress.stages.back(), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, SaveStageTest, ::testing::Values(SheetStage::Syncing, SheetStage::Replacing));
+INSTANTIATE_TEST_SUITE_P(Stages, SaveStageTest, ::testing::Values(SheetStage::Syncing, SheetStage::Replacing),
+    [](const auto& info) {
+                           return std::string(info.param == SheetStage::Syncing ? "Syncing" : "Replacing");
+                         });
 
 TEST(SheetJob, TheProgressShowsAtOnceOnlyAfterTheLargeReportQuestion) {
   testing::FakeDesktop desktop;
@@ -270,6 +276,57 @@ TEST(DialogProgress, WhileItShowsTheWindowTakesNoInputAndEscapeThereCancels) {
   progress.End();
   QTest::keyClicks(box, QStringLiteral("25"));
   EXPECT_EQ(box->text(), QStringLiteral("25"));  // the window's own again
+}
+
+// The window held while the dialog shows, through the input a user gives:
+// a real click (QPushButton::click() would pass by the event filters), the
+// wheel, and a click on the window itself.
+class HeldWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    list->addItems({QStringLiteral("А3"), QStringLiteral("А2")});
+    list->move(0, 40);
+    testing::ShowActive(parent);
+    progress.Begin(true);
+    dialog = ShownDialog(parent);
+    ASSERT_NE(dialog, nullptr);
+  }
+  void TearDown() override { progress.End(); }
+
+  // A turn of the wheel over the list, one notch down.
+  void TurnTheWheel() {
+    const QPointF centre = QRectF(list->rect()).center();
+    QWheelEvent wheel(centre, list->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &wheel);
+  }
+
+  QWidget parent;
+  QLineEdit* box = new QLineEdit(&parent);
+  QComboBox* list = new QComboBox(&parent);
+  DialogProgress progress{&parent};
+  QProgressDialog* dialog = nullptr;
+};
+
+TEST_F(HeldWindowTest, AClickOnCancelCancels) {
+  QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+  EXPECT_FALSE(progress.Update(10, 100, std::nullopt));
+  EXPECT_EQ(ShownDialog(parent), nullptr);
+}
+
+TEST_F(HeldWindowTest, TheWheelOverAListLeavesItsValue) {
+  TurnTheWheel();
+  EXPECT_EQ(list->currentIndex(), 0);
+  progress.End();
+  TurnTheWheel();
+  EXPECT_EQ(list->currentIndex(), 1) << "the wheel turns the list of a window that is not held";
+}
+
+TEST_F(HeldWindowTest, AClickOnTheWindowBringsTheDialogForward) {
+  testing::ShowActive(parent);
+  ASSERT_EQ(QApplication::activeWindow(), &parent);
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }));
 }
 
 }  // namespace

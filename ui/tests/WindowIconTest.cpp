@@ -1,3 +1,4 @@
+#include "testsupport/CaseName.h"
 #include "ui/WindowIcon.h"
 
 #include <QImage>
@@ -38,7 +39,8 @@ TEST_P(WindowIconSizeTest, IsTheMenusIconPixelForPixel) {
     for (int x = 0; x < size; ++x) ASSERT_EQ(shown.pixel(x, y), file.pixel(x, y)) << "at " << x << ", " << y;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSizes, WindowIconSizeTest, testing::Values(16, 22, 24, 32, 48));
+INSTANTIATE_TEST_SUITE_P(AllSizes, WindowIconSizeTest, testing::Values(16, 22, 24, 32, 48),
+    [](const auto& info) { return "Pixels" + std::to_string(info.param); });
 
 class SmallWindowIconTest : public testing::TestWithParam<int> {};
 
@@ -60,7 +62,8 @@ TEST_P(SmallWindowIconTest, HasNoHalfTransparentEdges) {
   EXPECT_GT(opaque, size * size * 3 / 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallSizes, SmallWindowIconTest, testing::Values(16, 22, 24));
+INSTANTIATE_TEST_SUITE_P(SmallSizes, SmallWindowIconTest, testing::Values(16, 22, 24),
+    [](const auto& info) { return "Pixels" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace ui

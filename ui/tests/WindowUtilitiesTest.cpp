@@ -17,6 +17,9 @@ struct CentreCase {
   QPoint expected;  // twips
 };
 
+// "652x574"
+std::string SizeName(QSize size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
+
 class CenteredPositionTest : public ::testing::TestWithParam<CentreCase> {};
 
 TEST_P(CenteredPositionTest, HalfTheAreaLessHalfTheWindowRoundedHalfToEven) {
@@ -32,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Half of an odd outer size: 7680 - 4890.5 = 2789.5 goes up to 2790.
                       CentreCase{{1024, 768}, {9781, 8610}, {2790, 1455}},
                       // A window larger than the area goes above and left of the corner.
-                      CentreCase{{600, 400}, {9780, 8610}, {-390, -1305}}));
+                      CentreCase{{600, 400}, {9780, 8610}, {-390, -1305}}),
+    [](const auto& info) {
+      return "Area" + SizeName(info.param.available) + "_Window" + SizeName(info.param.outer) + "Twips";
+    });
 
 TEST(TwipsToPixels, DividesByFifteenHalvesToEven) {
   EXPECT_EQ(TwipsToPixels(8610), 574);
@@ -83,7 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Only too wide.
         ReachCase{{-24, 97}, {700, 574}, {0, 0, 652, 768}, {0, 97}},
         // A screen right of the primary one.
-        ReachCase{{-38, -16}, {1100, 800}, {1280, 0, 1024, 768}, {1280, 0}}));
+        ReachCase{{-38, -16}, {1100, 800}, {1280, 0, 1024, 768}, {1280, 0}}),
+    [](const auto& info) {
+      const QRect& area = info.param.area;
+      return "Window" + SizeName(info.param.outer) + "_Area" + SizeName(area.size()) + "At" +
+             std::to_string(area.x()) + "_" + std::to_string(area.y());
+    });
 
 TEST(CenterOnScreen, KeepsTheCornerOfAWindowLargerThanTheAreaOnTheScreen) {
   QWidget window;

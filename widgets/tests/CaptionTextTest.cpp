@@ -1,4 +1,5 @@
 // Access keys and the ampersand rules of captions.
+#include "testsupport/CaseName.h"
 #include "widgets/CaptionText.h"
 
 #include <QFont>
@@ -31,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Captions, AccessKey,
                                            AccessKeyCase{"Go&", ""}, AccessKeyCase{"&", ""},
                                            AccessKeyCase{"", ""}, AccessKeyCase{"Plain", ""},
                                            AccessKeyCase{"Save &As", "a"},
-                                           AccessKeyCase{"&&x&", ""}));
+                                           AccessKeyCase{"&&x&", ""}),
+    [](const auto& info) { return testsupport::CaseName(info.param.caption); });
 
 TEST(ShownCaption, DoubledAmpersandShowsOnceAndMarkedCharacterIsUnderlined) {
   const auto shown = xpb::ResolveAmpersands(QStringLiteral("A&&B &Go&"));

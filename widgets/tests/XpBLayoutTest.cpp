@@ -1,6 +1,7 @@
 // Size, caption and picture layout.
 #include "ButtonTesting.h"
 
+#include "testsupport/CaseName.h"
 #include "widgets/Picture.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,8 @@ TEST_P(CaptionCentring, OddDifferenceRoundsHalfToEven) {
 
 INSTANTIATE_TEST_SUITE_P(Differences, CaptionCentring,
                          ::testing::Values(std::pair{5, 6}, std::pair{7, 8}, std::pair{6, 7},
-                                           std::pair{0, 4}));
+                                           std::pair{0, 4}),
+    [](const auto& info) { return "Difference" + std::to_string(info.param.first); });
 
 TEST_F(Layout, LongCaptionWrapsAtBlanksInsideTheContent) {
   Host host(Captioned("Рассчитать стоимость тиража"), {400, 60});
@@ -130,6 +132,13 @@ TEST_P(PicturePlacement, PictureAndCaptionShareTheContentCentre) {
                                    at(c.captionTop) + th}));
 }
 
+// "Above_Free5x7": where the picture stands, and the free room across and down.
+std::string PlacementName(const ::testing::TestParamInfo<PlacementCase>& info) {
+  constexpr const char* kPositions[] = {"Above", "Left", "Right", "Below"};
+  return std::string(kPositions[info.param.position]) + "_Free" + std::to_string(info.param.dw) + "x" +
+         std::to_string(info.param.dh);
+}
+
 // Free space 5 puts the box at 4 + 2.5, rounded to 6; 7 at 7.5, rounded to
 // 8; 6 at 7; 0 at 4.
 INSTANTIATE_TEST_SUITE_P(
@@ -146,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{2, 7, 7, {8 + 4, 1}, {8}, {8}, {8}},
         // below: caption, gap, picture
         PlacementCase{3, 7, 5, {8}, {6 + 4, 0, 1}, {8}, {6}},
-        PlacementCase{3, 0, 6, {4}, {7 + 4, 0, 1}, {4}, {7}}));
+        PlacementCase{3, 0, 6, {4}, {7 + 4, 0, 1}, {4}, {7}}),
+    PlacementName);
 
 // Qt sends a hidden widget no resize events until it is shown; the face
 // follows the size all the same.

@@ -1,6 +1,7 @@
 // Properties, the persisted set and accessibility.
 #include "ButtonTesting.h"
 
+#include "testsupport/CaseName.h"
 #include "widgets/Picture.h"
 
 #include <QAccessible>
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{2,
                                  {"Caption", "PicturePosition", "ButtonStyle", "PictureWidth",
                                   "PictureHeight", "ShowFocusRect", "XPColor_Pressed",
-                                  "XPColor_Hover", "XPDefaultColors", "MaskColor"}}));
+                                  "XPColor_Hover", "XPDefaultColors", "MaskColor"}}),
+    [](const auto& info) { return "XpB" + std::to_string(info.param.set); });
 
 TEST_F(Properties, StoredBooleansAreMinusOneAndZero) {
   XpB b("XpB1");
@@ -227,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerTextCase{"2147483647", 2147483647}, IntegerTextCase{"2147483646.5", 2147483646},
                       IntegerTextCase{"2147483647.5", 99}, IntegerTextCase{"2147483648", 99},
                       IntegerTextCase{"-2147483648.5", -2147483647 - 1}, IntegerTextCase{"-2147483649", 99},
-                      IntegerTextCase{"2,5", 99}, IntegerTextCase{"", 99}, IntegerTextCase{"x1", 99}));
+                      IntegerTextCase{"2,5", 99}, IntegerTextCase{"", 99}, IntegerTextCase{"x1", 99}),
+    [](const auto& info) { return "Text" + testsupport::CaseName(info.param.text); });
 
 TEST_F(Properties, StoredTextsReachTheButtonRounded) {
   XpB b("XpB1");
