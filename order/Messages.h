@@ -44,6 +44,8 @@ std::string ReportPathTooLongMessage(std::string_view path, std::int64_t longest
 std::string ReportFolderMovedMessage();
 // The sheet took its name, but the disk did not confirm the folder's sync.
 std::string ReportNotSyncedMessage(std::string_view path);
+// Told to assistive technology once the sheet is handed to the browser.
+inline constexpr std::string_view kReportHandedNotice = "Отчет записан и передан браузеру.";
 std::string LetterNotOpenedMessage(std::string_view address);
 // The order's texts make the letter longer than a mail program is handed.
 std::string LetterTooLongMessage(std::string_view address);

@@ -57,6 +57,10 @@ test_packages+=(orca openbox)
 # xcb's own headers: the window's close request sent as a window manager sends
 # it (e2e.window.Closing/CloseDuringSave).
 test_packages+=(libxcb1-dev)
+# xprop, which reads the decorations openbox gives the window on a scaled
+# screen (e2e.window.Screens/FramedOnAScaledScreen); unshare(1), which gives
+# Orca a PID namespace of its own, comes with util-linux, always there.
+test_packages+=(x11-utils)
 
 # Qt's GTK theme plug-in: the window on GNOME's dark theme (e2e.window.DarkDesktop).
 test_packages+=(qt6-gtk-platformtheme)

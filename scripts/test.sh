@@ -12,6 +12,11 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh --test
 jobs=$(nproc)
 passed=()
+# Each stage's time, printed at its end: a stage ends where it is added to
+# `passed`.
+stage_start=$SECONDS
+trap 'if [[ $BASH_COMMAND == passed+=* ]]; then
+  echo "-- stage took $((SECONDS - stage_start)) s ($SECONDS s since the start)"; stage_start=$SECONDS; fi' DEBUG
 for preset in release asan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null

@@ -22,6 +22,7 @@ QString ReportPathTooLongMessage(const QString& path, qsizetype longestOpened) {
 
 QString ReportFolderMovedMessage() { return FromUtf8(order::ReportFolderMovedMessage()); }
 
+QString ReportHandedNotice() { return FromUtf8(order::kReportHandedNotice); }
 QString ReportNotSyncedMessage(const QString& path) { return FromUtf8(order::ReportNotSyncedMessage(Utf8(path))); }
 
 QString ReportOpenerFailedMessage(const QString& path) {

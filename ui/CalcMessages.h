@@ -28,6 +28,8 @@ QString ReportNotOpenedMessage(const QString& path);
 QString ReportOpenerFailedMessage(const QString& path);
 // The desktop opens no file whose path is as long as the sheet's.
 QString ReportPathTooLongMessage(const QString& path, qsizetype longestOpened);
+// Told to assistive technology once the sheet is handed to the browser.
+QString ReportHandedNotice();
 // The sheet was committed, but its folder was moved where no name leads.
 QString ReportFolderMovedMessage();
 // The sheet took its name, but the disk did not confirm the folder's sync.

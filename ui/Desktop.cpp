@@ -5,10 +5,12 @@
 #include <QGuiApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSet>
@@ -19,6 +21,7 @@
 
 #include "report/ReportFolders.h"
 #include "ui/CalcMessages.h"
+#include "ui/Contrast.h"
 #include "ui/InputHold.h"
 #include "ui/Utf8.h"
 
@@ -153,6 +156,25 @@ bool MessageBoxNotifier::Confirm(const QString& text, const QString& accept, con
   return box.clickedButton() == yes;
 }
 
+namespace {
+
+// A window manager draws the title in a bold face, often larger than the
+// dialog's, between the window's icon and its buttons, and cuts in the middle
+// what does not fit («Стоимость... ати газет»): the dialog is made as wide as
+// the title in its own bold face, with a quarter more and room for the icon
+// and three buttons.
+constexpr int kTitleGrowthPercent = 125;
+constexpr int kTitleBarButtonsRoom = 160;  // pixels
+
+int WidthForTitle(const QWidget& dialog) {
+  QFont bold = dialog.font();
+  bold.setBold(true);
+  const int title = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle());
+  return title * kTitleGrowthPercent / 100 + kTitleBarButtonsRoom;
+}
+
+}  // namespace
+
 DialogProgress::DialogProgress(QWidget* parent) : parent_(parent) {}
 
 DialogProgress::~DialogProgress() = default;
@@ -183,6 +205,8 @@ void DialogProgress::Show() {
   cancel->setAutoDefault(false);
   cancel->setDefault(false);
   dialog_->setCancelButton(cancel);
+  dialog_->setMinimumWidth(std::max(dialog_->sizeHint().width(), WidthForTitle(*dialog_)));
+  if (auto* bar = dialog_->findChild<QProgressBar*>()) KeepPercentageReadable(*bar);
   // Not modal: Qt drops the close request of a window that a modal dialog
   // blocks, and closing the window must stop the sheet. The hold keeps the
   // window's input away instead, as modality would.
