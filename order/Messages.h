@@ -14,6 +14,8 @@ namespace order {
 
 // Sheets with more rows than this are confirmed first.
 inline constexpr std::int64_t kConfirmRowsAbove = 100000;
+// True for a sheet that is confirmed first (LargeSheetQuestion).
+constexpr bool AsksFirst(const report::SizePlan& plan) { return plan.rows > kConfirmRowsAbove; }
 
 // One message naming the field as the form names it and saying what to type;
 // empty for a calculation the user cancelled.

@@ -13,9 +13,6 @@
 
 namespace ui {
 
-// Reports with more rows than this are confirmed first.
-using order::kConfirmRowsAbove;
-
 // One message naming the field by its caption and saying what to type; empty
 // for a calculation the user cancelled.
 QString CalcErrorMessage(const report::CalcError& error);

@@ -24,6 +24,9 @@
 #include "ui/Contrast.h"
 #include "ui/InputHold.h"
 #include "ui/Utf8.h"
+#if defined(Q_OS_WIN)
+#include "ui/ShellOpen.h"
+#endif
 
 namespace ui {
 
@@ -132,6 +135,14 @@ bool SystemDesktopOpener::Open(const QUrl& url, const std::function<void()>& ref
   }
   running->insert(process);
   return true;
+#elif defined(Q_OS_WIN)
+  // A sheet goes to the shell off the window's thread; Qt hands a mailto: to
+  // the mail program it finds itself, and a site's address goes its way too.
+  if (url.isLocalFile()) {
+    OpenThroughShell(url, refused);
+    return true;
+  }
+  return QDesktopServices::openUrl(url);
 #else
   (void)refused;
   return QDesktopServices::openUrl(url);

@@ -446,7 +446,7 @@ void Form1::XpB1_Click() {
     ShowCalcError(checked.error());
     return;
   }
-  const bool asked = checked->plan.rows > kConfirmRowsAbove;
+  const bool asked = order::AsksFirst(checked->plan);
   if (asked && !services_.notifier->Confirm(LargeReportQuestion(checked->plan), FromUtf8(order::kGoOnAnswer),
                                             FromUtf8(order::kCancelAnswer)))
     return;

@@ -199,7 +199,7 @@ TEST_P(EmptyRangeTest, IsRefusedOnTheStepAndKeepsTheEarlierSheet) {
   EXPECT_EQ(form.Text3->selectedText(), form.Text3->text());
   EXPECT_TRUE(desktop.opener.urls.empty());
   EXPECT_EQ(ReadAll(desktop.ReportPath()), earlier);
-  EXPECT_EQ(testing::ReportFolderEntries(desktop.folder.path()), testing::SheetAndHanded());
+  EXPECT_EQ(desktop.Entries(), testing::SheetAndHanded());
 }
 
 INSTANTIATE_TEST_SUITE_P(
