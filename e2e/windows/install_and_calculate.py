@@ -69,7 +69,7 @@ FACE_REGIONS = {
     "«Незапечатываемое поле» (bold)": (4770, 2610, 2445, 255),
     "«Наличие бумаги…»": (90, 1935, 2580, 660),
     "«Сдача файлов в работу…»": (90, 3465, 2580, 2010),
-    "«Тираж от»": (90, 135, 870, 255),
+    "«Тираж от»": (90, 135, 840, 255),  # short of «Тираж от» box, whose focus frame differs
 }
 # The ink of a text on Windows against the same text on Linux: the platforms
 # smooth glyphs differently, within a few per cent; a regular face drawn for a
@@ -79,6 +79,7 @@ INK_RATIO = (0.9, 1.1)
 # the window draws its caption; and how much of the two must coincide.
 REFUSED_RANGE = {"Text1": "20000", "Text2": "10000", "Text3": "1000"}
 CAPTION_WORD_REGION = "«Тираж от»"
+MESSAGE_TITLE = "^Стоимость печати газет$"  # every message box's title
 SAME_FACE_OVERLAP = 0.8
 
 # The typed order: a part of the window's own range with a coarser step, so
@@ -555,15 +556,13 @@ def check_dialog_face(session, calculator):
     calculator.click("XpB1")
 
     def message_box():
-        found = [window for window in session.x("search", "--onlyvisible", "--name", ".", check=False).stdout.split()
-                 if window != calculator.window
-                 and session.x("getwindowname", window, check=False).stdout.strip() != "Default IME"]
+        found = session.x("search", "--onlyvisible", "--name", MESSAGE_TITLE, check=False).stdout.split()
         return found[0] if found else None
     box = wait_until(step + ": the refusal shows", 15, message_box, calculator.window_names)
     time.sleep(0.5)
     picture = window_picture(session, box, "message-box.png")
     shutil.copyfile(picture, session.artifacts / "message-box.png")
-    session.x("key", "--window", box, "Return")
+    session.x("key", "Return")  # the box has the keyboard; its one button closes it
     wait_until(step + ": the refusal closes", 10, lambda: message_box() is None, calculator.window_names)
     calculator.click("Label15")  # without a window manager the keyboard stays with no window
 
