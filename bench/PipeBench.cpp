@@ -44,6 +44,11 @@
 #include "report/ChunkPipe.h"
 #include "report/RowFormatter.h"
 
+// Beside this file, so that every tree the script builds against takes the
+// same orders and the same plain write.
+#include "BenchOrders.h"
+#include "PlainWrite.h"
+
 // Builds before the sheet's threads had an owner put a row at a pointer and
 // wrote the sheet on threads of the command's own.
 #if __has_include("report/SheetThreads.h")
@@ -79,17 +84,7 @@ std::int64_t CountOf(const Costed& costed) {
 }
 
 report::CheckedOrder Order(std::int64_t rows) {
-  report::OrderTexts texts{.runFromText = std::to_string(kFirstRun),
-                           .runToText = std::to_string(kFirstRun + rows - 1),
-                           .stepText = "1",
-                           .formatText = std::string(cost::kFormatA3),
-                           .pagesText = "8",
-                           .rollsText = "1",
-                           .pageCoefficientText = "1",
-                           .rollWidthText = "840",
-                           .paperKindText = "Газетная",
-                           .densityText = "45,5",
-                           .pricePerKgText = "26,7"};
+  const report::OrderTexts texts = bench::OrderOfRows(kFirstRun, rows);
   auto order = report::CheckOrder(texts);
   if (!order) {
     std::fprintf(stderr, "order refused\n");
@@ -206,21 +201,6 @@ bool WriteSheet(const report::CheckedOrder& order, const std::string& folder) {
   return true;
 }
 
-bool PlainWrite(const std::string& folder, const std::string& bytes) {
-  constexpr std::size_t kPiece = 1 << 20;
-  const std::string temp = folder + "/plain.tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t at = 0; at < bytes.size() && ok;) {
-    const ssize_t put = ::write(fd, bytes.data() + at, std::min(kPiece, bytes.size() - at));
-    ok = put > 0;
-    at += ok ? static_cast<std::size_t>(put) : 0;
-  }
-  ok = ::fdatasync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  return ok && std::rename(temp.c_str(), (folder + "/plain.htm").c_str()) == 0;
-}
 
 // One sheet and one plain write, each replacing a file of its size: the
 // first call in a folder makes those files untimed.
@@ -233,12 +213,12 @@ int Sheet(std::int64_t rows, const std::string& folder) {
     std::ifstream in(sheetPath, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  if (!std::filesystem::exists(folder + "/plain.htm") && !PlainWrite(folder, bytes)) return 1;
+  if (!std::filesystem::exists(folder + "/plain.htm") && !bench::PlainWrite(folder, bytes)) return 1;
   auto start = Clock::now();
   if (!WriteSheet(order, folder)) return 1;
   const double sheet = Seconds(Clock::now() - start);
   start = Clock::now();
-  if (!PlainWrite(folder, bytes)) return 1;
+  if (!bench::PlainWrite(folder, bytes)) return 1;
   const double plain = Seconds(Clock::now() - start);
   std::printf("sheet %.4f s plain %.4f s\n", sheet, plain);
   return 0;

@@ -46,6 +46,7 @@
 #include "cost/Imposition.h"
 #include "cost/OrderCoster.h"
 #include "bench/BenchOrders.h"
+#include "bench/PlainWrite.h"
 #include "report/Calculation.h"
 #include "report/SheetThreads.h"
 #include "report/CheckedOrder.h"
@@ -87,23 +88,6 @@ bool RunReport(std::int64_t rows, const std::string& folder) {
   return true;
 }
 
-// write() in 1 MiB pieces into a temporary file beside the target, then
-// fdatasync, close and rename over the target.
-bool PlainWrite(const std::string& folder, const std::string& bytes) {
-  constexpr std::size_t kPiece = 1 << 20;
-  const std::string temp = folder + "/plain.tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t at = 0; at < bytes.size() && ok;) {
-    const ssize_t put = ::write(fd, bytes.data() + at, std::min(kPiece, bytes.size() - at));
-    ok = put > 0;
-    at += ok ? static_cast<std::size_t>(put) : 0;
-  }
-  ok = ::fdatasync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  return ok && std::rename(temp.c_str(), (folder + "/plain.htm").c_str()) == 0;
-}
 
 // Peak resident set, in KiB, of this program run for one calculation.
 long ChildPeakKiB(const char* self, std::int64_t rows, const std::string& folder) {
@@ -240,13 +224,13 @@ bool MeasureDisk(std::int64_t rows, int runs, DiskFigures& figures) {
   const std::string& folder = figures.folder;
   if (!RunReport(rows, folder)) return false;
   const std::string bytes = ReadAll(folder + "/" + report::kReportFileName);
-  if (!PlainWrite(folder, bytes)) return false;
+  if (!bench::PlainWrite(folder, bytes)) return false;
   for (int i = 0; i < runs; ++i) {
     auto start = Clock::now();
     if (!RunReport(rows, folder)) return false;
     figures.sheet.seconds.push_back(Seconds(Clock::now() - start));
     start = Clock::now();
-    if (!PlainWrite(folder, bytes)) return false;
+    if (!bench::PlainWrite(folder, bytes)) return false;
     figures.plain.seconds.push_back(Seconds(Clock::now() - start));
   }
   // The sheet, its name for the browser (".1.htm.<random>.htm") and the plain file.

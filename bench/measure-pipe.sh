@@ -45,8 +45,11 @@ names=()
 make_program() {  # NAME SOURCE_TREE LIBRARY_BUILD
   local out="$work/$1"
   mkdir -p "$out"
+  # Later trees keep the sheet's text in a library of its own, below the save's.
+  local libraries=("$3/report/libreport.a")
+  [ -f "$3/report/libreport_sheet.a" ] && libraries+=("$3/report/libreport_sheet.a")
   g++ -std=c++20 -O3 -DNDEBUG -Wall -Wextra -Wpedantic -Werror -I"$2" "$here/bench/PipeBench.cpp" \
-    "$3/report/libreport.a" "$3/cost/libcost.a" -pthread -o "$out/pipe_bench"
+    "${libraries[@]}" "$3/cost/libcost.a" -pthread -o "$out/pipe_bench"
   names+=("$1")
 }
 this="this-$(git -C "$here" rev-parse --short HEAD)$(git -C "$here" diff --quiet HEAD -- report cost || echo +)"
