@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <system_error>
+#include <version>
 
 namespace cost {
 namespace {
@@ -127,18 +130,30 @@ Result<double, ReadError> ReadReal(std::string_view text) {
 
 Result<double, ReadError> ToReal(const Decimal& value) {
   if (value.IsZero()) return 0.0;
-  // 0.<digits>e<pointPos> in the C locale's form, read correctly rounded.
-  const std::string canonical =
-      (value.negative ? "-0." : "0.") + value.digits + 'e' + std::to_string(value.pointPos);
+  // <digits>e<exponent>: no decimal point, so no locale can read it otherwise.
+  const std::string canonical = (value.negative ? "-" : "") + value.digits + 'e' +
+                                std::to_string(std::int64_t{value.pointPos} - std::int64_t(value.digits.size()));
+  // Too small to hold is zero; too large is an error.
+  const auto tooSmall = [&value]() -> Result<double, ReadError> { return value.negative ? -0.0 : 0.0; };
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   double real = 0.0;
   const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(), real);
   if (result.ec == std::errc::result_out_of_range) {
-    // Too small to hold is zero; too large is an error.
-    if (value.pointPos <= 0) return value.negative ? -0.0 : 0.0;
+    if (value.pointPos <= 0) return tooSmall();
     return Fail(ReadError::OutOfRange);
   }
   if (result.ec != std::errc{}) return Fail(ReadError::NotANumber);
   return real;
+#else
+  // A standard library without floating from_chars (libc++ before 20, which
+  // the engine built for the browser uses): strtod, which rounds correctly
+  // there too. Its ERANGE also marks a subnormal result, which is a value,
+  // so only an infinite result counts as too large.
+  const double real = std::strtod(canonical.c_str(), nullptr);
+  if (std::isinf(real)) return Fail(ReadError::OutOfRange);
+  if (real == 0.0) return tooSmall();
+  return real;
+#endif
 }
 
 Result<Money, ReadError> ToMoney(const Decimal& value) {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
+#include "cost/Imposition.h"
 #include "cost/PriceList.h"
 #include "order/Fields.h"
 
@@ -122,6 +124,9 @@ constexpr BrokenOffText kBrokenOffTexts[] = {
     {report::WriteTrouble::Refused,
      ": папка перестала принимать запись — диск стал доступен только для чтения или пропало право на запись в "
      "папку. Проверьте, что в папку можно записывать файлы."},
+    {report::WriteTrouble::SheetInUse,
+     ": отчет открыт в другой программе, и она не дает его заменить. Закройте отчет в этой программе (например, "
+     "в браузере) и повторите расчет."},
 };
 constexpr std::string_view kBrokenOffOtherwise = ": запись прервалась. Проверьте, что на диске есть место.";
 
@@ -205,10 +210,59 @@ std::string GroupedNumber(std::int64_t value) {
   return text;
 }
 
+namespace {
+
+// A Latin letter that looks like a Cyrillic one, and that one: typed in the
+// Latin layout, «A3» reads as «А3» but is another text.
+struct LookAlike {
+  char latin;
+  std::string_view cyrillic;  // UTF-8
+};
+
+constexpr LookAlike kLookAlikes[] = {
+    {'A', "А"}, {'B', "В"}, {'C', "С"}, {'E', "Е"}, {'H', "Н"}, {'K', "К"}, {'M', "М"}, {'O', "О"}, {'P', "Р"},
+    {'T', "Т"}, {'X', "Х"}, {'a', "а"}, {'c', "с"}, {'e', "е"}, {'o', "о"}, {'p', "р"}, {'x', "х"}, {'y', "у"},
+};
+
+const LookAlike* LookAlikeOf(char c) {
+  for (const LookAlike& pair : kLookAlikes) {
+    if (pair.latin == c) return &pair;
+  }
+  return nullptr;
+}
+
+// Where a format refused as having no price is a known one once its Latin
+// look-alikes are made Cyrillic: that it was typed with a Latin letter, and
+// how to type it; nothing otherwise.
+std::optional<std::string> LatinLetterHint(std::string_view typed) {
+  std::string cyrillic;
+  const LookAlike* first = nullptr;
+  for (const char c : typed) {
+    const LookAlike* pair = LookAlikeOf(c);
+    if (pair == nullptr) {
+      cyrillic += c;
+      continue;
+    }
+    if (first == nullptr) first = pair;
+    cyrillic += pair->cyrillic;
+  }
+  if (first == nullptr || !cost::FindFormat(cyrillic)) return std::nullopt;
+  return "«" + std::string(typed) + "» набрано с латинской буквой «" + std::string(1, first->latin) +
+         "», а изделие пишется русскими буквами: «" + cyrillic +
+         "». Выберите изделие в списке или наберите его в русской раскладке.";
+}
+
+}  // namespace
+
 std::string RefusalMessage(const report::CalcError& error) {
   if (error.problem == Problem::Cancelled) return {};
   if (!error.field) return WriteRefusal(error);
-  return "Поле «" + std::string(QuotedName(*error.field)) + "»: " + InstructionFor(*error.field, error.problem);
+  std::string instruction;
+  if (error.field == Field::Format && error.problem == Problem::NotInPriceList) {
+    if (auto hint = LatinLetterHint(error.detail)) instruction = std::move(*hint);
+  }
+  if (instruction.empty()) instruction = InstructionFor(*error.field, error.problem);
+  return "Поле «" + std::string(QuotedName(*error.field)) + "»: " + instruction;
 }
 
 std::string LargeSheetQuestion(const report::SizePlan& plan) {

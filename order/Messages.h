@@ -14,6 +14,8 @@ namespace order {
 
 // Sheets with more rows than this are confirmed first.
 inline constexpr std::int64_t kConfirmRowsAbove = 100000;
+// True for a sheet that is confirmed first (LargeSheetQuestion).
+constexpr bool AsksFirst(const report::SizePlan& plan) { return plan.rows > kConfirmRowsAbove; }
 
 // One message naming the field as the form names it and saying what to type;
 // empty for a calculation the user cancelled.
@@ -41,6 +43,8 @@ std::string ReportOpenerFailedMessage(std::string_view path);
 std::string ReportFolderMovedMessage();
 // The sheet took its name, but the disk did not confirm the folder's sync.
 std::string ReportNotSyncedMessage(std::string_view path);
+// Told to assistive technology once the sheet is handed to the browser.
+inline constexpr std::string_view kReportHandedNotice = "Отчет записан и передан браузеру.";
 std::string LetterNotOpenedMessage(std::string_view address);
 std::string SiteNotOpenedMessage(std::string_view url);
 

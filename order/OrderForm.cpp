@@ -51,15 +51,6 @@ std::string_view StartItem(Field field) {
   return {};
 }
 
-// A decimal text without the zeros at the end of its fraction, and without
-// its comma when nothing is left after it.
-std::string_view WithoutTrailingZeros(std::string_view text) {
-  if (text.find(',') == std::string_view::npos) return text;
-  while (text.ends_with('0')) text.remove_suffix(1);
-  if (text.ends_with(',')) text.remove_suffix(1);
-  return text;
-}
-
 std::string_view StartValue(const StartText& start) {
   if (start.field != Field::PricePerKg) return start.text;
   return WithoutTrailingZeros(cost::PaperKindOf(StartItem(Field::PaperKind)).priceText);
@@ -88,6 +79,13 @@ std::optional<std::int32_t> WholeWidth(std::string_view text) {
 }
 
 }  // namespace
+
+std::string_view WithoutTrailingZeros(std::string_view text) {
+  if (text.find(',') == std::string_view::npos) return text;
+  while (text.ends_with('0')) text.remove_suffix(1);
+  if (text.ends_with(',')) text.remove_suffix(1);
+  return text;
+}
 
 // Made once from the tables they show: the press's widths and the paper kinds.
 std::span<const std::string_view> RollWidthTexts() {

@@ -85,6 +85,11 @@ class OrderForm {
   cost::TrimSize trim_ = kStartTrimSize;
 };
 
+// A decimal text without the zeros at the end of its fraction, and without
+// its comma when nothing is left after it: the start price as the box shows
+// it ("26,7" for the paper's "26,70", "27" for "27,00").
+std::string_view WithoutTrailingZeros(std::string_view text);
+
 // The lists' items before any pick.
 std::span<const std::string_view> RollWidthTexts();
 std::span<const std::string_view> FormatTexts();

@@ -1,18 +1,14 @@
 #include "report/Calculation.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "cost/CostModel.h"
-#include "cost/OrderCoster.h"
 #include "report/ChunkPipe.h"
-#include "report/ReportWriter.h"
-#include "report/RowFormatter.h"
 #include "report/SheetFile.h"
 #include "report/SheetFileNames.h"
+#include "report/SheetProducer.h"
 
 namespace report {
 namespace {
@@ -21,19 +17,10 @@ namespace {
 // at a time in memory.
 constexpr std::size_t kChunkBytes = 512 * 1024;
 constexpr std::size_t kChunks = 3;
-// The progress callback hears from the command after every this many rows.
-constexpr std::int64_t kProgressRows = 4096;
-// Rows are costed this many at a time; a whole number of them make kProgressRows.
-constexpr std::int64_t kBatchRows = 64;
-static_assert(kProgressRows % kBatchRows == 0);
-
 using ChunkWriter = std::function<bool(std::string_view chunk)>;
 // Produces the sheet through `write`. Returns an error to abandon the save;
 // returns nullopt once done, or as soon as `write` has failed.
 using SheetProducer = std::function<std::optional<CalcError>(const ChunkWriter& write)>;
-
-// The user stopped the sheet; nothing changed on disk.
-CalcError Cancelled() { return CalcError{std::nullopt, Problem::Cancelled, {}, {}, false}; }
 
 CalcError WriteError(const SheetFileError& error) {
   return CalcError{std::nullopt, Problem::CannotWrite, JoinPath(error.folder, kReportFileName) + ": " + error.reason,
@@ -105,36 +92,10 @@ cost::Result<SavedSheet, CalcError> WriteCostSheet(SheetThreads& threads, const 
                                                    const ReportFolders& folders, cost::PriceListEntry& entry,
                                                    const ProgressCallback& progress,
                                                    const StageCallback& stage) {
-  const cost::OrderSpec& orderSpec = order.orderSpec;
-  const std::int64_t rows = order.runs.size();
-  const auto goOn = [&](std::int64_t done) { return !progress || progress(done, rows); };
-
   return SaveSheet(threads.disk, folders, [&](const ChunkWriter& write) -> std::optional<CalcError> {
-    // The rows are put straight into the pipe's chunks; the writer thread
-    // writes the full ones meanwhile.
+    // The writer thread writes the full chunks while the rows are made.
     ChunkPipe pipe(threads.writer, write, kChunkBytes, kChunks);
-    if (!pipe.Put(order.sheetHead)) return std::nullopt;
-
-    // Costed a batch at a time, then put.
-    cost::OrderCoster coster(orderSpec, order.factors, entry);
-    cost::CostRow batch[kBatchRows];
-    for (std::int64_t first = 0; first < rows; first += kBatchRows) {
-      const std::int64_t size = std::min(kBatchRows, rows - first);
-      const auto costed = coster.CostRows(order.runs, first, size, batch);
-      for (std::int64_t i = 0; i < costed.count; ++i) {
-        const auto room = pipe.Room<kRowRoom>();
-        if (!room) return std::nullopt;
-        pipe.Fill(PutCostRow(*room, batch[i]));
-      }
-      if (costed.error) return FromCostError(*costed.error, std::to_string(order.runs[first + costed.count]));
-      const std::int64_t done = first + size;
-      if (done % kProgressRows == 0 && !goOn(done)) return Cancelled();
-    }
-    std::string text;
-    WriteReportEnd(text);
-    if (!pipe.Put(text) || !pipe.Finish()) return std::nullopt;
-    if ((rows == 0 || rows % kProgressRows != 0) && !goOn(rows)) return Cancelled();
-    return std::nullopt;
+    return ProduceSheet(pipe, order, entry, progress);
   }, stage);
 }
 

@@ -12,16 +12,12 @@
 #include "report/CheckedOrder.h"
 #include "report/ReportFolders.h"
 #include "report/SheetFile.h"
+#include "report/SheetProducer.h"
 #include "report/SheetThreads.h"
 
 namespace report {
 
 inline constexpr const char* kReportFileName = "1.htm";
-
-// Called now and then while rows are written (after every 4096 rows, and once
-// more with rowsDone == rowsTotal before the report replaces the earlier
-// one); return false to cancel.
-using ProgressCallback = std::function<bool(std::int64_t rowsDone, std::int64_t rowsTotal)>;
 
 // The steps of a save after the rows.
 enum class SheetStage {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "cost/Decimal.h"
 #include "cost/Money.h"
@@ -28,38 +29,67 @@ inline constexpr std::size_t kStoreOverhang = sizeof(std::uint64_t);
 static_assert(std::endian::native == std::endian::little);
 inline constexpr std::uint64_t kEightDigitLimit = 100'000'000;
 
-// The 8 digits of each value below 10^8, zero-padded, as words. Each value
-// in two halves of four digits, each half in two pairs, each pair in two
-// digits, every step done for all lanes alike (x * 5243 >> 19 is x / 100
-// below 43 699; x * 6554 >> 16 is x / 10 below 16 389), so that the compiler
-// makes it in vector registers where the processor has them.
-template <std::size_t N>
-[[gnu::always_inline]] inline void EightDigits(const std::uint32_t (&values)[N], std::uint64_t (&words)[N]) {
-  std::uint16_t halves[2 * N];
-  for (std::size_t i = 0; i < N; ++i) {
-    halves[2 * i] = static_cast<std::uint16_t>(values[i] / 10000);
-    halves[2 * i + 1] = static_cast<std::uint16_t>(values[i] % 10000);
-  }
-  std::uint16_t pairs[4 * N];
-  for (std::size_t i = 0; i < 2 * N; ++i) {
-    const auto hundreds = static_cast<std::uint16_t>((std::uint32_t{halves[i]} * 5243) >> 19);
-    pairs[2 * i] = hundreds;
-    pairs[2 * i + 1] = static_cast<std::uint16_t>(halves[i] - hundreds * 100);
-  }
-  unsigned char bytes[8 * N];
-  for (std::size_t i = 0; i < 4 * N; ++i) {
-    const auto tens = static_cast<std::uint16_t>((std::uint32_t{pairs[i]} * 6554) >> 16);
-    bytes[2 * i] = static_cast<unsigned char>('0' + tens);
-    bytes[2 * i + 1] = static_cast<unsigned char>('0' + pairs[i] - tens * 10);
-  }
-  std::memcpy(words, bytes, sizeof bytes);
+// The 8 digits of a value below 10^8, zero-padded, as a word: the value in
+// two halves of four digits, each half in two pairs, each pair in two digits,
+// every lane divided at once by multiplying (x * 10486 >> 20 is x / 100 below
+// 43 699; x * 103 >> 10 is x / 10 below 179).
+//
+// The pairs are made in a general register, a value at a time: the four pairs
+// of a value, first pair lowest, in the 16-bit lanes of a word.
+constexpr std::uint64_t DigitPairs(std::uint32_t value) {
+  const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
+  return hundreds | ((halves - hundreds * 100) << 16);
 }
 
-inline std::uint64_t EightDigits(std::uint32_t value) {
-  const std::uint32_t values[1] = {value};
-  std::uint64_t words[1];
-  EightDigits(values, words);
-  return words[0];
+// Two values' pairs side by side, as 16-bit lanes and as the two words.
+using PairLanes = std::uint16_t __attribute__((vector_size(16)));
+using WordPair = std::uint64_t __attribute__((vector_size(16)));
+
+// `value` in each 16-bit lane of a Word: a plain word or PairLanes.
+template <class Word>
+constexpr Word EachLane(std::uint16_t value) {
+  if constexpr (std::is_same_v<Word, std::uint64_t>) {
+    return 0x0001000100010001ULL * value;
+  } else {
+    return Word{} + value;
+  }
+}
+
+// The two digits of each pair, tens first, in ASCII: in one word (whose lanes
+// the mask keeps apart, no lane's product reaching 2^16) or in PairLanes, by
+// one formula.
+template <class Word>
+[[gnu::always_inline]] constexpr Word DigitsOfPairs(Word pairs) {
+  const Word tens = ((pairs * 103) >> 10) & EachLane<Word>(0x000F);
+  return (tens | ((pairs - tens * 10) << 8)) + EachLane<Word>(0x3030);
+}
+
+constexpr std::uint64_t EightDigits(std::uint32_t value) { return DigitsOfPairs(DigitPairs(value)); }
+
+// EightDigits of several values, two at a time in a vector register: each
+// pair of values' pairs goes from general registers into one (movq and
+// punpcklqdq on x86-64, i64x2.splat and replace_lane in wasm32), the digits
+// are made there and the two words come out the same way. No vector value is
+// ever assembled from smaller stores through memory: a wide load of a stack
+// slot just written by narrower stores cannot take their bytes straight from
+// the store buffer and waits for them to reach the cache, which on a core
+// busy with the sheet's chunk stores costs more than the digits themselves.
+//
+// To check it in the release build:
+//   objdump -d --no-show-raw-insn -C build/release/report/CMakeFiles/report.dir/RowFormatter.cpp.o
+// and in report::PutCostRow look at what feeds each pmullw: it must be a
+// register filled by movq from a general register and punpcklqdq, never a
+// movdqa/movdqu/movaps/movups load from a stack slot (an address on %rsp).
+template <std::size_t N>
+[[gnu::always_inline]] inline void EightDigits(const std::uint32_t (&values)[N], std::uint64_t (&words)[N]) {
+  static_assert(N % 2 == 0, "values go two to a vector");
+  for (std::size_t i = 0; i < N; i += 2) {
+    const WordPair pairs = {DigitPairs(values[i]), DigitPairs(values[i + 1])};
+    const auto digits = std::bit_cast<WordPair>(DigitsOfPairs(std::bit_cast<PairLanes>(pairs)));
+    words[i] = digits[0];
+    words[i + 1] = digits[1];
+  }
 }
 
 // The digits of an EightDigits word without its leading zeros, 1 for 0: the

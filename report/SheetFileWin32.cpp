@@ -7,25 +7,37 @@
 // a symbolic link) is deleted, which removes the link and not what it points
 // to, before the new sheet takes its name; other reparse points are replaced
 // like any file; a folder or a folder link of that name refuses the save.
+// Wine shows a host's link to a file as the file itself, and deletes what it
+// points to: nothing is ever deleted by a name that leads elsewhere.
 //
 // The folder is opened as itself (a link in its place refuses the save) and
 // held without delete sharing, so it can be neither moved nor removed while
 // the save works in it; it is judged against the closed folders by the name
-// the file system gives the open folder, not by the name that led there. The writer opens its
-// temporary without delete sharing, so no other program can remove it while
-// it writes; a leftover temporary is removed once it is old enough that its
-// writer is gone.
+// the file system gives the open folder, not by the name that led there.
 //
-// A handed sheet ".1.htm.<random>.htm" is held by its hold ".1.htm.<random>.tmp",
-// an empty file opened without delete sharing and deleted when its handle
-// closes, which Windows does for a program that is killed too. The next save
-// removes a handed sheet whose hold is gone, at once. The handed sheet itself
-// is not held open: it is a hard link of the new "1.htm", and a file that is
-// open can't be replaced by a rename (MS-FSCC, FileRenameInformation: the
-// target file was open), so a handle on it would stop every later save of
-// "1.htm", this program's and any other's in the folder. The hold has the
-// temporaries' pattern, so a hold left on disk when the whole system stopped
-// goes as an old temporary.
+// Every named file of the save is held from its creation by a handle of the
+// save that shares no deletion with others: the temporary by its writer and,
+// from the commit on, by a reading handle that lets the replace move it; the
+// handed sheet by a reading handle that its HandedSheet keeps. The next save
+// removes each file of the save's patterns that nobody has open any more (it
+// can be opened sharing nothing), at once, also after its writer was killed:
+// Windows closes a killed program's handles.
+//
+// The handed sheet ".1.htm.<random>.htm" is a hidden copy of the new sheet,
+// not a second name of it: a file that is open can't be replaced by a rename
+// (MS-FSCC, FileRenameInformation: the target file was open), so a browser
+// holding a second name of "1.htm" would stop every later save, while holding
+// a copy stops none. A save that can't replace "1.htm" because another
+// program has it open says so.
+//
+// The earlier sheet, when it is the save's own (a regular file of one name),
+// gets a second, spare name before the replace, so the replace frees none of
+// its blocks; the disk thread then frees them in steps and removes the spare.
+// Under Wine the freeing runs inside the Wine server, which meanwhile answers
+// no thread of any window: 20 ms for a sheet of 250 MB at once, about 1 ms a
+// step. Holding the earlier sheet open, as the POSIX save does, would stop
+// the replace: neither Windows nor Wine replaces a file that is open. A
+// spare that a crash left goes as a leftover.
 //
 // A flush the caller stops waiting for ends on the disk thread, which closes
 // and deletes the dropped temporary after it.
@@ -37,19 +49,31 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "report/ReportFolders.h"
 #include "report/SheetFileNames.h"
+#include "report/SheetFileWin32Calls.h"
 #include "report/SheetThreads.h"
 
 namespace report {
+
+SheetFileCalls& SheetFileSystemCalls() {
+  static SheetFileCalls calls;
+  return calls;
+}
+
 namespace {
 
-// A save's named files younger than this are left alone: a writer between
-// closing its temporary and renaming it, or a browser still reading.
-constexpr std::uint64_t kAbandonedAge100ns = 10ull * 60 * 10'000'000;  // ten minutes
 // WriteFile takes at most this many bytes a call.
 constexpr std::size_t kWriteBytes = 1u << 30;
+// The handed copy is read from the new sheet in pieces of this size.
+constexpr DWORD kCopyBytes = 1u << 20;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// A hold lets others read and write the file, never remove it.
+constexpr DWORD kShareAllButDeletion = FILE_SHARE_READ | FILE_SHARE_WRITE;
+// The replaced sheet's blocks are freed this many bytes at a time.
+constexpr std::int64_t kFreeStepBytes = std::int64_t{16} << 20;
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -165,46 +189,133 @@ bool IsLinkEntry(const std::wstring& path) {
   return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(found.dwReserved0);
 }
 
-std::uint64_t Ticks(FILETIME time) { return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
-
-// A hold's name has the temporaries' suffix.
-constexpr std::string_view kHoldSuffix = ".tmp";
-
-// The hold of the handed sheet `handedName`: the same random part.
-std::string HoldName(std::string_view handedName, std::string_view fileName) {
-  return std::string(handedName.substr(0, SaveNamePrefix(fileName).size() + kRandomLength)).append(kHoldSuffix);
+// True when the folder's own entry is a link, looked at without following
+// it. Wine shows a host's link to a folder so, with no reparse tag, and opens
+// the folder it points to even when asked for the link itself.
+bool FolderNamedByLink(const std::wstring& folder) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(folder.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;  // a drive's root
+  FindClose(search);
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (found.dwReserved0 == 0 || IsReparseTagNameSurrogate(found.dwReserved0));
 }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// The hold of a handed sheet: made before the sheet's name, so a cleaner that
-// sees the name sees the hold until it is let go.
-HANDLE OpenHold(const std::wstring& path) {
-  return CreateFileW(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+bool SameName(const std::string& a, const std::string& b) {
+  const std::wstring wideA = Wide(a);
+  const std::wstring wideB = Wide(b);
+  return !wideA.empty() && CompareStringOrdinal(wideA.c_str(), static_cast<int>(wideA.size()), wideB.c_str(),
+                                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
 }
 
-void RemoveAbandoned(const std::string& folder, std::string_view fileName) {
+// Opens the file `name` of the folder whose final name is `folderFinal` to
+// remove it. With `share` 0 the open fails while anyone has the file open to
+// read, write or remove it. Only a handle of the name's own file is given,
+// never one of a file a link led to.
+HANDLE OpenToRemove(const std::string& folderFinal, const std::string& folder, const std::string& name, DWORD share,
+                    DWORD access = 0) {
+  const HANDLE file = CreateFileW(Wide(JoinPath(folder, name)).c_str(), DELETE | access, share, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return file;
+  if (!folderFinal.empty() && SameName(FinalName(file), JoinPath(folderFinal, name))) return file;
+  CloseHandle(file);
+  return INVALID_HANDLE_VALUE;
+}
+
+// Removes the file open as `file` when its handle closes.
+void RemoveOnClose(HANDLE file) {
+  FILE_DISPOSITION_INFO dispose{TRUE};
+  SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose);
+  CloseHandle(file);
+}
+
+// Removes the name's own file, never what a link leads to (Wine's
+// DeleteFileW removes that); `share` as for OpenToRemove.
+void RemoveName(const std::string& folderFinal, const std::string& folder, const std::string& name, DWORD share) {
+  if (const HANDLE file = OpenToRemove(folderFinal, folder, name, share); file != INVALID_HANDLE_VALUE) {
+    RemoveOnClose(file);
+  }
+}
+
+void RemoveIfUnheld(const std::string& folderFinal, const std::string& folder, const std::string& name) {
+  RemoveName(folderFinal, folder, name, 0);
+}
+
+// Frees the blocks of the spare name of a replaced sheet a step at a time,
+// then removes it. A spare someone else has open, or whose file has another
+// name, only loses its name.
+void FreeSpare(const std::string& folderFinal, const std::string& folder, const std::string& name) {
+  const HANDLE file = OpenToRemove(folderFinal, folder, name, 0, GENERIC_WRITE);
+  if (file == INVALID_HANDLE_VALUE) {
+    RemoveName(folderFinal, folder, name, kShareAll);
+    return;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  LARGE_INTEGER size{};
+  if (GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1 && GetFileSizeEx(file, &size)) {
+    for (LARGE_INTEGER end = size; end.QuadPart > 0;) {
+      end.QuadPart = end.QuadPart > kFreeStepBytes ? end.QuadPart - kFreeStepBytes : 0;
+      if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) break;
+    }
+  }
+  RemoveOnClose(file);
+}
+
+void RemoveAbandoned(const std::string& folderFinal, const std::string& folder, std::string_view fileName) {
   // Every name either pattern can give; IsSaveLeftoverName then picks them.
   const std::wstring pattern = Wide(JoinPath(folder, SaveNamePrefix(fileName).append(1, '*')));
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
-  FILETIME nowTime{};
-  GetSystemTimeAsFileTime(&nowTime);
-  const std::uint64_t now = Ticks(nowTime);
+  std::vector<std::string> names;
   do {
     const std::string name = Utf8(found.cFileName, static_cast<int>(wcslen(found.cFileName)));
     const bool plainFile = (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-    if (!plainFile || !IsSaveLeftoverName(name, fileName)) continue;
-    const std::uint64_t written = Ticks(found.ftLastWriteTime);
-    // A handed sheet goes once its hold is gone, a temporary once it is old.
-    const bool abandoned = name.ends_with(kHoldSuffix) ? now > written && now - written >= kAbandonedAge100ns
-                                                       : !Exists(Wide(JoinPath(folder, HoldName(name, fileName))));
-    // Fails while a writer still has it open.
-    if (abandoned) DeleteFileW(Wide(JoinPath(folder, name)).c_str());
+    if (plainFile && IsSaveLeftoverName(name, fileName)) names.push_back(name);
   } while (FindNextFileW(search, &found));
   FindClose(search);
+  for (const std::string& name : names) RemoveIfUnheld(folderFinal, folder, name);
+}
+
+// Writes the whole of `bytes` through the calls in use: ERROR_SUCCESS, else
+// the error.
+DWORD WriteAll(HANDLE file, std::string_view bytes) {
+  for (std::string_view left = bytes; !left.empty();) {
+    const DWORD piece = static_cast<DWORD>(left.size() < kWriteBytes ? left.size() : kWriteBytes);
+    DWORD written = 0;
+    if (!SheetFileSystemCalls().writeFile(file, left.data(), piece, &written, nullptr)) return GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
+    left.remove_prefix(written);
+  }
+  return ERROR_SUCCESS;
+}
+
+// Copies the whole of `from`, from its start, into `to`.
+DWORD CopyInto(HANDLE from, HANDLE to) {
+  if (!SetFilePointerEx(from, LARGE_INTEGER{}, nullptr, FILE_BEGIN)) return GetLastError();
+  std::vector<char> buffer(kCopyBytes);
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(from, buffer.data(), kCopyBytes, &got, nullptr)) return GetLastError();
+    if (got == 0) return ERROR_SUCCESS;
+    if (const DWORD error = WriteAll(to, {buffer.data(), got}); error != ERROR_SUCCESS) return error;
+  }
+}
+
+HANDLE OpenToRead(const std::wstring& path, DWORD share) {
+  return CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// True when another program has `target` open and shares no deletion.
+bool HeldByAnother(const std::wstring& target) {
+  const HANDLE probe =
+      CreateFileW(target.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 }  // namespace
@@ -215,13 +326,13 @@ struct SheetFile::State {
   std::string fileName;
   std::string target;
   HANDLE folderHandle = INVALID_HANDLE_VALUE;
+  std::string folderFinal{};  // the name the system gives the open folder
+  // The writer's handle of the temporary; from the commit on, its hold.
   HANDLE file = INVALID_HANDLE_VALUE;
   std::wstring temporaryPath{};  // empty once the sheet took its name
-  HANDLE hold = INVALID_HANDLE_VALUE;  // of the handed sheet, until it is handed
   bool flushGivenUp = false;  // a flush of `file` the caller stopped waiting for runs on the disk thread
 
   ~State() {
-    CloseHold();
     // The temporary can be deleted only once it is closed.
     auto drop = [file = file, path = temporaryPath] {
       if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
@@ -232,19 +343,79 @@ struct SheetFile::State {
     if (folderHandle != INVALID_HANDLE_VALUE) CloseHandle(folderHandle);
   }
 
-  void CloseHold() {
-    if (hold != INVALID_HANDLE_VALUE) CloseHandle(hold);
-    hold = INVALID_HANDLE_VALUE;
-  }
-
   SheetFileError Error(SheetFileProblem problem, std::string reason) const {
     return SheetFileError{folder, problem, std::move(reason)};
   }
-  SheetFileError Error(SheetFileProblem problem, DWORD error) const {
-    return SheetFileError{folder, problem, Reason(error), CauseOf(error)};
+  SheetFileError Error(SheetFileProblem problem, DWORD error, WriteTrouble cause) const {
+    return SheetFileError{folder, problem, Reason(error), cause};
   }
+  SheetFileError Error(SheetFileProblem problem, DWORD error) const { return Error(problem, error, CauseOf(error)); }
   SheetFileError NameIsFolder() const { return Error(SheetFileProblem::NameIsFolder, fileName + " is a folder"); }
 };
+
+namespace {
+
+// The handed copy, held by `hold` once made.
+struct HandedCopy {
+  std::string name;
+  std::wstring path;
+  HANDLE hold = INVALID_HANDLE_VALUE;
+};
+
+// Copies the new sheet, open as `state.file`, under a new handed name.
+cost::Result<HandedCopy, SheetFileError> MakeHandedCopy(const SheetFile::State& state) {
+  HandedCopy copy;
+  HANDLE writer = INVALID_HANDLE_VALUE;
+  const DWORD nameError = TakeNewName(HandedSheetName, state.fileName, kNameTaken, [&](std::string name) {
+    copy.name = std::move(name);
+    copy.path = Wide(JoinPath(state.folder, copy.name));
+    writer = SheetFileSystemCalls().createFile(copy.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                               FILE_ATTRIBUTE_HIDDEN, nullptr);
+    return writer == INVALID_HANDLE_VALUE ? CreateError() : DWORD{ERROR_SUCCESS};
+  });
+  if (nameError != ERROR_SUCCESS) return cost::Fail(state.Error(SheetFileProblem::CannotCreate, nameError));
+  const DWORD copyError = CopyInto(state.file, writer);
+  // The hold is opened before the writer closes, so the copy is never unheld.
+  if (copyError == ERROR_SUCCESS) copy.hold = OpenToRead(copy.path, kShareAllButDeletion);
+  const DWORD holdError = GetLastError();
+  CloseHandle(writer);
+  if (copy.hold == INVALID_HANDLE_VALUE) {
+    DeleteFileW(copy.path.c_str());
+    return cost::Fail(copyError != ERROR_SUCCESS ? state.Error(SheetFileProblem::WriteFailed, copyError)
+                                                 : state.Error(SheetFileProblem::CannotCreate, holdError));
+  }
+  return copy;
+}
+
+// The error of a replace that failed; one that another program's open sheet
+// caused says so.
+SheetFileError ReplaceError(const SheetFile::State& state, DWORD error, const std::wstring& target) {
+  const bool inUse = (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) && HeldByAnother(target);
+  return state.Error(SheetFileProblem::ReplaceFailed, error, inUse ? WriteTrouble::SheetInUse : CauseOf(error));
+}
+
+// Gives the earlier sheet at `target` a spare name of the temporaries'
+// pattern when it is a regular file of one name that nobody keeps from being
+// removed (a spare of a file held so could not go again); the spare's name,
+// else empty.
+std::string MakeSpareName(const SheetFile::State& state, const std::wstring& target) {
+  const HANDLE earlier = OpenToRemove(state.folderFinal, state.folder, state.fileName, kShareAll, FILE_READ_ATTRIBUTES);
+  if (earlier == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ownFile = GetFileInformationByHandle(earlier, &info) && info.nNumberOfLinks == 1 &&
+                       (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+  CloseHandle(earlier);
+  if (!ownFile) return {};
+  std::string spare;
+  const DWORD error = TakeNewName(TemporarySheetName, state.fileName, kNameTaken, [&](std::string name) {
+    spare = std::move(name);
+    return CreateHardLinkW(Wide(JoinPath(state.folder, spare)).c_str(), target.c_str(), nullptr) ? DWORD{ERROR_SUCCESS}
+                                                                                                 : CreateError();
+  });
+  return error == ERROR_SUCCESS ? spare : std::string();
+}
+
+}  // namespace
 
 void HandedSheet::Release() {  // the hold goes with its handle
   if (lockHandle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(std::exchange(lockHandle_, -1)));
@@ -275,22 +446,24 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const
     return cost::Fail(state->Error(SheetFileProblem::FolderUnusable, GetLastError()));
   }
   if ((folderInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-      (folderInfo.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      (folderInfo.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || FolderNamedByLink(folderWide)) {
     return cost::Fail(state->Error(SheetFileProblem::FolderUnusable, "not a folder, or a link in a folder's place"));
   }
-  if (IsInClosedFolder(FinalName(state->folderHandle), closed)) {
+  state->folderFinal = FinalName(state->folderHandle);
+  if (IsInClosedFolder(state->folderFinal, closed)) {
     return cost::Fail(state->Error(SheetFileProblem::InClosedFolder, "a system folder"));
   }
 
-  RemoveAbandoned(folder, fileName);
+  RemoveAbandoned(state->folderFinal, folder, fileName);
 
   if (IsFolder(GetFileAttributesW(Wide(state->target).c_str()))) return cost::Fail(state->NameIsFolder());
 
   const DWORD error = TakeNewName(TemporarySheetName, fileName, kNameTaken, [&](const std::string& name) {
     std::wstring path = Wide(JoinPath(folder, name));
-    // No delete sharing: nobody removes it while it is written.
-    state->file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // No delete sharing: nobody removes it while it is written. Read as well,
+    // for the handed copy.
+    state->file = SheetFileSystemCalls().createFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (state->file == INVALID_HANDLE_VALUE) return CreateError();
     state->temporaryPath = std::move(path);
     return DWORD{ERROR_SUCCESS};
@@ -300,19 +473,16 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const
 }
 
 cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view bytes) {
-  for (std::string_view left = bytes; !left.empty();) {
-    const DWORD piece = static_cast<DWORD>(left.size() < kWriteBytes ? left.size() : kWriteBytes);
-    DWORD written = 0;
-    if (!WriteFile(state_->file, left.data(), piece, &written, nullptr) || written == 0) {
-      return cost::Fail(state_->Error(SheetFileProblem::WriteFailed, GetLastError()));
-    }
-    left.remove_prefix(written);
+  if (const DWORD error = WriteAll(state_->file, bytes); error != ERROR_SUCCESS) {
+    return cost::Fail(state_->Error(SheetFileProblem::WriteFailed, error));
   }
   return SheetWritten{};
 }
 
 cost::Result<SheetWritten, SheetFileError> SheetFile::Sync(const std::function<bool()>& keepWaiting) {
-  const auto flush = [file = state_->file] { return FlushFileBuffers(file) ? DWORD{ERROR_SUCCESS} : GetLastError(); };
+  const auto flush = [file = state_->file] {
+    return SheetFileSystemCalls().flushFileBuffers(file) ? DWORD{ERROR_SUCCESS} : GetLastError();
+  };
   const std::optional<DWORD> error = WaitWhile(*state_->disk, flush, keepWaiting);
   state_->flushGivenUp |= !error;
   if (!error) return cost::Fail(state_->Error(SheetFileProblem::SyncAbandoned, "the sync was given up"));
@@ -322,34 +492,30 @@ cost::Result<SheetWritten, SheetFileError> SheetFile::Sync(const std::function<b
 
 cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   const std::unique_ptr<State> state = std::move(state_);
-  const auto fail = [&](SheetFileProblem problem, DWORD error) { return cost::Fail(state->Error(problem, error)); };
+  const SheetFileCalls& calls = SheetFileSystemCalls();
 
-  if (!FlushFileBuffers(state->file)) return fail(SheetFileProblem::SyncFailed, GetLastError());
-  CloseHandle(std::exchange(state->file, INVALID_HANDLE_VALUE));
-
-  // The name handed to the browser: a hard link of the new sheet, or a copy
-  // where the file system has none (FAT).
-  std::string handedName;
-  std::wstring handedPath;
-  const DWORD handError = TakeNewName(HandedSheetName, state->fileName, kNameTaken, [&](std::string name) {
-    handedName = std::move(name);
-    handedPath = Wide(JoinPath(state->folder, handedName));
-    state->CloseHold();
-    state->hold = OpenHold(Wide(JoinPath(state->folder, HoldName(handedName, state->fileName))));
-    if (state->hold == INVALID_HANDLE_VALUE) return CreateError();
-    if (CreateHardLinkW(handedPath.c_str(), state->temporaryPath.c_str(), nullptr)) return DWORD{ERROR_SUCCESS};
-    if (CreateError() == kNameTaken) return kNameTaken;
-    return CopyFileW(state->temporaryPath.c_str(), handedPath.c_str(), TRUE) ? DWORD{ERROR_SUCCESS} : CreateError();
-  });
-  if (handError != ERROR_SUCCESS) return fail(SheetFileProblem::CannotCreate, handError);
+  if (!calls.flushFileBuffers(state->file)) {
+    return cost::Fail(state->Error(SheetFileProblem::SyncFailed, GetLastError()));
+  }
+  auto handed = MakeHandedCopy(*state);
+  if (!handed) return cost::Fail(handed.error());
   const auto dropHanded = [&](SheetFileError error) {
-    DeleteFileW(handedPath.c_str());
+    CloseHandle(handed->hold);
+    DeleteFileW(handed->path.c_str());
     return cost::Fail(std::move(error));
   };
+
+  // The writer makes way for a hold that lets the replace move the temporary.
+  const HANDLE temporaryHold = OpenToRead(state->temporaryPath, kShareAll);
+  if (temporaryHold == INVALID_HANDLE_VALUE) {
+    return dropHanded(state->Error(SheetFileProblem::ReplaceFailed, GetLastError()));
+  }
+  CloseHandle(std::exchange(state->file, temporaryHold));
 
   const std::wstring target = Wide(state->target);
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (IsFolder(attributes)) return dropHanded(state->NameIsFolder());
+  const bool reparsePoint = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   // MoveFileExW's documentation does not say whether it replaces a symbolic
   // link named like the sheet or writes through it to the link's target, and
   // ReplaceFileW opens the replaced name without FILE_FLAG_OPEN_REPARSE_POINT,
@@ -358,17 +524,24 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   // is lost, never what it points to. Any other reparse point (a cloud file's
   // placeholder, a deduplicated file) holds the earlier sheet itself and stays
   // until MoveFileExW replaces it.
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-      IsLinkEntry(target) && !DeleteFileW(target.c_str())) {
+  if (reparsePoint && IsLinkEntry(target) && !DeleteFileW(target.c_str())) {
     return dropHanded(state->Error(SheetFileProblem::ReplaceFailed, GetLastError()));
   }
-  if (!MoveFileExW(state->temporaryPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return dropHanded(state->Error(SheetFileProblem::ReplaceFailed, GetLastError()));
+  const std::string spare = reparsePoint ? std::string() : MakeSpareName(*state, target);
+  if (!calls.moveFile(state->temporaryPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    if (!spare.empty()) RemoveName(state->folderFinal, state->folder, spare, kShareAll);
+    return dropHanded(ReplaceError(*state, error, target));
+  }
+  if (!spare.empty()) {
+    state->disk->Post([folderFinal = state->folderFinal, folder = state->folder, spare] {
+      FreeSpare(folderFinal, folder, spare);
+    });
   }
   state->temporaryPath.clear();
+  CloseHandle(std::exchange(state->file, INVALID_HANDLE_VALUE));  // the hold of what is "1.htm" now
   // The folder, held since the start, is still where its name says.
-  const auto hold = reinterpret_cast<std::intptr_t>(std::exchange(state->hold, INVALID_HANDLE_VALUE));
-  return HandedSheet(state->folder, handedName, hold);
+  return HandedSheet(state->folder, handed->name, reinterpret_cast<std::intptr_t>(handed->hold));
 }
 
 }  // namespace report

@@ -10,6 +10,7 @@ enum class WriteTrouble : std::uint8_t {
   Other,         // anything else: an I/O error, a file size limit, a missing folder
   DiskFull,      // no space left on the disk, or the user's quota used up
   Refused,       // the folder or its disk refuses writes: read-only, or no permission
+  SheetInUse,    // another program has the sheet open and keeps it from being replaced
   SystemFolder,  // every folder tried is a system folder, where the sheet never goes (the command's)
 };
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# scripts/deps.sh [--test | --windows]
+# scripts/deps.sh [--test | --windows | --web]
 # Installs, through apt-get, the Debian 12 packages the calculator needs to be
 # built and run (scripts/run.sh); with --test also those its tests need
 # (scripts/test.sh); with --windows only those that build the Windows program
-# and its installer (scripts/windows.sh), which --test installs as well.
+# and its installer (scripts/windows.sh), with --web only those that build and
+# serve the web page (scripts/web.sh); --test installs both sets as well, and
+# the page's test driver from npm (web/tests/package-lock.json).
 # Packages already present are left alone, so a second run costs a few dpkg
 # queries only.
 set -euo pipefail
@@ -57,16 +59,45 @@ test_packages+=(orca openbox)
 # xcb's own headers: the window's close request sent as a window manager sends
 # it (e2e.window.Closing/CloseDuringSave).
 test_packages+=(libxcb1-dev)
+# xprop, which reads the decorations openbox gives the window on a scaled
+# screen (e2e.window.Screens/FramedOnAScaledScreen); unshare(1), which gives
+# Orca a PID namespace of its own, comes with util-linux, always there.
+test_packages+=(x11-utils)
 
 # Qt's GTK theme plug-in: the window on GNOME's dark theme (e2e.window.DarkDesktop).
 test_packages+=(qt6-gtk-platformtheme)
 
+# The web page: the engine built for wasm32 by clang 19 with lld, wasi-libc
+# and libc++ for wasm32 (clang 19's libc++ is the first with the ranges the
+# engine uses; bookworm's main archive has it), and Node.js, which serves the
+# page (web/serve.mjs) and runs its tests. The tests drive Debian's chromium
+# (in the test set above) with playwright-core, which npm installs below.
+web_packages=(
+  cmake ninja-build
+  clang-19 lld-19 libc++-19-dev-wasm32 libclang-rt-19-dev-wasm32 wasi-libc
+  nodejs
+)
+# Debian's npm, unless the Node.js installed brings its own.
+command -v npm >/dev/null || web_packages+=(npm)
+
+npm_tests=0
 case "${1:-}" in
   "") ;;
-  --test) packages+=("${test_packages[@]}" "${windows_packages[@]}") ;;
+  --test) packages+=("${test_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}"); npm_tests=1 ;;
   --windows) packages=("${windows_packages[@]}") ;;
-  *) echo "usage: scripts/deps.sh [--test | --windows]" >&2; exit 2 ;;
+  --web) packages=("${web_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [--test | --windows | --web]" >&2; exit 2 ;;
 esac
+
+# playwright-core as its lock file pins it; never a browser of its own.
+install_npm_tests() {
+  local dir
+  dir="$(dirname "$0")/../web/tests"
+  if ! cmp -s "$dir/package-lock.json" "$dir/node_modules/.installed-lock.json" 2>/dev/null; then
+    (cd "$dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts &&
+      cp package-lock.json node_modules/.installed-lock.json)
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -74,7 +105,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  [ "$npm_tests" = 1 ] && install_npm_tests
+  exit 0
+fi
 
 echo "Installing: ${missing[*]}"
 sudo=()
@@ -85,3 +119,5 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+[ "$npm_tests" = 1 ] && install_npm_tests
+exit 0

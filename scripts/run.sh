@@ -8,7 +8,7 @@ cmake --preset app >/dev/null
 cmake --build --preset app
 program=build/app/ui/newspaper-cost
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set): the calculator needs a desktop session. It is built at $program." >&2
+  echo "Калькулятор собран ($program), но открыть его окно негде: нет графического дисплея — не задана ни переменная DISPLAY, ни WAYLAND_DISPLAY. Запустите run.sh в графическом сеансе рабочего стола." >&2
   exit 1
 fi
 exec "$program"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the release build,
-# the same tests under the address and undefined-behaviour sanitizers, the
-# engine's tests built for Windows and run under Wine, the
-# button's tests under valgrind's memcheck, and each fuzz target for a bounded
-# time (FUZZ_SECONDS, 30 by default). Any failure stops it with a non-zero
+# Installs what is missing, builds, and runs every test: the release build
+# (with the web page's tests, web.*, which build the engine for the browser
+# and drive Debian's chromium), the same tests under the address and
+# undefined-behaviour sanitizers, the engine's tests built for Windows and
+# run under Wine, the button's tests under valgrind's memcheck, and each fuzz
+# target for a bounded time (FUZZ_SECONDS, 30 by default). Any failure stops it with a non-zero
 # exit; each stage passes or fails by its own exit status, never by reading
 # another tool's printed summary.
 set -euo pipefail
@@ -11,6 +12,11 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh --test
 jobs=$(nproc)
 passed=()
+# Each stage's time, printed at its end: a stage ends where it is added to
+# `passed`.
+stage_start=$SECONDS
+trap 'if [[ $BASH_COMMAND == passed+=* ]]; then
+  echo "-- stage took $((SECONDS - stage_start)) s ($SECONDS s since the start)"; stage_start=$SECONDS; fi' DEBUG
 for preset in release asan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null

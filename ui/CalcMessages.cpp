@@ -18,6 +18,7 @@ QString ReportNotOpenedMessage(const QString& path) { return FromUtf8(order::Rep
 
 QString ReportFolderMovedMessage() { return FromUtf8(order::ReportFolderMovedMessage()); }
 
+QString ReportHandedNotice() { return FromUtf8(order::kReportHandedNotice); }
 QString ReportNotSyncedMessage(const QString& path) { return FromUtf8(order::ReportNotSyncedMessage(Utf8(path))); }
 
 QString ReportOpenerFailedMessage(const QString& path) {

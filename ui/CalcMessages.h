@@ -13,9 +13,6 @@
 
 namespace ui {
 
-// Reports with more rows than this are confirmed first.
-using order::kConfirmRowsAbove;
-
 // One message naming the field by its caption and saying what to type; empty
 // for a calculation the user cancelled.
 QString CalcErrorMessage(const report::CalcError& error);
@@ -26,6 +23,8 @@ QString LargeReportQuestion(const report::SizePlan& plan);
 // The desktop has no program for the sheet / the one it has could not open it.
 QString ReportNotOpenedMessage(const QString& path);
 QString ReportOpenerFailedMessage(const QString& path);
+// Told to assistive technology once the sheet is handed to the browser.
+QString ReportHandedNotice();
 // The sheet was committed, but its folder was moved where no name leads.
 QString ReportFolderMovedMessage();
 // The sheet took its name, but the disk did not confirm the folder's sync.

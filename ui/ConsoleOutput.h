@@ -6,10 +6,12 @@
 
 namespace ui {
 
-// Writes UTF-8 `text` to standard output; on Windows, a windowed program
-// started from a console that has no standard output of its own writes into
-// that console, in the console's own characters. False when it could not be
-// written.
-bool PrintToConsole(std::string_view text);
+enum class Console : unsigned char { Output, Error };
+
+// Writes UTF-8 `text` to standard output or standard error; on Windows, a
+// windowed program started from a console that has no such output of its own
+// writes into that console, in the console's own characters. False when it
+// could not be written.
+bool PrintToConsole(std::string_view text, Console to = Console::Output);
 
 }  // namespace ui

@@ -4,8 +4,9 @@
 
 namespace ui {
 
-bool PrintToConsole(std::string_view text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+bool PrintToConsole(std::string_view text, Console to) {
+  std::FILE* const stream = to == Console::Error ? stderr : stdout;
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
 }
 
 }  // namespace ui

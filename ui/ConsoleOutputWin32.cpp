@@ -32,9 +32,9 @@ HANDLE ParentConsole() {
 
 }  // namespace
 
-bool PrintToConsole(std::string_view text) {
+bool PrintToConsole(std::string_view text, Console to) {
   const std::string lines = WithWindowsLineBreaks(text);
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE out = GetStdHandle(to == Console::Error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) out = ParentConsole();
   if (out == INVALID_HANDLE_VALUE) return false;
 

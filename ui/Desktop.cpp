@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSet>
@@ -17,8 +19,12 @@
 
 #include "report/ReportFolders.h"
 #include "ui/CalcMessages.h"
+#include "ui/Contrast.h"
 #include "ui/InputHold.h"
 #include "ui/Utf8.h"
+#if defined(Q_OS_WIN)
+#include "ui/ShellOpen.h"
+#endif
 
 namespace ui {
 
@@ -73,6 +79,14 @@ bool SystemDesktopOpener::Open(const QUrl& url, const std::function<void()>& ref
   }
   running->insert(process);
   return true;
+#elif defined(Q_OS_WIN)
+  // A sheet goes to the shell off the window's thread; Qt hands a mailto: to
+  // the mail program it finds itself, and a site's address goes its way too.
+  if (url.isLocalFile()) {
+    OpenThroughShell(url, refused);
+    return true;
+  }
+  return QDesktopServices::openUrl(url);
 #else
   (void)refused;
   return QDesktopServices::openUrl(url);
@@ -100,6 +114,25 @@ bool MessageBoxNotifier::Confirm(const QString& text, const QString& accept, con
   box.exec();
   return box.clickedButton() == yes;
 }
+
+namespace {
+
+// A window manager draws the title in a bold face, often larger than the
+// dialog's, between the window's icon and its buttons, and cuts in the middle
+// what does not fit («Стоимость... ати газет»): the dialog is made as wide as
+// the title in its own bold face, with a quarter more and room for the icon
+// and three buttons.
+constexpr int kTitleGrowthPercent = 125;
+constexpr int kTitleBarButtonsRoom = 160;  // pixels
+
+int WidthForTitle(const QWidget& dialog) {
+  QFont bold = dialog.font();
+  bold.setBold(true);
+  const int title = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle());
+  return title * kTitleGrowthPercent / 100 + kTitleBarButtonsRoom;
+}
+
+}  // namespace
 
 DialogProgress::DialogProgress(QWidget* parent) : parent_(parent) {}
 
@@ -131,6 +164,8 @@ void DialogProgress::Show() {
   cancel->setAutoDefault(false);
   cancel->setDefault(false);
   dialog_->setCancelButton(cancel);
+  dialog_->setMinimumWidth(std::max(dialog_->sizeHint().width(), WidthForTitle(*dialog_)));
+  if (auto* bar = dialog_->findChild<QProgressBar*>()) KeepPercentageReadable(*bar);
   // Not modal: Qt drops the close request of a window that a modal dialog
   // blocks, and closing the window must stop the sheet. The hold keeps the
   // window's input away instead, as modality would.

@@ -35,7 +35,9 @@ class DesktopOpener {
 // When it ends with a failure within kOpenerAnswerMs, the address was not
 // opened; a later end is the end of a browser it ran, and its status says
 // nothing about the opening. Openers still running when the program ends are
-// left running: ending xdg-open would end the browser it started.
+// left running: ending xdg-open would end the browser it started. On Windows
+// the shell opens a file on a thread of its own (ui/ShellOpen.h) and a
+// failure is told through `refused`.
 class SystemDesktopOpener final : public DesktopOpener {
  public:
   static constexpr int kOpenerAnswerMs = 5000;

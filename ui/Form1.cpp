@@ -22,6 +22,7 @@
 #include "ui/ButtonSets.h"
 #include "ui/CalcMessages.h"
 #include "ui/ClassicPalette.h"
+#include "ui/Contrast.h"
 #include "ui/ControlCaptions.h"
 #include "ui/FormAccessible.h"
 #include "ui/Module2.h"
@@ -77,32 +78,6 @@ void NameAfterCaption(QWidget& widget, const ControlEntry& entry) {
     list->lineEdit()->setAccessibleName(name);
     list->lineEdit()->setAccessibleDescription(widget.accessibleDescription());
   }
-}
-
-double RelativeLuminance(const QColor& c) {
-  const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b) {
-  const double la = RelativeLuminance(a);
-  const double lb = RelativeLuminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// Grey text as the theme gives it, moved towards the normal text colour just
-// far enough to stay readable on a coloured box: light themes grey disabled
-// text so far that it vanishes on the pink of the derived boxes.
-QColor ReadableGreyText(const QColor& grey, const QColor& text, const QColor& back) {
-  constexpr double kMinimumContrast = 3.0;
-  QColor result = grey;
-  for (int step = 1; step <= 4 && Contrast(result, back) < kMinimumContrast; ++step) {
-    const double t = step / 4.0;
-    result = QColor::fromRgbF(float(grey.redF() + (text.redF() - grey.redF()) * t),
-                              float(grey.greenF() + (text.greenF() - grey.greenF()) * t),
-                              float(grey.blueF() + (text.blueF() - grey.blueF()) * t));
-  }
-  return result;
 }
 
 }  // namespace
@@ -200,6 +175,7 @@ void Form1::CreateControls() {
         if ((entry.flags & kDisabled) != 0) {
           box->setEnabled(false);
           box->setReadOnly(true);  // what assistive technology says of a box only code writes
+          connect(box, &QLineEdit::textChanged, this, [this, box] { NotifyDerivedBoxChanged(*this, *box); });
         }
         widget = box;
         break;
@@ -481,7 +457,7 @@ void Form1::XpB1_Click() {
     ShowCalcError(checked.error());
     return;
   }
-  const bool asked = checked->plan.rows > kConfirmRowsAbove;
+  const bool asked = order::AsksFirst(checked->plan);
   if (asked && !services_.notifier->Confirm(LargeReportQuestion(checked->plan), FromUtf8(order::kGoOnAnswer),
                                             FromUtf8(order::kCancelAnswer)))
     return;
@@ -528,16 +504,19 @@ void Form1::XpB1_Click() {
   }
   const QString handed = QString::fromStdString(handedSheet_.path());
   const QString path = QDir::toNativeSeparators(QString::fromStdString(sheet->path));
-  OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)), ReportNotOpenedMessage(path),
-             ReportOpenerFailedMessage(path));
+  if (OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)), ReportNotOpenedMessage(path),
+                 ReportOpenerFailedMessage(path)))
+    AnnounceSheetHanded(*this, ReportHandedNotice());
   if (!handedSheet_.entrySynced()) services_.notifier->Inform(ReportNotSyncedMessage(path));
 }
 
-void Form1::OpenOrTell(const QUrl& url, const QString& noOpener, const QString& refused) {
+bool Form1::OpenOrTell(const QUrl& url, const QString& noOpener, const QString& refused) {
   const auto tell = [window = QPointer<Form1>(this)](const QString& message) {
     if (window) window->services_.notifier->Inform(message);
   };
-  if (!services_.opener->Open(url, [tell, refused] { tell(refused); })) tell(noOpener);
+  if (services_.opener->Open(url, [tell, refused] { tell(refused); })) return true;
+  tell(noOpener);
+  return false;
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

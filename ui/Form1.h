@@ -118,8 +118,9 @@ class Form1 : public QWidget, public PaintedCaptions, private order::FormView {
   void FollowText(QWidget& control, report::Field field);
   void ShowCalcError(const report::CalcError& error);
   // Hands `url` to the desktop; tells the user `noOpener` when the desktop has
-  // nothing that opens it, `refused` when its opener answers that it could not.
-  void OpenOrTell(const QUrl& url, const QString& noOpener, const QString& refused);
+  // nothing that opens it, `refused` when its opener answers that it could not;
+  // true when the desktop took it.
+  bool OpenOrTell(const QUrl& url, const QString& noOpener, const QString& refused);
 
   // Handlers.
   void Form_Load();

@@ -4,10 +4,13 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "ui/BoxAccessible.h"
@@ -140,18 +143,18 @@ class PaintedTextAccessible final : public PaintedChildAccessible, public QAcces
   const PaintedText& painted_;
 };
 
-// The announcement of a new trim size. A screen reader says nothing of a
-// label that changes away from the focus, but speaks a notification as it
-// appears, wherever the focus is: this one appears, with the trim size as its
-// name, once the size has changed after the width and the height are both in
-// place. It has no place of its own on the window (the trim size's label is
-// the text to read there), so it stays invisible to a review of the window.
-class TrimSizeNotice final : public PaintedChildAccessible {
+// An announcement. A screen reader says nothing of a label or a box that
+// changes away from the focus, but speaks a notification as it appears,
+// wherever the focus is: this one appears with the announced text as its
+// name. It has no place of its own on the window (what it announces is read
+// there from its label or box), so it stays invisible to a review of the
+// window. Each kind of announcement has one of its own, so that two coming
+// one after the other are each read with their own text.
+class Notice final : public PaintedChildAccessible {
  public:
-  TrimSizeNotice(QWidget* form, const PaintedCaptions& captions, const PaintedText& trimSize)
-      : PaintedChildAccessible(form), captions_(captions), trimSize_(trimSize), announced_(TextOf(captions, trimSize)) {}
+  Notice(QWidget* form, QString text) : PaintedChildAccessible(form), text_(std::move(text)) {}
 
-  QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? announced_ : QString(); }
+  QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override { return {}; }
   QAccessible::Role role() const override { return QAccessible::Notification; }
@@ -163,21 +166,22 @@ class TrimSizeNotice final : public PaintedChildAccessible {
     return state;
   }
 
-  // Announces the trim size when it differs from the one announced last.
-  void AnnounceChange() {
+  const QString& announced() const { return text_; }
+  void Announce(const QString& text) {
     if (!form_) return;
-    const QString now = TextOf(captions_, trimSize_);
-    if (now == announced_) return;
-    announced_ = now;
+    text_ = text;
     QAccessibleEvent event(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&event);
   }
 
  private:
-  const PaintedCaptions& captions_;  // the window itself, read only while form_ lives
-  const PaintedText& trimSize_;
-  QString announced_;
+  QString text_;
 };
+
+// What the window announces, in the order in which announcements due at the
+// same moment are made: a new trim size before the boxes it came with.
+enum class Announced : unsigned char { TrimSize, DerivedBoxes, Sheet };
+constexpr std::size_t kAnnouncedKinds = 3;
 
 const PaintedText& TrimSizeText() {
   for (const PaintedText& painted : kPaintedTexts) {
@@ -186,38 +190,48 @@ const PaintedText& TrimSizeText() {
   return kPaintedTexts.front();  // the table has the trim size
 }
 
-// The window: its widgets first, then the painted texts, then the trim size's
-// announcement. These objects belong to this one and go with it.
+// The window: its widgets first, then the painted texts, then the
+// announcements. These objects belong to this one and go with it.
 class FormAccessible final : public QAccessibleWidget {
  public:
-  FormAccessible(QWidget* form, const PaintedCaptions& captions) : QAccessibleWidget(form, QAccessible::Window) {
+  FormAccessible(QWidget* form, const PaintedCaptions& captions)
+      : QAccessibleWidget(form, QAccessible::Window), captions_(captions) {
     for (const PaintedText& painted : kPaintedTexts) {
       auto* text = new PaintedTextAccessible(form, captions, painted);
       texts_.push_back({text, QAccessible::registerAccessibleInterface(text)});
     }
-    notice_ = new TrimSizeNotice(form, captions, TrimSizeText());
-    noticeId_ = QAccessible::registerAccessibleInterface(notice_);
+    for (Notice*& notice : notices_) {
+      notice = new Notice(form, {});
+      noticeIds_.push_back(QAccessible::registerAccessibleInterface(notice));
+    }
+    // The trim size as it stands is taken as told: only a change is news.
+    notice(Announced::TrimSize).Announce(TextOf(captions, TrimSizeText()));
   }
   ~FormAccessible() override {
     for (const Text& text : texts_) QAccessible::deleteAccessibleInterface(text.id);
-    QAccessible::deleteAccessibleInterface(noticeId_);
+    for (QAccessible::Id id : noticeIds_) QAccessible::deleteAccessibleInterface(id);
   }
   FormAccessible(const FormAccessible&) = delete;
   FormAccessible& operator=(const FormAccessible&) = delete;
 
-  int childCount() const override { return QAccessibleWidget::childCount() + int(texts_.size()) + 1; }
+  int childCount() const override {
+    return QAccessibleWidget::childCount() + int(texts_.size()) + int(notices_.size());
+  }
   QAccessibleInterface* child(int index) const override {
     const int widgets = QAccessibleWidget::childCount();
     if (index < widgets) return QAccessibleWidget::child(index);
     const auto at = std::size_t(index - widgets);
     if (at < texts_.size()) return texts_[at].iface;
-    return at == texts_.size() ? notice_ : nullptr;
+    return at - texts_.size() < notices_.size() ? notices_[at - texts_.size()] : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     for (std::size_t i = 0; i < texts_.size(); ++i) {
       if (texts_[i].iface == child) return QAccessibleWidget::childCount() + int(i);
     }
-    if (child != nullptr && child == notice_) return QAccessibleWidget::childCount() + int(texts_.size());
+    for (std::size_t i = 0; i < notices_.size(); ++i) {
+      if (child != nullptr && child == notices_[i])
+        return QAccessibleWidget::childCount() + int(texts_.size() + i);
+    }
     return QAccessibleWidget::indexOfChild(child);
   }
   QAccessibleInterface* childAt(int x, int y) const override {
@@ -235,17 +249,66 @@ class FormAccessible final : public QAccessibleWidget {
     return nullptr;
   }
 
-  TrimSizeNotice& notice() const { return *notice_; }
+  Notice& notice(Announced kind) const { return *notices_[std::size_t(kind)]; }
+
+  // Announcements due once the handler that made them has run: the width
+  // and the height of the trim size change one after the other, as do the
+  // boxes a page count sets.
+  void TrimSizeChanged() {
+    Schedule();
+    trimSizeDue_ = true;
+  }
+  void BoxChanged(QWidget& box) {
+    Schedule();
+    if (std::find(changedBoxes_.begin(), changedBoxes_.end(), &box) == changedBoxes_.end()) changedBoxes_.push_back(&box);
+  }
 
  private:
+  void Schedule() {
+    if (scheduled_) return;
+    scheduled_ = true;
+    QMetaObject::invokeMethod(
+        widget(),
+        [form = widget()] {
+          if (auto* now = dynamic_cast<FormAccessible*>(QAccessible::queryAccessibleInterface(form)))
+            now->AnnounceDue();
+        },
+        Qt::QueuedConnection);
+  }
+
+  void AnnounceDue() {
+    scheduled_ = false;
+    if (trimSizeDue_) {
+      trimSizeDue_ = false;
+      const QString now = TextOf(captions_, TrimSizeText());
+      if (now != notice(Announced::TrimSize).announced()) notice(Announced::TrimSize).Announce(now);
+    }
+    QStringList boxes;
+    for (const QPointer<QWidget>& box : std::exchange(changedBoxes_, {})) {
+      if (!box) continue;
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box.data());
+      if (read != nullptr) boxes << read->text(QAccessible::Name) + u": "_s + read->text(QAccessible::Value);
+    }
+    if (!boxes.isEmpty()) notice(Announced::DerivedBoxes).Announce(boxes.join(u", "_s));
+  }
+
   struct Text {
     PaintedTextAccessible* iface;
     QAccessible::Id id;
   };
+  const PaintedCaptions& captions_;  // the window itself, read only while it lives
   std::vector<Text> texts_;
-  TrimSizeNotice* notice_ = nullptr;
-  QAccessible::Id noticeId_ = 0;
+  std::array<Notice*, kAnnouncedKinds> notices_{};
+  std::vector<QAccessible::Id> noticeIds_;
+  bool scheduled_ = false;
+  bool trimSizeDue_ = false;
+  std::vector<QPointer<QWidget>> changedBoxes_;
 };
+
+FormAccessible* ReadingOf(QWidget& form) {
+  if (!QAccessible::isActive()) return nullptr;
+  return dynamic_cast<FormAccessible*>(QAccessible::queryAccessibleInterface(&form));
+}
 
 // Qt asks once for each class of the object, its own class first: a window
 // that tells its painted captions is answered there.
@@ -268,24 +331,23 @@ void InstallFormAccessibleFactory() {
 }
 
 void NotifyPaintedTextChanged(QWidget& form, std::string_view label) {
-  if (!QAccessible::isActive()) return;
-  auto* window = dynamic_cast<FormAccessible*>(QAccessible::queryAccessibleInterface(&form));
+  FormAccessible* window = ReadingOf(form);
   if (window == nullptr) return;
   PaintedTextAccessible* text = window->TextBuiltFrom(label);
   if (text == nullptr) return;
   QAccessibleEvent event(text, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&event);
-  if (text->painted().reads == PaintedText::Reads::TrimSize) {
-    // The width and the height change one after the other: announce once
-    // both are in place, after the handler that sets them.
-    QMetaObject::invokeMethod(
-        &form,
-        [&form] {
-          if (auto* now = dynamic_cast<FormAccessible*>(QAccessible::queryAccessibleInterface(&form)))
-            now->notice().AnnounceChange();
-        },
-        Qt::QueuedConnection);
-  }
+  if (text->painted().reads == PaintedText::Reads::TrimSize) window->TrimSizeChanged();
+}
+
+void NotifyDerivedBoxChanged(QWidget& form, QWidget& box) {
+  // The boxes are filled before the window first shows: that is no change.
+  if (!form.isVisible()) return;
+  if (FormAccessible* window = ReadingOf(form)) window->BoxChanged(box);
+}
+
+void AnnounceSheetHanded(QWidget& form, const QString& text) {
+  if (FormAccessible* window = ReadingOf(form)) window->notice(Announced::Sheet).Announce(text);
 }
 
 }  // namespace ui

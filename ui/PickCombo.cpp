@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -113,6 +114,21 @@ PickCombo::PickCombo(QWidget* parent) : QComboBox(parent) {
   // activated comes from a pick in the opened list and from the arrow keys
   // or the wheel on the closed one: all of them are the user's selections.
   connect(this, &QComboBox::activated, this, &PickCombo::Click);
+}
+
+void PickCombo::focusOutEvent(QFocusEvent* event) {
+  QComboBox::focusOutEvent(event);
+  // The toolkit's bridge tells "focused" only with a focus event, and tells
+  // the object that had the last one that it lost it when the next one
+  // comes: the edit box has this one, and the control the focus moves to
+  // takes it away at once. Not when the window loses its activation or the
+  // opened list takes the focus: the edit box keeps it then.
+  const Qt::FocusReason reason = event->reason();
+  if (lineEdit() == nullptr || !QAccessible::isActive() || reason == Qt::ActiveWindowFocusReason ||
+      reason == Qt::PopupFocusReason)
+    return;
+  QAccessibleEvent focus(lineEdit(), QAccessible::Focus);
+  QAccessible::updateAccessibility(&focus);
 }
 
 void PickCombo::SetListIndex(int index) {

@@ -21,6 +21,15 @@ class PickCombo : public QComboBox {
 
  signals:
   void Click();
+
+ protected:
+  // The edit box shares the list's focus, but the toolkit tells assistive
+  // technology only of the list's. A screen reader that found the edit box
+  // focused once (Orca keeps what it read of an object until told it
+  // changed) goes on taking it for focused, and follows its changes rather
+  // than those of the list that has the focus: leaving, the list tells it
+  // that the edit box lost the focus too.
+  void focusOutEvent(QFocusEvent* event) override;
 };
 
 }  // namespace ui

@@ -4,10 +4,13 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTimerEvent>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -41,6 +44,65 @@ void ScrolledWindow::ShowFocused(QWidget* focused) {
   ensureWidgetVisible(control);
 }
 
+void ScrolledWindow::FitInto(const QRect& available) {
+  available_ = available;
+  winId();  // the platform window, whose decorations are asked for
+  fittedMargins_ = windowHandle()->frameMargins();
+  QWidget* held = widget();
+  if (held == nullptr) return;
+  // At a fractional scale sizes are rounded on their way to the screen's
+  // pixels and back: the frame may lose a device pixel, which would cut the
+  // window by one and bring the other scroll bar, and the decorations, told
+  // in the screen's pixels, may be up to a pixel wider than they read. One
+  // pixel more for the one, one less for the other.
+  const qreal ratio = devicePixelRatioF();
+  const int rounding = ratio == std::floor(ratio) ? 0 : 1;
+  const int scrollBar = verticalScrollBar()->sizeHint().width() + rounding;
+  const QSize room = available.size().shrunkBy(fittedMargins_) - QSize(rounding, rounding);
+  const QSize client = ScrolledFrameSize(held->size(), room, scrollBar).value_or(room);
+  // Placed by its client area: a move() of the frame would go by the
+  // widget's own idea of the decorations, which may not have caught up yet.
+  const QSize outer = client.grownBy(fittedMargins_);
+  const QPoint frame(available.left() + (available.width() - outer.width()) / 2,
+                     available.top() + (available.height() - outer.height()) / 2);
+  setGeometry(QRect(frame + QPoint(fittedMargins_.left(), fittedMargins_.top()), client));
+}
+
+bool ScrolledWindow::event(QEvent* event) {
+  const bool handled = QScrollArea::event(event);
+  // The window manager frames the window once it is shown, and its
+  // decorations are known from then on, with no event of their own: the
+  // frame looks at them after each of its events, and for a while after it
+  // shows, when it may have none.
+  if (event->type() == QEvent::Show) {
+    decorationLooks_ = 0;
+    decorationWatch_.start(kDecorationLookInterval, this);
+  }
+  RefitOnNewDecorations();
+  return handled;
+}
+
+void ScrolledWindow::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != decorationWatch_.timerId()) return QScrollArea::timerEvent(event);
+  if (++decorationLooks_ >= kDecorationLooks) decorationWatch_.stop();
+  RefitOnNewDecorations();
+}
+
+void ScrolledWindow::RefitOnNewDecorations() {
+  if (available_.isEmpty() || refitting_ || windowHandle() == nullptr ||
+      windowHandle()->frameMargins() == fittedMargins_)
+    return;
+  // Not within the event at hand: the frame is resized and moved after it.
+  refitting_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        refitting_ = false;
+        FitInto(available_);
+      },
+      Qt::QueuedConnection);
+}
+
 void ScrolledWindow::closeEvent(QCloseEvent* event) {
   // The window decides, as it would on its own (a calculation under way is
   // stopped first, and the window closes itself once it has).
@@ -72,16 +134,7 @@ WindowOnScreen::WindowOnScreen(QWidget& window, const QRect& available) {
     return;
   }
   frame_ = std::make_unique<ScrolledWindow>(window);
-  // Where the platform tells the title bar and borders before the frame is
-  // shown, they fit into the area too; elsewhere the window manager places them.
-  frame_->winId();
-  const QMargins margins = frame_->windowHandle()->frameMargins();
-  const QSize room = available.size().shrunkBy(margins);
-  const QSize client = ScrolledFrameSize(window.size(), room, scrollBar).value_or(room);
-  frame_->resize(client);
-  const QSize outer = client.grownBy(margins);
-  frame_->move(available.left() + (available.width() - outer.width()) / 2,
-               available.top() + (available.height() - outer.height()) / 2);
+  frame_->FitInto(available);
   frame_->show();
 }
 

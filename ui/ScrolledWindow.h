@@ -6,6 +6,8 @@
 // takes the focus (by Tab, a click or a message naming it) is scrolled into
 // view.
 
+#include <QBasicTimer>
+#include <QMargins>
 #include <QRect>
 #include <QScrollArea>
 #include <QSize>
@@ -35,8 +37,30 @@ class ScrolledWindow final : public QScrollArea {
   // list's edit box belongs to its list) into view.
   void ShowFocused(QWidget* focused);
 
+  // Sizes and places the frame, its title bar and borders included, within
+  // `available`, and again whenever the window manager's decorations turn
+  // out other than they were taken to be (on X11 they are told only once
+  // the frame is shown).
+  void FitInto(const QRect& available);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  // How often, and how many times, the frame looks at its decorations after
+  // it shows: a window manager frames a window within moments, even under load.
+  static constexpr int kDecorationLookInterval = 100;  // ms
+  static constexpr int kDecorationLooks = 100;
+
+  void RefitOnNewDecorations();
+
+  QRect available_;
+  QMargins fittedMargins_;
+  bool refitting_ = false;
+  QBasicTimer decorationWatch_;
+  int decorationLooks_ = 0;
 };
 
 // Shows `window` on its screen, in a ScrolledWindow where it does not fit, for

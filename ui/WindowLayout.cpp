@@ -3,6 +3,7 @@
 #include <array>
 
 #include "order/Fields.h"
+#include "order/Notices.h"
 
 namespace ui {
 namespace {
@@ -13,7 +14,8 @@ constexpr Kind T = Kind::TextBox;
 constexpr Kind C = Kind::List;
 constexpr Kind B = Kind::Button;
 
-// The inputs' captions and units are the order form's.
+// The inputs' captions and units, the notices and the footer are the order form's.
+using order::kNotices;
 using F = order::Field;
 using order::Caption;
 using order::Unit;
@@ -60,21 +62,13 @@ constexpr std::array kControls = std::to_array<ControlEntry>({
   {"Label10",   L,    9225,   990,  375,  255, Unit(F::PricePerKg),                      Df,    Df,   kNone},
 
   // Notices on the left and the footer.
-  {"Label15",   L,      90,  1575, 1770,  255, "ВНИМАНИЕ!",                              Df,    kRed, kBold},
-  {"Label16",   L,      90,  1935, 2580,  660, "Наличие бумаги на складах типографии спросите у ведущего заказ менеджера",
-                                                                                         Df,    Df,   kNone},
-  {"Label17",   L,      90,  2700, 2580,  660, "Доступ на FTP-сервер типографии осуществляется после подписания договора.",
-                                                                                         Df,    Df,   kNone},
-  {"Label18",   L,      90,  3465, 2580, 2010, "Сдача файлов в работу осуществляется в строгом соответствии с техническими "
-                                               "требованиями типографии. Файлы не соответствующие техническим требованиям, "
-                                               "принимаются только в исключительных случаях с обязательной доплатой за их "
-                                               "подготовку к печати. ",                  Df,    Df,   kNone},
-  {"Label19",   L,      90,  5580, 2580, 1245, "При осуществлении допуска файлов типография проверяет: соответствие меток "
-                                               "обрезного формата заявленному в спецификации, отсутствие в публикации "
-                                               "объектов RGB.",                          Df,    Df,   kNone},
-  {"Label20",   L,      90,  6930, 2580, 1065, "Типография имеет право отказать издателю в приеме файлов если они не "
-                                               "соответствуют техническим условиям!",    Df,    kRed, kBold},
-  {"Label21",   L,      90,  8235, 6450,  240, "ОАО «Ведрань»   Тел.: ",                 Df,    Df,   kBold | kPhones},
+  {"Label15",   L,      90,  1575, 1770,  255, kNotices[0].text,                         Df,    kRed, kBold},
+  {"Label16",   L,      90,  1935, 2580,  660, kNotices[1].text,                         Df,    Df,   kNone},
+  {"Label17",   L,      90,  2700, 2580,  660, kNotices[2].text,                         Df,    Df,   kNone},
+  {"Label18",   L,      90,  3465, 2580, 2010, kNotices[3].text,                         Df,    Df,   kNone},
+  {"Label19",   L,      90,  5580, 2580, 1245, kNotices[4].text,                         Df,    Df,   kNone},
+  {"Label20",   L,      90,  6930, 2580, 1065, kNotices[5].text,                         Df,    kRed, kBold},
+  {"Label21",   L,      90,  8235, 6450,  240, order::kFooterLead,                       Df,    Df,   kBold | kPhones},
   {"XpB2",      B,    6795,  8190, 1050,  330, "Письмо",                                 Df,    Df,   kNone},
   {"XpB3",      B,    7920,  8190, 1050,  330, "Сайт",                                   Df,    Df,   kNone},
 

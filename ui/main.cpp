@@ -6,6 +6,7 @@
 #include "cost/PriceList.h"
 #include "report/SheetThreads.h"
 #include "ui/CommandLine.h"
+#include "ui/DisplayConnection.h"
 #include "ui/EarlyFontSetup.h"
 #include "ui/Form1.h"
 #include "ui/ProgramEnd.h"
@@ -16,7 +17,9 @@ namespace {
 
 int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads, cost::PriceListEntry& priceEntry) {
   ui::EarlyFontSetup fontSetup;
+  ui::DisplayConnectionWatch displayWatch;  // no display: a Russian message, and status 1
   QApplication app(argc, argv);
+  displayWatch.Connected();
   QCoreApplication::setOrganizationName(QStringLiteral("Vedran"));
   QCoreApplication::setApplicationName(QStringLiteral("newspaper-cost"));
   QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -38,7 +41,8 @@ int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads, cost::P
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto answered = ui::AnswerCommandLine(argc, argv)) return *answered;  // --help, --version
+  // --help, --version, and any argument that is no option of the program's or Qt's
+  if (const auto answered = ui::AnswerCommandLine(argc, argv)) return *answered;
   // Never destroyed, so never joined: the program ends without waiting for a
   // disk that a given-up save still waits on. The price entry, which a sheet
   // left behind may still use, lives as long.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cost/tests/Conversions.h"
+#include "cost/tests/NumberEdgeTexts.h"
 #include "testsupport/CaseName.h"
 
 namespace cost {
@@ -76,6 +77,17 @@ TEST(ReadsReals, NearestDoubleOfTheDecimalValue) {
   EXPECT_EQ(*ReadReal("1" + std::string(300, '0')), 1e300);
   EXPECT_EQ(ReadReal(std::string(1 << 20, '7')).error(), ReadError::OutOfRange);
 }
+
+class ReadsRealEdges : public ::testing::TestWithParam<edges::RealEdge> {};
+
+TEST_P(ReadsRealEdges, AsTheTableSays) {
+  const edges::RealReading read = edges::ReadEdge(GetParam());
+  EXPECT_EQ(read.outcome, GetParam().outcome);
+  EXPECT_EQ(read.bits, GetParam().bits) << std::hex << read.bits;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReadsRealEdges, ::testing::ValuesIn(edges::kRealEdges),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadsMoney, ToFourPlacesHalvesToEven) {
   EXPECT_EQ(reference::ReadMoney("26,7")->raw(), 267000);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -71,7 +73,38 @@ class DesktopLook : public e2e::DesktopTest {
     return shot;
   }
 
+  void TearDown() override {
+    StopProgram();  // before the window manager it may be framed by
+    StopWindowManager();
+    DesktopTest::TearDown();
+  }
+
+  // openbox, a window manager that frames windows with a title bar.
+  void StartWindowManager() {
+    windowManager_.setProcessEnvironment(e2e::ProgramEnvironment(desktop_->environment(), root_));
+    windowManager_.setStandardOutputFile(root_ + u"/openbox.log"_s);
+    windowManager_.setProcessChannelMode(QProcess::MergedChannels);
+    windowManager_.start(u"openbox"_s, {});
+    if (!windowManager_.waitForStarted(int(Scaled(10s).count())))
+      FailStep(u"start openbox"_s, windowManager_.errorString());
+    // It owns the screen's manager selection once it manages windows.
+    const bool managing = e2e::WaitUntil(Scaled(10s), [&] {
+      return e2e::RunTool(u"ask for the window manager"_s, u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s},
+                          desktop_->environment(), Scaled(5s))
+          .out.contains("window id");
+    });
+    if (!managing) FailStep(u"start openbox"_s, QString::fromUtf8(testsupport::ReadAll(root_ + u"/openbox.log"_s)));
+  }
+
+  void StopWindowManager() {
+    if (windowManager_.state() == QProcess::NotRunning) return;
+    windowManager_.terminate();
+    if (!windowManager_.waitForFinished(int(Scaled(5s).count()))) windowManager_.kill();
+    windowManager_.waitForFinished(2000);
+  }
+
   int shots_ = 0;
+  QProcess windowManager_;
 };
 
 // ---------------------------------------------------------------- dark desktop
@@ -155,19 +188,24 @@ constexpr int kPanelLeft = 3420 / 15 * kScale;
 constexpr int kPanelTop = 1395 / 15 * kScale;
 const QRgb kPeach = qRgb(255, 224, 192);
 
+// Where the window's own (0, 0) lies in a screenshot of it at `scale`, found
+// by the page diagram's panel; at a fractional scale the panel's top may lie
+// half a device pixel either way.
+QPoint ScrolledCornerAt(const QImage& shot, double scale) {
+  const int row = shot.height() / 2;
+  int left = 0;
+  while (left < shot.width() && shot.pixel(left, row) != kPeach) ++left;
+  if (left == shot.width()) FailStep(u"find the page diagram"_s, u"no panel on the middle row"_s);
+  const int column = left + 4;
+  int top = row;
+  while (top > 0 && shot.pixel(column, top - 1) == kPeach) --top;
+  return {left - int(std::lround(kPanelLeft / kScale * scale)), top - int(std::lround(kPanelTop / kScale * scale))};
+}
+
 class ScaledScreen : public DesktopLook {
  protected:
   // Where the window's own (0, 0) lies in a screenshot of its frame.
-  QPoint ScrolledCorner(const QImage& shot) {
-    const int row = shot.height() / 2;
-    int left = 0;
-    while (left < shot.width() && shot.pixel(left, row) != kPeach) ++left;
-    if (left == shot.width()) FailStep(u"find the page diagram"_s, u"no panel on the middle row"_s);
-    const int column = left + 4;
-    int top = row;
-    while (top > 0 && shot.pixel(column, top - 1) == kPeach) --top;
-    return {left - kPanelLeft, top - kPanelTop};
-  }
+  QPoint ScrolledCorner(const QImage& shot) { return ScrolledCornerAt(shot, kScale); }
 
   // Clicks the middle of a button (left, top, width, height in twips) as the
   // frame shows it now; the point must be on the screen.
@@ -201,6 +239,178 @@ TEST_F(ScaledScreen, AtTwiceTheScaleTheWindowFillsTheScreenAndTabBringsTheBottom
   ClickButton(u"«Сайт»"_s, 7920, 8190, 1050, 330);
   calls = WaitForOpenerCalls(u"the site reaches the opener"_s, 2);
   EXPECT_EQ(calls[1], QStringList{u"https://"_s + QString::fromUtf8(ui::settings::WebSiteAddress)});
+}
+
+// ---------------------------------------------------------------- scaled, with a window manager
+
+// A scaled screen as a laptop's or a desktop's, with openbox framing the
+// window: the frame, title bar and borders included, lies within the screen,
+// so that it can be moved and closed with the mouse; where the window is
+// taller than the screen the frame takes the screen's height; and where its
+// width fits beside the vertical scroll bar, no horizontal one appears.
+struct FramedCase {
+  const char* name;
+  QSize screen;
+  double scale;
+  bool scrolled;  // shown in a frame with scroll bars
+};
+
+void PrintTo(const FramedCase& c, std::ostream* out) { *out << c.name; }
+
+// openbox on the display, and the place of a window it frames.
+class UnderAWindowManager : public DesktopLook {
+ protected:
+  // The window's place on the screen without its decorations, and with them.
+  QRect Client() { return Client(window_); }
+  QRect Outer() { return Outer(window_); }
+
+  // The window's place on the screen without its decorations. xwininfo,
+  // since xdotool tells a framed window's place off by its decorations.
+  QRect Client(const QString& window) {
+    const e2e::ToolResult info = e2e::RunTool(u"read the window's place"_s, u"xwininfo"_s, {u"-id"_s, window},
+                                              desktop_->environment(), Scaled(5s));
+    QRect client;
+    for (const QString& line : QString::fromLatin1(info.out).split(u'\n')) {
+      const QString key = line.section(u':', 0, 0).trimmed();
+      const int value = line.section(u':', 1).trimmed().toInt();
+      if (key == u"Absolute upper-left X"_s) client.moveLeft(value);
+      if (key == u"Absolute upper-left Y"_s) client.moveTop(value);
+      if (key == u"Width"_s) client.setWidth(value);
+      if (key == u"Height"_s) client.setHeight(value);
+    }
+    return client;
+  }
+
+  // The window with its decorations, as the window manager tells them; an
+  // empty rectangle until it has.
+  QRect Outer(const QString& window) {
+    const e2e::ToolResult extents =
+        e2e::RunTool(u"read the frame's decorations"_s, u"xprop"_s, {u"-id"_s, window, u"_NET_FRAME_EXTENTS"_s},
+                     desktop_->environment(), Scaled(5s));
+    const QString told = QString::fromLatin1(extents.out).section(u'=', 1).trimmed();  // "1, 1, 20, 5"
+    const QStringList sides = told.split(u", "_s);
+    if (sides.size() != 4) return {};
+    return Client(window).marginsAdded(QMargins(sides[0].toInt(), sides[2].toInt(), sides[1].toInt(), sides[3].toInt()));
+  }
+};
+
+class FramedOnAScaledScreen : public UnderAWindowManager, public testing::WithParamInterface<FramedCase> {
+ protected:
+  QSize ScreenSize() const override { return GetParam().screen; }
+};
+
+TEST_P(FramedOnAScaledScreen, TheTitleBarIsOnTheScreenAndNoScrollBarIsNeedless) {
+  const FramedCase& c = GetParam();
+  for (const char* tool : {"openbox", "xprop"}) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      GTEST_SKIP() << tool << " is not installed (Debian packages openbox, x11-utils)";
+  }
+  StartWindowManager();
+  Start({{u"QT_SCALE_FACTOR"_s, QString::number(c.scale)}});
+  const QRect screen(QPoint(0, 0), c.screen);
+  QRect outer;
+  // The window manager frames the window after it shows, and the program
+  // then fits the frame to its decorations.
+  e2e::WaitUntil(Scaled(10s), [&] {
+    outer = Outer();
+    return !outer.isEmpty() && screen.contains(outer);
+  });
+  EXPECT_TRUE(screen.contains(outer)) << "the frame lies at " << outer.x() << "," << outer.y() << " " << outer.width()
+                                      << "x" << outer.height() << " on a screen of " << c.screen.width() << "x"
+                                      << c.screen.height();
+  if (c.scrolled) {
+    // As tall as the screen, but for what rounding to its pixels costs.
+    EXPECT_GE(outer.height(), c.screen.height() - 2 * int(std::ceil(c.scale)));
+  }
+
+  // The wheel turned right over the page diagram: a horizontal scroll bar,
+  // however short its way, would take the diagram to the left.
+  const QRect client = Client();
+  const QPoint diagram = client.topLeft() + QPoint(int(std::lround((kPanelLeft / kScale + 20) * c.scale)),
+                                                   std::min(client.height() / 2, int(std::lround(300 * c.scale))));
+  desktop_->MoveTo(u"move the pointer over the page diagram"_s, diagram);
+  // Button 7: the wheel turned right, five notches.
+  const e2e::ToolResult wheel = e2e::RunTool(u"turn the wheel right"_s, u"xdotool"_s,
+                                             {u"click"_s, u"--repeat"_s, u"5"_s, u"--delay"_s, u"50"_s, u"7"_s},
+                                             desktop_->environment(), Scaled(10s));
+  ASSERT_EQ(wheel.exitCode, 0) << wheel.err.toStdString();
+  const QImage shot = SettledShot(u"screenshot after the wheel"_s, window_);
+  EXPECT_EQ(ScrolledCornerAt(shot, c.scale).x(), 0) << "the window scrolls sideways";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FramedOnAScaledScreen,
+    testing::Values(FramedCase{"Laptop150", {1366, 768}, 1.5, true}, FramedCase{"Laptop200", {1366, 768}, 2, true},
+                    FramedCase{"FullHd150", {1920, 1080}, 1.5, false}, FramedCase{"FullHd200", {1920, 1080}, 2, true}),
+    [](const testing::TestParamInfo<FramedCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- the progress dialog's title
+
+// How wide the title a window manager draws in the active window's title bar
+// is, in a screenshot of the screen: the columns between the window's icon
+// and its buttons that hold a near-white pixel of the title's text.
+int TitleTextWidth(const QImage& screen, const QRect& outer, int titleBarHeight) {
+  constexpr int kIconRoom = 24;
+  constexpr int kButtonsRoom = 64;
+  int first = -1;
+  int last = -1;
+  for (int x = outer.left() + kIconRoom; x < outer.right() - kButtonsRoom; ++x) {
+    for (int y = outer.top() + 2; y < outer.top() + titleBarHeight - 2; ++y) {
+      const QColor c = screen.pixelColor(x, y);
+      if (std::min({c.red(), c.green(), c.blue()}) >= 220) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// The window manager draws the progress dialog's whole title: as wide as when
+// the dialog is made far wider, not cut in the middle.
+TEST_F(UnderAWindowManager, TheProgressDialogsTitleIsNotCut) {
+  for (const char* tool : {"openbox", "xprop", "xwininfo"}) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      GTEST_SKIP() << tool << " is not installed (Debian packages openbox, x11-utils)";
+  }
+  StartWindowManager();
+  Start({});
+  desktop_->Focus(u"give the window the keyboard"_s, window_);
+  // Runs up to 40 000 000 one by one: a sheet asked about first, then
+  // written for long enough to look at its progress.
+  desktop_->Key(u"Tab to «Тираж до»"_s, {u"Tab"_s, u"ctrl+a"_s});
+  desktop_->Type(u"type the run"_s, u"40000000"_s);
+  desktop_->Key(u"Tab to «Шаг расчета»"_s, {u"Tab"_s, u"ctrl+a"_s});
+  desktop_->Type(u"type the step"_s, u"1"_s);
+  desktop_->Key(u"calculate"_s, {u"Return"_s});
+  const auto alive = [&] {
+    if (program_.state() != QProcess::Running) FailStep(u"calculate"_s, u"the program has ended"_s);
+  };
+  const QString question = desktop_->WaitForNewWindow(u"the question before a large sheet"_s, kProgramClass,
+                                                      {window_}, Scaled(10s), alive);
+  desktop_->Key(u"go on"_s, {u"Return"_s});
+  desktop_->WaitUntilGone(u"the question closes"_s, question, kProgramClass, Scaled(10s), alive);
+  const QString dialog =
+      desktop_->WaitForNewWindow(u"the progress shows"_s, kProgramClass, {window_}, Scaled(10s), alive);
+
+  const auto measure = [&](const QString& step) {
+    QRect outer;
+    e2e::WaitUntil(Scaled(5s), [&] { return !(outer = Outer(dialog)).isEmpty(); });
+    const int titleBar = Client(dialog).top() - outer.top();
+    QThread::msleep(300);  // the title bar drawn anew
+    const QString path = root_ + u"/shots/"_s + step + u".png"_s;
+    desktop_->Screenshot(step, u"root"_s, path);
+    return TitleTextWidth(QImage(path).convertToFormat(QImage::Format_RGB32), outer, titleBar);
+  };
+  const int shown = measure(u"dialog"_s);
+  const e2e::ToolResult widen = e2e::RunTool(u"widen the dialog"_s, u"xdotool"_s,
+                                             {u"windowsize"_s, u"--sync"_s, dialog, u"900"_s, u"120"_s},
+                                             desktop_->environment(), Scaled(10s));
+  ASSERT_EQ(widen.exitCode, 0) << widen.err.toStdString();
+  const int whole = measure(u"wide-dialog"_s);
+  ASSERT_GT(whole, 50) << "no title found in the wide dialog's title bar";
+  EXPECT_GE(shown, whole - 2) << "the title is cut: " << shown << " pixels of " << whole;
 }
 
 }  // namespace

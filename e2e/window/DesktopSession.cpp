@@ -116,7 +116,7 @@ ToolResult RunTool(const QString& step, const QString& program, const QStringLis
 
 // ------------------------------------------------------------ VirtualDisplay
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(QSize screen) {
   const QString step = u"start Xvfb"_s;
   // -displayfd: Xvfb takes the first free display number and writes it to
   // stdout once it accepts connections. No number is guessed here, so tests
@@ -125,7 +125,8 @@ VirtualDisplay::VirtualDisplay() {
   // connections while it does; the check below is such a client, and the
   // program started next could otherwise meet the reset.
   xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
-  xvfb_.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s,
+  const QString size = QString::number(screen.width()) + u'x' + QString::number(screen.height());
+  xvfb_.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, size + u"x24"_s,
                             u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
   if (!xvfb_.waitForStarted(int(Scaled(5s).count()))) FailStep(step, xvfb_.errorString());
   QByteArray out;
@@ -152,7 +153,7 @@ VirtualDisplay::VirtualDisplay() {
     const ToolResult geometry = RunTool(u"ask the new display for its size"_s, u"xdotool"_s,
                                         {u"getdisplaygeometry"_s}, env, Scaled(5s));
     if (geometry.exitCode == 0) {
-      if (geometry.out.trimmed() != "1280 1024")
+      if (geometry.out.trimmed() != QByteArray::number(screen.width()) + ' ' + QByteArray::number(screen.height()))
         FailStep(step, u"the screen of "_s + name_ + u" is "_s + QString::fromLatin1(geometry.out.trimmed()));
       break;
     }

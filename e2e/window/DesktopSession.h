@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -73,10 +74,10 @@ ToolResult RunTool(const QString& step, const QString& program, const QStringLis
                    const QProcessEnvironment& env, std::chrono::milliseconds timeout);
 
 // Xvfb on a display number it picks itself among the free ones (-displayfd),
-// 1280 x 1024 x 24, no TCP. Stopped by the destructor.
+// of `screen` (1280 x 1024 unless told) x 24, no TCP. Stopped by the destructor.
 class VirtualDisplay {
  public:
-  VirtualDisplay();
+  explicit VirtualDisplay(QSize screen = QSize(1280, 1024));
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;

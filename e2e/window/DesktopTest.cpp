@@ -29,7 +29,7 @@ void DesktopTest::SetUp() {
   root_ = temp_.path();
   ASSERT_TRUE(MakeFolders(root_, {"app", "home", "data", "runtime", "opener", "opener-log"}, {"runtime"}));
   WriteOpenerStandIn(root_ + u"/opener"_s, OpenerLog());
-  display_ = std::make_unique<VirtualDisplay>();
+  display_ = std::make_unique<VirtualDisplay>(ScreenSize());
   desktop_ = std::make_unique<Desktop>(display_->name());
 }
 

@@ -48,6 +48,9 @@ class DesktopTest : public testing::Test {
   // empty when nothing is.
   virtual std::string MissingNeeds() const { return {}; }
 
+  // The size of the test's screen.
+  virtual QSize ScreenSize() const { return {1280, 1024}; }
+
   QString ProgramCopy() const { return root_ + QStringLiteral("/app/newspaper-cost"); }
   QString ProgramLog() const { return root_ + QStringLiteral("/program.log"); }
   QString OpenerLog() const { return root_ + QStringLiteral("/opener-log/calls.log"); }

@@ -3,13 +3,15 @@
 server: install it silently, start it from its Start-menu shortcut, calculate
 the window's own order and a typed one, open the letter and the site, close it
 and uninstall it. Everything runs in a throw-away Wine prefix and on an Xvfb of
-its own, both stopped and removed however the run ends.
+its own, both stopped and removed however the run ends. The display has a
+window manager (openbox), as a desktop has: without one, Wine waits 2 s for
+each dismissed dialog to be withdrawn.
 
     python3 e2e/windows/install_and_calculate.py --installer SETUP.EXE [--artifacts DIR]
 
 Exit status 0 when every step passed. A failed step is named with what was
 seen, and a screenshot of the display is saved into the artifacts folder.
-Needs wine64, Xvfb and xdotool; ImageMagick's import for the screenshot.
+Needs wine64, Xvfb, openbox and xdotool; ImageMagick's import for the screenshot.
 """
 
 import argparse
@@ -93,6 +95,7 @@ class Session:
         self.opener_dir = root / "opener"
         self.opener_log = root / "opener.log"
         self.xvfb = None
+        self.window_manager = None
         self.display = None
         self.wine64 = shutil.which("wine64") or "/usr/lib/wine/wine64"
         self.wineserver = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
@@ -126,11 +129,17 @@ class Session:
                 self.stop_display()
                 raise
             if xvfb.poll() is None:
+                self.window_manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=name),
+                                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 return
             self.xvfb = None  # another server took the number first
         raise StepFailed("start Xvfb", f"no free display among :{DISPLAYS[0]}-:{DISPLAYS[-1]}")
 
     def stop_display(self):
+        if self.window_manager is not None and self.window_manager.poll() is None:
+            self.window_manager.terminate()
+            self.window_manager.wait(5)
+        self.window_manager = None
         if self.xvfb is not None and self.xvfb.poll() is None:
             self.xvfb.terminate()
             try:
@@ -299,7 +308,6 @@ class Calculator:
     def __init__(self, session):
         self.session = session
         self.window = None
-        self.origin = (0, 0)
 
     def visible_windows(self):
         result = self.session.x("search", "--onlyvisible", "--name", WINDOW_TITLE, check=False)
@@ -335,18 +343,18 @@ class Calculator:
         if len(found) != 1:
             raise StepFailed(step, f"{len(found)} windows titled like {WINDOW_TITLE}")
         self.window = found[0]
-        geometry = self.session.x("getwindowgeometry", "--shell", self.window).stdout
-        fields = dict(line.split("=", 1) for line in geometry.split())
-        self.origin = (int(fields["X"]), int(fields["Y"]))
 
     def centre(self, control):
+        """The control's centre from the window's corner."""
         left, top, width, height = PLACES[control]
-        return (self.origin[0] + (2 * left + width) // (2 * TWIPS_PER_PIXEL),
-                self.origin[1] + (2 * top + height) // (2 * TWIPS_PER_PIXEL))
+        return ((2 * left + width) // (2 * TWIPS_PER_PIXEL), (2 * top + height) // (2 * TWIPS_PER_PIXEL))
 
     def click(self, control, clicks=1):
         x, y = self.centre(control)
-        self.session.x("mousemove", "--sync", str(x), str(y), "click", "--repeat", str(clicks), "--delay", "60", "1")
+        # Placed from the window itself: under a window manager the window's
+        # place on the screen is its frame's business.
+        self.session.x("mousemove", "--window", str(self.window), "--sync", str(x), str(y), "click", "--repeat",
+                       str(clicks), "--delay", "60", "1")
 
     def type_into(self, control, text):
         self.click(control, clicks=3)  # selects the box's text, which the typing replaces
@@ -527,7 +535,7 @@ def main():
     parser.add_argument("--artifacts", type=Path, default=REPO / "build" / "windows-e2e",
                         help="where a failed run leaves its screenshot")
     options = parser.parse_args()
-    for tool, package in (("Xvfb", "xvfb"), ("xdotool", "xdotool")):
+    for tool, package in (("Xvfb", "xvfb"), ("openbox", "openbox"), ("xdotool", "xdotool")):
         if shutil.which(tool) is None:
             print(f"windows e2e: {tool} is missing (Debian package {package})", file=sys.stderr)
             return 2

@@ -46,6 +46,27 @@ TEST(MailtoUri, EncodesEverythingButUnreservedAndSendsCrLf) {
   EXPECT_EQ(MailtoUri("a b@c", "", std::string("\xFF\x00", 2)), "mailto:a%20b@c?Subject=&Body=%FF%00");
 }
 
+// The edges of the unreserved set, and the bytes just outside each edge.
+struct EncodingCase {
+  const char* name;
+  const char* body;
+  const char* encoded;
+};
+
+class PercentEncodingTest : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(PercentEncodingTest, KeepsExactlyTheUnreservedBytes) {
+  EXPECT_EQ(MailtoUri("a@b", "", GetParam().body), std::string("mailto:a@b?Subject=&Body=") + GetParam().encoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, PercentEncodingTest,
+    ::testing::Values(EncodingCase{"DigitsLettersAtTheirEnds", "09AZaz", "09AZaz"},
+                      EncodingCase{"Marks", "-._~", "-._~"},
+                      EncodingCase{"NeighboursOfTheRanges", "/:@[`{", "%2F%3A%40%5B%60%7B"},
+                      EncodingCase{"NeighboursOfTheMarks", ",/^}", "%2C%2F%5E%7D"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SiteUrl, BareHostGetsTheHttpsScheme) {
   EXPECT_EQ(SiteUrl(settings::WebSiteAddress), "https://vedran-print.example");
   EXPECT_EQ(SiteUrl("a b/c"), "https://a%20b%2Fc");

@@ -50,6 +50,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "поменьше."},
         MessageCase{"RollWidthNotAboveZero", Refusal(Field::RollWidth, Problem::NotAboveZero),
                     "Поле «Формат»: нужно число больше нуля; выберите ширину роля в списке: 700, 800 или 840."},
+        // A format typed with a Latin letter that looks like the Cyrillic one.
+        MessageCase{"LatinLetterInFormat", CalcError{Field::Format, Problem::NotInPriceList, "A3", {}, false},
+                    "Поле «Изделие»: «A3» набрано с латинской буквой «A», а изделие пишется русскими буквами: «А3». "
+                    "Выберите изделие в списке или наберите его в русской раскладке."},
+        MessageCase{"LowerCaseLatinLetterInFormat", CalcError{Field::Format, Problem::NotInPriceList, "a2", {}, false},
+                    "Поле «Изделие»: для такого изделия и количества полос в прайс-листе нет цены; выберите изделие "
+                    "и количество полос в списках."},
+        MessageCase{"LatinLookAlikeOfNoFormat", CalcError{Field::Format, Problem::NotInPriceList, "A4", {}, false},
+                    "Поле «Изделие»: для такого изделия и количества полос в прайс-листе нет цены; выберите изделие "
+                    "и количество полос в списках."},
+        MessageCase{"LatinLetterInPages", CalcError{Field::Pages, Problem::NotInPriceList, "A3", {}, false},
+                    "Поле «К-во полос»: для такого изделия и количества полос в прайс-листе нет цены; выберите "
+                    "изделие и количество полос в списках."},
         MessageCase{"StaleImposition", Refusal(Field::Rolls, Problem::StaleImposition),
                     "Поле «К-во ролей»: значение не соответствует изделию и количеству полос; выберите количество "
                     "полос в списке заново."},

@@ -123,6 +123,33 @@ TEST_F(OrderFormTest, LeavingThePriceTurnsItsFirstPointIntoAComma) {
   }
 }
 
+// A front end may show the form before it loads: the schematic then gives
+// the trim size of the start roll and format.
+TEST(OrderFormStart, BeforeLoadTheTrimSizeIsTheStartOne) {
+  const OrderForm form;
+  EXPECT_EQ(form.TrimSize().width, 269);
+  EXPECT_EQ(form.TrimSize().height, 400);
+}
+
+struct ZerosCase {
+  const char* name;
+  const char* text;
+  const char* shown;
+};
+
+class WithoutTrailingZerosTest : public ::testing::TestWithParam<ZerosCase> {};
+
+TEST_P(WithoutTrailingZerosTest, DropsTheFractionsZerosAndABareComma) {
+  EXPECT_EQ(WithoutTrailingZeros(GetParam().text), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prices, WithoutTrailingZerosTest,
+    ::testing::Values(ZerosCase{"OneZero", "26,70", "26,7"}, ZerosCase{"AWholePrice", "27,00", "27"},
+                      ZerosCase{"ABareComma", "100,", "100"}, ZerosCase{"NoZeroToDrop", "45,5", "45,5"},
+                      ZerosCase{"NoCommaKeepsItsZeros", "270", "270"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Records what the form tells it; selects an item as a list does, by taking
 // its text and running its pick.
 class RecordingView final : public FormView {

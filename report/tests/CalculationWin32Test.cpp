@@ -161,6 +161,7 @@ TEST_F(WindowsCalculationTest, SheetHeldOpenIsReportedAndKept) {
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error().problem, Problem::CannotWrite);
   EXPECT_EQ(saved.error().folders, std::vector<std::string>{ToUtf8(folder_)});
+  EXPECT_EQ(saved.error().trouble, WriteTrouble::SheetInUse);
   ExpectUntouched();
 }
 

@@ -239,13 +239,18 @@ TEST_F(AccessibilityTest, ABoxIsEditedThroughItsTextInterfaces) {
   EXPECT_TRUE(Of("Text5")->state().readOnly);
 }
 
-TEST_F(AccessibilityTest, TheTrimSizeHasAnInvisibleNotificationOfItsOwn) {
+// One notification for each kind of announcement (the trim size, the boxes a
+// page count sets, the sheet handed to the browser), so that two made one
+// after the other are read each with its own text.
+TEST_F(AccessibilityTest, EachAnnouncementHasAnInvisibleNotificationOfItsOwn) {
   const std::vector<QAccessibleInterface*> notices = PaintedTexts(QAccessible::Notification);
-  ASSERT_EQ(notices.size(), 1u);
+  ASSERT_EQ(notices.size(), 3u);
   EXPECT_EQ(notices[0]->text(QAccessible::Name), "Обрезной формат: 269 × 400 мм");
-  EXPECT_TRUE(notices[0]->state().invisible);
-  EXPECT_EQ(notices[0]->parent(), Window());
-  EXPECT_EQ(Window()->child(Window()->indexOfChild(notices[0])), notices[0]);
+  for (QAccessibleInterface* notice : notices) {
+    EXPECT_TRUE(notice->state().invisible);
+    EXPECT_EQ(notice->parent(), Window());
+    EXPECT_EQ(Window()->child(Window()->indexOfChild(notice)), notice);
+  }
 }
 
 class PaintedTextVisibilityTest : public AccessibilityTest, public ::testing::WithParamInterface<int> {};
@@ -285,3 +290,4 @@ TEST(FormAccessibleLifetime, ThePaintedTextsGoWithTheWindow) {
 
 }  // namespace
 }  // namespace ui
+

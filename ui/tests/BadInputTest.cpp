@@ -191,7 +191,7 @@ TEST_P(BadInputTest, CalculateGivesACorrectSheetOrARefusalNamingTheField) {
   const QByteArray sheet = ReadAll(desktop.ReportPath());
   // The sheet and the one name handed to the browser last, nothing else.
   const bool accepted = Accepted(field().name, bad().name);
-  EXPECT_EQ(testing::ReportFolderEntries(desktop.folder.path()), testing::SheetAndHanded());
+  EXPECT_EQ(desktop.Entries(), testing::SheetAndHanded());
   if (accepted) {
     EXPECT_TRUE(desktop.notifier.messages.isEmpty()) << desktop.notifier.messages.join(u'\n').toStdString();
     ASSERT_EQ(desktop.opener.urls.size(), 1u);

@@ -1,5 +1,6 @@
 // --help and --version: what the program prints instead of opening its
-// window, and that it does so without a display.
+// window, and that it does so without a display; Qt's own options left to
+// Qt, and every other argument refused with the usage.
 #include "ui/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ constexpr const char* kHelp =
     "  -h, --help     показать эту справку и выйти\n"
     "      --version  показать версию программы и выйти\n"
     "\n"
-    "Прочие параметры принимает библиотека Qt (например, -style или -platform).\n";
+    "Параметры библиотеки Qt (например, -style или -platform) передаются ей, любые другие отвергаются.\n";
 
 // The version is project()'s, given to the test by the build.
 const std::string kVersion = "newspaper-cost " NEWSPAPER_EXPECTED_VERSION
@@ -27,24 +28,33 @@ const std::string kVersion = "newspaper-cost " NEWSPAPER_EXPECTED_VERSION
                              "Расчет стоимости печати газет на Uniset-70 по прайсу 2008 года\n"
                              "© 2026 ОАО «Ведрань»\n";
 
-enum class Expected { Window, Help, Version };
+enum class Expected { Window, Help, Version, Refused };
 
 struct ArgumentsCase {
   const char* name;
   std::vector<const char*> arguments;
   Expected expected;
+  const char* refused = "";  // the argument a refusal names, as it names it
 };
 
 class CommandLineTest : public ::testing::TestWithParam<ArgumentsCase> {};
 
-TEST_P(CommandLineTest, AnswersTheFirstOfItsOptionsAndLeavesTheRestToTheWindow) {
+TEST_P(CommandLineTest, AnswersTheFirstOfItsOptionsLeavesQtsToQtAndRefusesTheRest) {
   const auto answer = AnswerCommandLine(GetParam().arguments);
   switch (GetParam().expected) {
     case Expected::Window: EXPECT_FALSE(answer.has_value()); return;
     case Expected::Help: ASSERT_TRUE(answer.has_value()); EXPECT_EQ(answer->text, kHelp); break;
     case Expected::Version: ASSERT_TRUE(answer.has_value()); EXPECT_EQ(answer->text, kVersion); break;
+    case Expected::Refused:
+      ASSERT_TRUE(answer.has_value());
+      EXPECT_EQ(answer->text, std::string("newspaper-cost: ") + GetParam().refused +
+                                  "\nИспользование: newspaper-cost [ПАРАМЕТР]\nСправка: newspaper-cost --help\n");
+      EXPECT_EQ(answer->exitCode, 2);
+      EXPECT_TRUE(answer->toErrorOutput);
+      return;
   }
   EXPECT_EQ(answer->exitCode, 0);
+  EXPECT_FALSE(answer->toErrorOutput);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,10 +65,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentsCase{"Version", {"--version"}, Expected::Version},
                       ArgumentsCase{"AfterQtsOwn", {"-style", "fusion", "--version"}, Expected::Version},
                       ArgumentsCase{"FirstWins", {"--version", "--help"}, Expected::Version},
-                      // Qt's options, and what is no option of the program's, open the window.
+                      ArgumentsCase{"HelpBeforeAnUnknownOne", {"--help", "--bogus"}, Expected::Help},
+                      // Qt's options with their values, in every form Qt takes them.
                       ArgumentsCase{"QtsOwn", {"-platform", "offscreen"}, Expected::Window},
-                      ArgumentsCase{"NearMisses", {"--Help", "-help", "--versions", "help", "-H"}, Expected::Window},
-                      ArgumentsCase{"Empty", {""}, Expected::Window}),
+                      ArgumentsCase{"QtsOwnWithTwoDashes", {"--platform", "offscreen", "--reverse"}, Expected::Window},
+                      ArgumentsCase{"QtsOwnAfterEquals", {"-style=fusion", "-stylesheet=a.qss", "-dialogs=none"},
+                                    Expected::Window},
+                      ArgumentsCase{"AfterEqualsTakesNoNextArgument", {"-style=fusion", "--version"},
+                                    Expected::Version},
+                      ArgumentsCase{"QtsOwnWhoseValueLooksLikeAnOption",
+                                    {"-qwindowtitle", "--version", "-session", "foo", "-widgetcount"},
+                                    Expected::Window},
+                      ArgumentsCase{"QtsOwnMissingItsValue", {"-reverse", "-platformtheme"}, Expected::Window},
+                      // Anything else is refused, at the first such argument.
+                      ArgumentsCase{"Unknown", {"--bogus"}, Expected::Refused, "неизвестный параметр «--bogus»"},
+                      ArgumentsCase{"UnknownBeforeHelp", {"-reverse", "--bogus", "--help"}, Expected::Refused,
+                                    "неизвестный параметр «--bogus»"},
+                      ArgumentsCase{"NearMisses", {"--Help", "-help", "--versions"}, Expected::Refused,
+                                    "неизвестный параметр «--Help»"},
+                      ArgumentsCase{"NearAQtOne", {"-platforms", "xcb"}, Expected::Refused,
+                                    "неизвестный параметр «-platforms»"},
+                      ArgumentsCase{"AValueWhereQtTakesNone", {"-reverse=1"}, Expected::Refused,
+                                    "неизвестный параметр «-reverse=1»"},
+                      ArgumentsCase{"AValueWhereQtTakesItApart", {"-platform=xcb"}, Expected::Refused,
+                                    "неизвестный параметр «-platform=xcb»"},
+                      ArgumentsCase{"WindowsOnesTakeTheirValueAfterEquals", {"-fontengine", "freetype"},
+                                    Expected::Refused, "неизвестный параметр «-fontengine»"},
+                      ArgumentsCase{"AFileName", {"1.htm"}, Expected::Refused, "лишний аргумент «1.htm»"},
+                      ArgumentsCase{"Empty", {""}, Expected::Refused, "лишний аргумент «»"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -102,6 +102,20 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.box) + "_" + testsupport::CaseName(info.param.typed);
     });
 
+// «A3» typed in the Latin layout looks like «А3» and has no price: the
+// message says which letter is wrong and what to type.
+TEST_F(CommandTest, AFormatTypedWithALatinLetterIsToldSo) {
+  testing::ShowActive(form);
+  form.Combo5->setEditText(QStringLiteral("A3"));
+  Calculate();
+  EXPECT_EQ(desktop.notifier.messages,
+            QStringList{"Поле «Изделие»: «A3» набрано с латинской буквой «A», а изделие пишется русскими буквами: "
+                        "«А3». Выберите изделие в списке или наберите его в русской раскладке."});
+  EXPECT_TRUE(desktop.opener.urls.empty());
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_TRUE(focus == form.Combo5 || (focus != nullptr && focus->parentWidget() == form.Combo5));
+}
+
 TEST_F(CommandTest, ARefusedDerivedBoxSendsTheFocusToThePageList) {
   testing::ShowActive(form);
   form.Text6->setText(QStringLiteral("x"));
@@ -185,7 +199,7 @@ TEST_P(EmptyRangeTest, IsRefusedOnTheStepAndKeepsTheEarlierSheet) {
   EXPECT_EQ(form.Text3->selectedText(), form.Text3->text());
   EXPECT_TRUE(desktop.opener.urls.empty());
   EXPECT_EQ(ReadAll(desktop.ReportPath()), earlier);
-  EXPECT_EQ(testing::ReportFolderEntries(desktop.folder.path()), testing::SheetAndHanded());
+  EXPECT_EQ(desktop.Entries(), testing::SheetAndHanded());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "cost/PriceList.h"
+#include "report/SheetThreads.h"
 #include "ui/Desktop.h"
 #include "ui/Form1.h"
 
@@ -100,32 +101,18 @@ inline ::testing::AssertionResult IsHandedSheet(const QUrl& url, const QString& 
 }
 
 // The names in a report folder, hidden ones too, with a handed sheet's name
-// shown as "<handed>" and, on Windows, the hold of a handed sheet there
-// (".1.htm.<its random part>.tmp") as "<hold>".
+// shown as "<handed>".
 inline QStringList ReportFolderEntries(const QString& folder) {
-  const QStringList all = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-  const auto isHold = [&all](const QString& name) {
-    if (!name.endsWith(QStringLiteral(".tmp"))) return false;
-    const QString handed = name.chopped(4) + QStringLiteral(".htm");
-    return IsHandedSheetName(handed) && all.contains(handed);
-  };
   QStringList names;
-  for (const QString& name : all)
-    names << (IsHandedSheetName(name) ? QStringLiteral("<handed>") : isHold(name) ? QStringLiteral("<hold>") : name);
+  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+    names << (IsHandedSheetName(name) ? QStringLiteral("<handed>") : name);
   names.sort();
   return names;
 }
 
 // What a folder holds after one or more committed sheets: "1.htm" and the
-// sheet handed to the browser last, which the window holds; on Windows with
-// the hold beside it.
-inline QStringList SheetAndHanded() {
-  QStringList names{QStringLiteral("1.htm"), QStringLiteral("<handed>")};
-#ifdef _WIN32
-  names << QStringLiteral("<hold>");
-#endif
-  return names;
-}
+// sheet handed to the browser last, which the window holds.
+inline QStringList SheetAndHanded() { return {QStringLiteral("1.htm"), QStringLiteral("<handed>")}; }
 
 // A window wired to the fakes, writing its report into a fresh folder.
 struct FakeDesktop {
@@ -135,14 +122,22 @@ struct FakeDesktop {
     services.notifier = &notifier;
     services.progress = &progress;
     services.reportFolders = [this] { return report::ReportFolders{{folder.path().toStdString()}}; };
+    services.sheetThreads = &threads;
   }
   QString ReportPath() const { return folder.filePath(QStringLiteral("1.htm")); }
+  // The report folder's names once the disk thread has done what the saves
+  // left it.
+  QStringList Entries() {
+    threads.disk.Post([] {}).wait();
+    return ReportFolderEntries(folder.path());
+  }
 
   cost::PriceListEntry priceEntry;
   FakeOpener opener;
   FakeNotifier notifier;
   FakeProgress progress;
   QTemporaryDir folder;
+  report::SheetThreads threads;  // ends before the folder goes
   Form1::Services services;
 };
 

@@ -2,6 +2,9 @@
 // under %LOCALAPPDATA% and the Windows shell as the opener.
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -33,16 +36,25 @@ TEST(WindowsProgramTest, PerUserFolderIsInLocalAppData) {
             QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString());
 }
 
-// The shell's refusal is the opener's answer, which the window then tells
+// The shell opens on a thread of its own; its refusal comes back to the
+// window's thread as the opener's later answer, which the window then tells
 // the user in Russian.
-TEST(WindowsProgramTest, ShellRefusalIsReported) {
+TEST(WindowsProgramTest, ShellRefusalComesBackToTheWindowsThread) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   SystemDesktopOpener opener;
-  bool lateRefusal = false;
-  EXPECT_FALSE(opener.Open(QUrl::fromLocalFile(folder.filePath(u"нет такого отчета.htm"_s)),
-                           [&lateRefusal] { lateRefusal = true; }));
-  EXPECT_FALSE(lateRefusal);
+  bool refusedOnThisThread = false;
+  int refusals = 0;
+  const QThread* const windowThread = QThread::currentThread();
+  EXPECT_TRUE(opener.Open(QUrl::fromLocalFile(folder.filePath(u"нет такого отчета.htm"_s)), [&] {
+    ++refusals;
+    refusedOnThisThread = QThread::currentThread() == windowThread;
+  }));
+  QElapsedTimer clock;
+  clock.start();
+  while (refusals == 0 && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(refusals, 1);
+  EXPECT_TRUE(refusedOnThisThread);
 }
 
 }  // namespace

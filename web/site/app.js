@@ -1,0 +1,252 @@
+// The page: the order form of the engine (order/ built into engine.wasm)
+// shown as HTML, its checks, its question before a large sheet, the sheet
+// made in a worker (worker.js) and opened in a new tab, the letter and the
+// site. Every text of the form comes from the engine; the page writes them
+// with textContent and value only, so no typed text becomes markup.
+import { Engine } from './engine.js';
+
+const $ = (id) => document.getElementById(id);
+const engine = await Engine.load();
+engine.load();
+
+if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+
+const fields = engine.fields();
+const inputs = [];
+const lists = [];
+
+// ---------------------------------------------------------------- the form
+
+function buildForm() {
+  const title = engine.formText('title');
+  document.title = title;
+  $('heading').textContent = title;
+  const box = $('fields');
+  for (const field of fields) {
+    const group = document.createElement('div');
+    group.className = 'field';
+    const label = document.createElement('label');
+    label.htmlFor = `field-${field.name}`;
+    label.textContent = field.caption;
+    const input = document.createElement('input');
+    input.id = `field-${field.name}`;
+    input.name = field.name;
+    input.type = 'text';
+    input.autocomplete = 'off';
+    input.spellcheck = false;
+    // «до» alone says little out of the window's row: the name messages use.
+    if (field.quoted !== field.caption.replace(/:$/, '')) input.setAttribute('aria-label', field.quoted);
+    group.append(label, input);
+    if (field.unit) {
+      const unit = document.createElement('span');
+      unit.className = 'unit';
+      unit.id = `unit-${field.name}`;
+      unit.textContent = field.unit;
+      input.setAttribute('aria-describedby', unit.id);
+      group.append(unit);
+    }
+    if (field.entry === 'derived') {
+      input.readOnly = true;
+      input.tabIndex = -1;
+    }
+    if (field.entry === 'listed') {
+      const list = document.createElement('datalist');
+      list.id = `list-${field.name}`;
+      input.setAttribute('list', list.id);
+      group.append(list);
+      lists[field.index] = list;
+      input.addEventListener('change', () => pickOrType(field.index));
+    }
+    if (field.name === 'pricePerKg') {
+      input.addEventListener('blur', () => {
+        engine.leavePrice();
+        showForm();
+      });
+    }
+    input.addEventListener('input', () => {
+      engine.setText(field.index, input.value);
+      clearRefusal();
+      followOrder();
+    });
+    inputs[field.index] = input;
+    box.append(group);
+  }
+  const trim = document.createElement('output');
+  trim.id = 'trim-size';
+  trim.className = 'notice';
+  const rollWidth = fields.find((f) => f.name === 'rollWidth');
+  inputs[rollWidth.index].parentElement.append(trim);
+}
+
+// A list's text committed: the text of one of its items picks it, as the
+// window's list does when that item is chosen; any other text is only typed.
+function pickOrType(index) {
+  const text = inputs[index].value;
+  engine.setText(index, text);
+  if (engine.items(index).includes(text)) engine.pick(index);
+  showForm();
+}
+
+function showForm() {
+  for (const field of fields) {
+    const text = engine.text(field.index);
+    if (inputs[field.index].value !== text) inputs[field.index].value = text;
+    const list = lists[field.index];
+    if (list) {
+      const items = engine.items(field.index);
+      if (list.options.length !== items.length || items.some((item, k) => list.options[k].value !== item)) {
+        list.replaceChildren(...items.map((item) => new Option(item)));
+      }
+    }
+  }
+  const size = engine.trimSize();
+  const unit = fields.find((f) => f.name === 'rollWidth').unit;
+  $('trim-size').textContent = `${size.width} × ${size.height} ${unit}`;
+  followOrder();
+}
+
+// What follows the order as it is typed: the letter's address, and the cost
+// line, the engine's for an order that passes its checks, else which field
+// is wrong.
+function followOrder() {
+  $('letter').href = engine.formText('letter');
+  const refusal = engine.check();
+  $('quote').textContent = refusal ? refusal.message : engine.costLine();
+}
+
+// ---------------------------------------------------------------- refusals
+
+function clearRefusal() {
+  $('alert').textContent = '';
+  for (const input of inputs) input.removeAttribute('aria-invalid');
+}
+
+function refuse(refusal) {
+  $('alert').textContent = refusal.message;
+  const input = inputs[refusal.focus];
+  if (input) {
+    input.setAttribute('aria-invalid', 'true');
+    input.focus();
+  } else {
+    $('alert').focus();
+  }
+}
+
+// ---------------------------------------------------------------- the sheet
+
+let worker = null;
+let tab = null;
+
+function newWorker() {
+  worker = new Worker('worker.js', { type: 'module' });
+  worker.onmessage = ({ data }) => {
+    if (data.progress) {
+      const [done, total] = data.progress;
+      $('bar').value = total ? done / total : 1;
+      return;
+    }
+    $('progress').hidden = true;
+    setBusy(false);
+    if (data.refusal) {
+      tab?.close();
+      refuse(data.refusal);
+    } else {
+      showSheet(data);
+    }
+  };
+}
+newWorker();
+
+function setBusy(busy) {
+  $('calculate').disabled = busy;
+}
+
+async function ask(question) {
+  $('question-text').textContent = question;
+  const dialog = $('question');
+  dialog.showModal();
+  return new Promise((resolve) => {
+    dialog.addEventListener('close', () => resolve(dialog.returnValue === 'yes'), { once: true });
+  });
+}
+
+async function calculate() {
+  clearRefusal();
+  const refusal = engine.check();
+  if (refusal) {
+    refuse(refusal);
+    return;
+  }
+  const tooLarge = engine.tooLarge();
+  if (tooLarge) {
+    $('alert').textContent = tooLarge;
+    $('alert').focus();
+    return;
+  }
+  const plan = engine.plan();
+  if (plan.question && !(await ask(plan.question))) return;
+  $('result').hidden = true;
+  // Opened at the click, while the browser lets a page open a tab, and only
+  // where the service worker can serve the sheet under its own headers: a
+  // sheet opened from memory would keep the page's policy, which refuses the
+  // sheet's style. Without one, the sheet is saved or opened from its link.
+  tab = navigator.serviceWorker?.controller ? window.open('', '_blank') : null;
+  setBusy(true);
+  $('bar').value = 0;
+  $('progress').hidden = false;
+  $('cancel').focus();
+  worker.postMessage({ texts: engine.texts(), served: Boolean(navigator.serviceWorker?.controller) });
+}
+
+function cancel() {
+  worker.terminate();
+  newWorker();
+  tab?.close();
+  tab = null;
+  $('progress').hidden = true;
+  setBusy(false);
+  $('calculate').focus();
+}
+
+function showSheet({ sheet, url }) {
+  const saved = URL.createObjectURL(sheet);
+  const open = url ?? saved;
+  $('open').href = open;
+  $('save').href = saved;
+  $('result').hidden = false;
+  if (tab && !tab.closed) tab.location.href = open;
+  else $('open').focus();
+  tab = null;
+}
+
+// ---------------------------------------------------------------- commands
+
+function setUp() {
+  buildForm();
+  showForm();
+  // Enter in a field submits the form, and does nothing while «Рассчитать»
+  // is disabled: a form whose default button is disabled is not submitted.
+  $('order').addEventListener('submit', (event) => {
+    event.preventDefault();
+    calculate();
+  });
+  $('cancel').addEventListener('click', cancel);
+  // Escape stops a sheet, as in the window, wherever the focus is.
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && !$('progress').hidden) cancel();
+  });
+  $('site').href = engine.formText('site');
+  $('question').querySelector('[value=yes]').textContent = engine.formText('goOn');
+  $('question').querySelector('[value=no]').textContent = engine.formText('cancel');
+  $('progress-label').textContent = engine.formText('rowsProgress');
+  $('notices').replaceChildren(...engine.notices().map(({ text, emphasized }) => {
+    const notice = document.createElement('p');
+    notice.textContent = text;
+    if (emphasized) notice.className = 'emphasized';
+    return notice;
+  }));
+  $('footer').textContent = engine.formText('footer');
+  setBusy(false);
+}
+
+setUp();
