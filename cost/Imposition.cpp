@@ -42,25 +42,7 @@ constexpr std::array<Imposition, kPageLineCount> kImposition = {{
     {"4", "3,5"}, {"2", "4"}, {"4", "4"}, {"3", "5"}, {"3", "6"}, {"4", "7"}, {"4", "8"},
 }};
 
-struct TrimLine {
-  TrimSize a3;
-  TrimSize a2;
-};
-
-// By roll width, in the order of kRollWidths.
-constexpr std::array<TrimLine, kRollWidths.size()> kTrimSizes = {{
-    {{269, 330}, {330, 558}},  // 700
-    {{269, 380}, {380, 558}},  // 800
-    {{269, 400}, {400, 558}},  // 840
-}};
-
 }  // namespace
-
-std::optional<Format> FindFormat(std::string_view format) {
-  if (format == kFormatA3) return Format::A3;
-  if (format == kFormatA2) return Format::A2;
-  return std::nullopt;
-}
 
 std::span<const std::string_view> PageCountLists(std::string_view format) {
   const auto column = FindFormat(format);
@@ -82,15 +64,6 @@ std::optional<Imposition> LookupImposition(std::string_view format, std::string_
   const auto line = FindPageLine(format, pages);
   if (!line) return std::nullopt;
   return kImposition[*line];
-}
-
-std::optional<TrimSize> LookupTrimSize(std::int32_t rollWidth, std::string_view format) {
-  const auto column = FindFormat(format);
-  if (!column) return std::nullopt;
-  for (std::size_t line = 0; line < kRollWidths.size(); ++line) {
-    if (kRollWidths[line] == rollWidth) return *column == Format::A3 ? kTrimSizes[line].a3 : kTrimSizes[line].a2;
-  }
-  return std::nullopt;
 }
 
 }  // namespace cost

@@ -16,11 +16,18 @@ namespace cost {
 inline constexpr std::string_view kFormatA3 = "\u0410" "3";
 inline constexpr std::string_view kFormatA2 = "\u0410" "2";
 
+// The formats in list order.
+inline constexpr std::array<std::string_view, 2> kFormats = {kFormatA3, kFormatA2};
+
 enum class Format { A3, A2 };
 
 // The format a list text names, compared byte for byte; nullopt for any other
 // text (a Latin A, lower case, blanks).
-std::optional<Format> FindFormat(std::string_view format);
+constexpr std::optional<Format> FindFormat(std::string_view format) {
+  if (format == kFormatA3) return Format::A3;
+  if (format == kFormatA2) return Format::A2;
+  return std::nullopt;
+}
 
 struct Imposition {
   std::string_view rolls;            // "1" to "4"
@@ -36,6 +43,18 @@ struct TrimSize {
   std::int32_t height;  // mm
 };
 
+struct TrimLine {
+  TrimSize a3;
+  TrimSize a2;
+};
+
+// The trimmed page of each format, by roll width, in the order of kRollWidths.
+inline constexpr std::array<TrimLine, kRollWidths.size()> kTrimSizes = {{
+    {{269, 330}, {330, 558}},  // 700
+    {{269, 380}, {380, 558}},  // 800
+    {{269, 400}, {400, 558}},  // 840
+}};
+
 // The page-count texts offered for a format, in list order; empty for any
 // other format text.
 std::span<const std::string_view> PageCountLists(std::string_view format);
@@ -49,6 +68,15 @@ inline constexpr std::size_t kPageLineCount = 14;
 std::optional<std::size_t> FindPageLine(std::string_view format, std::string_view pages);
 
 std::optional<Imposition> LookupImposition(std::string_view format, std::string_view pages);
-std::optional<TrimSize> LookupTrimSize(std::int32_t rollWidth, std::string_view format);
+// The trim size of a roll width the press takes and a format; nullopt for
+// any other width or format text.
+constexpr std::optional<TrimSize> LookupTrimSize(std::int32_t rollWidth, std::string_view format) {
+  const auto column = FindFormat(format);
+  if (!column) return std::nullopt;
+  for (std::size_t line = 0; line < kRollWidths.size(); ++line) {
+    if (kRollWidths[line] == rollWidth) return *column == Format::A3 ? kTrimSizes[line].a3 : kTrimSizes[line].a2;
+  }
+  return std::nullopt;
+}
 
 }  // namespace cost

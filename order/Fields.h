@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "cost/Imposition.h"
+#include "order/FixedText.h"
 #include "report/CheckedOrder.h"
 
 namespace order {
@@ -39,33 +40,25 @@ struct FieldInfo {
 
 namespace detail {
 
-// "выберите ширину роля в списке: 700, 800 или 840." from the press's roll
-// widths, written into `out` when given; returns its length either way.
-constexpr std::size_t WriteRollWidthHint(char* out) {
-  std::size_t size = 0;
-  const auto put = [&](std::string_view text) {
-    for (char c : text) {
-      if (out != nullptr) out[size] = c;
-      ++size;
-    }
-  };
-  put("выберите ширину роля в списке: ");
-  for (std::size_t line = 0; line < cost::kRollWidths.size(); ++line) {
-    if (line > 0) put(line + 1 == cost::kRollWidths.size() ? " или " : ", ");
-    std::array<char, 10> digits{};  // a positive 32-bit width, from the last digit
-    std::size_t count = 0;
-    for (std::int32_t rest = cost::kRollWidths[line]; rest > 0; rest /= 10) digits[count++] = char('0' + rest % 10);
-    while (count > 0) put(std::string_view(&digits[--count], 1));
-  }
-  put(".");
-  return size;
-}
-
-inline constexpr auto kRollWidthHintChars = [] {
-  std::array<char, WriteRollWidthHint(nullptr)> chars{};
-  WriteRollWidthHint(chars.data());
-  return chars;
+// The press's roll widths as the list shows them: "700", "800", "840".
+inline constexpr auto kRollWidthDigits = [] {
+  std::array<FixedText<kDigitsCapacity>, cost::kRollWidths.size()> all{};
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = DigitsOf(cost::kRollWidths[i]);
+  return all;
 }();
+inline constexpr auto kRollWidthTexts = [] {
+  std::array<std::string_view, cost::kRollWidths.size()> all{};
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = kRollWidthDigits[i].View();
+  return all;
+}();
+
+// "выберите ширину роля в списке: 700, 800 или 840." and "выберите изделие
+// в списке: А3 или А2.", from the lists they name.
+inline constexpr std::string_view kRollWidthLead = "выберите ширину роля в списке: ";
+inline constexpr auto kRollWidthHint =
+    ListSentence<ListSentenceSize(kRollWidthLead, kRollWidthTexts)>(kRollWidthLead, kRollWidthTexts);
+inline constexpr std::string_view kFormatLead = "выберите изделие в списке: ";
+inline constexpr auto kFormatHint = ListSentence<ListSentenceSize(kFormatLead, cost::kFormats)>(kFormatLead, cost::kFormats);
 
 inline constexpr std::string_view kPickPagesHint =
     "выберите количество полос в списке «К-во полос», и поле заполнится само.";
@@ -82,7 +75,7 @@ inline constexpr std::array kFields = {
     FieldInfo{Field::RunStep, "runStep", &report::OrderTexts::stepText, Entry::Typed, "Шаг расчета:", {}, "экз.",
               "введите целое число копий, например 1000.", Field::RunStep},
     FieldInfo{Field::Format, "format", &report::OrderTexts::formatText, Entry::Listed, "Изделие:", {}, {},
-              "выберите изделие в списке: А3 или А2.", Field::Format},
+              detail::kFormatHint.View(), Field::Format},
     FieldInfo{Field::Pages, "pages", &report::OrderTexts::pagesText, Entry::Listed, "К-во полос:", {}, {},
               "выберите количество полос в списке.", Field::Pages},
     FieldInfo{Field::Rolls, "rolls", &report::OrderTexts::rollsText, Entry::Derived, "К-во ролей:", {}, {},
@@ -90,8 +83,7 @@ inline constexpr std::array kFields = {
     FieldInfo{Field::PageCoefficient, "pageCoefficient", &report::OrderTexts::pageCoefficientText, Entry::Derived,
               "Коэф. полос-ти:", {}, {}, detail::kPickPagesHint, Field::Pages},
     FieldInfo{Field::RollWidth, "rollWidth", &report::OrderTexts::rollWidthText, Entry::Listed, "Формат:", {}, "мм",
-              std::string_view(detail::kRollWidthHintChars.data(), detail::kRollWidthHintChars.size()),
-              Field::RollWidth},
+              detail::kRollWidthHint.View(), Field::RollWidth},
     FieldInfo{Field::PaperKind, "paperKind", &report::OrderTexts::paperKindText, Entry::Listed, "Произ-во:", {}, {},
               "выберите вид бумаги в списке.", Field::PaperKind},
     FieldInfo{Field::Density, "density", &report::OrderTexts::densityText, Entry::Listed, "Плотность:", {}, "г/кв.м",
@@ -102,21 +94,33 @@ inline constexpr std::array kFields = {
 
 inline constexpr std::size_t kFieldCount = kFields.size();
 
-// The field's entry of kFields; every field has one.
-constexpr const FieldInfo& InfoOf(Field field) {
-  for (const FieldInfo& info : kFields) {
-    if (info.field == field) return info;
+namespace detail {
+
+// Each field's place in kFields, by the field's value. The last field of
+// OrderField is PricePerKg; every field has exactly one entry, or this does
+// not compile.
+inline constexpr auto kFieldIndexes = [] {
+  static_assert(static_cast<std::size_t>(Field::PricePerKg) + 1 == kFieldCount, "a field without an entry");
+  std::array<std::size_t, kFieldCount> indexes{};
+  for (std::size_t i = 0; i < kFieldCount; ++i) indexes[static_cast<std::size_t>(kFields[i].field)] = i;
+  return indexes;
+}();
+
+constexpr bool EveryFieldOnce() {
+  for (std::size_t value = 0; value < kFieldCount; ++value) {
+    if (static_cast<std::size_t>(kFields[kFieldIndexes[value]].field) != value) return false;
   }
-  return kFields.front();
+  return true;
 }
+static_assert(EveryFieldOnce(), "a field with two entries in kFields");
+
+}  // namespace detail
 
 // Its place in kFields, for arrays kept per field.
-constexpr std::size_t IndexOf(Field field) {
-  for (std::size_t i = 0; i < kFields.size(); ++i) {
-    if (kFields[i].field == field) return i;
-  }
-  return 0;
-}
+constexpr std::size_t IndexOf(Field field) { return detail::kFieldIndexes[static_cast<std::size_t>(field)]; }
+
+// The field's entry of kFields.
+constexpr const FieldInfo& InfoOf(Field field) { return kFields[IndexOf(field)]; }
 
 constexpr std::string_view Caption(Field field) { return InfoOf(field).caption; }
 constexpr std::string_view Unit(Field field) { return InfoOf(field).unit; }

@@ -280,6 +280,13 @@ std::string ReportOpenerFailedMessage(std::string_view path) {
   return "Отчет записан, но открыть его не удалось. Откройте файл отчета в браузере: " + std::string(path);
 }
 
+std::string ReportPathTooLongMessage(std::string_view path, std::int64_t longestOpened) {
+  return "Отчет записан, но открыть его не удалось: путь к нему длиннее " + std::to_string(longestOpened) +
+         " знаков, а файлы с таким путем Windows не открывает. Перенесите калькулятор в папку с путем покороче. "
+         "Файл отчета: " +
+         std::string(path);
+}
+
 std::string ReportFolderMovedMessage() {
   return "Отчет записан, но папку с ним во время записи переместили, и найти отчет по имени не удалось.";
 }
@@ -292,6 +299,12 @@ std::string ReportNotSyncedMessage(std::string_view path) {
 
 std::string LetterNotOpenedMessage(std::string_view address) {
   return "Не удалось открыть почтовую программу. Напишите нам по адресу " + std::string(address) + ".";
+}
+
+std::string LetterTooLongMessage(std::string_view address) {
+  return "Письмо не открыто: поля заказа слишком длинные для почтовой программы. Сократите их или напишите нам по "
+         "адресу " +
+         std::string(address) + ".";
 }
 
 std::string SiteNotOpenedMessage(std::string_view url) {

@@ -39,6 +39,9 @@ inline constexpr std::string_view kTooLateToCancel = "Отчет уже сохр
 // The desktop has no program for the sheet / the one it has could not open it.
 std::string ReportNotOpenedMessage(std::string_view path);
 std::string ReportOpenerFailedMessage(std::string_view path);
+// The desktop opens no file whose path is longer than `longestOpened`, and the
+// sheet's is.
+std::string ReportPathTooLongMessage(std::string_view path, std::int64_t longestOpened);
 // The sheet was committed, but its folder was moved where no name leads.
 std::string ReportFolderMovedMessage();
 // The sheet took its name, but the disk did not confirm the folder's sync.
@@ -46,6 +49,8 @@ std::string ReportNotSyncedMessage(std::string_view path);
 // Told to assistive technology once the sheet is handed to the browser.
 inline constexpr std::string_view kReportHandedNotice = "Отчет записан и передан браузеру.";
 std::string LetterNotOpenedMessage(std::string_view address);
+// The order's texts make the letter longer than a mail program is handed.
+std::string LetterTooLongMessage(std::string_view address);
 std::string SiteNotOpenedMessage(std::string_view url);
 
 // The title of every message and dialog: short, where window managers cut

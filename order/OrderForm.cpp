@@ -11,8 +11,6 @@
 namespace order {
 namespace {
 
-constexpr std::array<std::string_view, 2> kFormatTexts = {cost::kFormatA3, cost::kFormatA2};
-
 // The lists as start-up fills them and the item it picks in each, in the
 // order it takes them: the format last, so that its pick fills the pages and
 // the derived boxes.
@@ -21,11 +19,12 @@ struct StartPick {
   std::string_view item;
 };
 
+constexpr auto kStartRollWidthText = DigitsOf(kStartRollWidth);
 constexpr std::array kStartPicks = {
-    StartPick{Field::RollWidth, "840"},
+    StartPick{Field::RollWidth, kStartRollWidthText.View()},
     StartPick{Field::PaperKind, "Газетная"},
     StartPick{Field::Pages, "8"},
-    StartPick{Field::Format, cost::kFormatA3},
+    StartPick{Field::Format, kStartFormat},
 };
 
 // The boxes' start values, in the order they are written after «Тираж от»
@@ -36,7 +35,9 @@ struct StartText {
   std::string_view text;
 };
 
-constexpr std::string_view kStartRunFrom = "10000";
+constexpr std::int32_t kStartRunFrom = 10000;
+constexpr auto kStartRunFromText = DigitsOf(kStartRunFrom);
+constexpr auto kStartRunToText = DigitsOf(2 * std::int64_t{kStartRunFrom});
 constexpr std::array kStartTexts = {
     StartText{Field::RunStep, "1000"},
     StartText{Field::PricePerKg, {}},
@@ -61,7 +62,7 @@ std::span<const std::string_view> StartItems(Field field) {
   switch (field) {
     case Field::RollWidth: return RollWidthTexts();
     case Field::PaperKind: return PaperKindTexts();
-    case Field::Pages: return cost::PageCountLists(cost::kFormatA3);
+    case Field::Pages: return cost::PageCountLists(kStartFormat);
     case Field::Format: return FormatTexts();
     default: return {};
   }
@@ -87,23 +88,11 @@ std::string_view WithoutTrailingZeros(std::string_view text) {
   return text;
 }
 
-// Made once from the tables they show: the press's widths and the paper kinds.
-std::span<const std::string_view> RollWidthTexts() {
-  static const auto texts = [] {
-    std::array<std::string, cost::kRollWidths.size()> digits;
-    for (std::size_t i = 0; i < digits.size(); ++i) digits[i] = std::to_string(cost::kRollWidths[i]);
-    return digits;
-  }();
-  static const auto views = [] {
-    std::array<std::string_view, cost::kRollWidths.size()> all;
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = texts[i];
-    return all;
-  }();
-  return views;
-}
+std::span<const std::string_view> RollWidthTexts() { return detail::kRollWidthTexts; }
 
-std::span<const std::string_view> FormatTexts() { return kFormatTexts; }
+std::span<const std::string_view> FormatTexts() { return cost::kFormats; }
 
+// Made once from the paper kinds' table.
 std::span<const std::string_view> PaperKindTexts() {
   static const auto names = [] {
     std::vector<std::string_view> all;
@@ -121,9 +110,8 @@ void OrderForm::Load() {
       if (items[i] == pick.item) Select(pick.field, i);
     }
   }
-  Write(Field::RunFrom, kStartRunFrom);
-  const auto runFrom = cost::ReadWholeNumber(kStartRunFrom);
-  Write(Field::RunTo, std::to_string(2 * std::int64_t{runFrom ? *runFrom : 0}));
+  Write(Field::RunFrom, kStartRunFromText.View());
+  Write(Field::RunTo, kStartRunToText.View());
   for (const StartText& start : kStartTexts) Write(start.field, StartValue(start));
 }
 

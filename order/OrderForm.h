@@ -20,6 +20,7 @@
 
 #include "cost/Imposition.h"
 #include "order/Fields.h"
+#include "order/FixedText.h"
 #include "report/CheckedOrder.h"
 
 namespace order {
@@ -40,8 +41,11 @@ class FormView {
   virtual void ShowTrimSize() = 0;
 };
 
-// The trim size a form shows before any roll width picks one.
-inline constexpr cost::TrimSize kStartTrimSize = {269, 400};
+// The roll width and the format start-up picks. The trim size a form shows
+// before any pick is theirs, so that start-up leaves it as it is.
+inline constexpr std::int32_t kStartRollWidth = 840;
+inline constexpr std::string_view kStartFormat = cost::kFormatA3;
+inline constexpr cost::TrimSize kStartTrimSize = cost::LookupTrimSize(kStartRollWidth, kStartFormat).value();
 
 class OrderForm {
  public:

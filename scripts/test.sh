@@ -2,9 +2,11 @@
 # Installs what is missing, builds, and runs every test: the release build
 # (with the web page's tests, web.*, which build the engine for the browser
 # and drive Debian's chromium), the same tests under the address and
-# undefined-behaviour sanitizers, the engine's tests built for Windows and
-# run under Wine, the button's tests under valgrind's memcheck, and each fuzz
-# target for a bounded time (FUZZ_SECONDS, 30 by default). Any failure stops it with a non-zero
+# undefined-behaviour sanitizers, the Windows stage (every test built for
+# Windows and run under Wine, the buttons' faces against the Linux build's,
+# the installer end to end), the button's tests under valgrind's memcheck,
+# and each fuzz target for a bounded time (FUZZ_SECONDS, 30 by default). Any
+# failure stops it with a non-zero
 # exit; each stage passes or fails by its own exit status, never by reading
 # another tool's printed summary.
 set -euo pipefail

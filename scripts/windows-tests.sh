@@ -5,29 +5,15 @@
 # Wine without a display (Qt's offscreen platform) in a throw-away prefix,
 # which is stopped and removed however the run ends, compares the buttons'
 # faces with the Linux build's, and then installs, uses and uninstalls the
-# program from its installer on a private X display (e2e/windows). Extra
+# program from its installer on a private X display (e2e/windows), its
+# window's faces held against the Linux window's. Extra
 # arguments go to ctest, e.g. -R Money, and then only those tests run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
-[ -x "$wine64" ] || { echo "windows: wine64 is not installed (apt-get install wine64)" >&2; exit 2; }
-wineserver=$(command -v wineserver || echo "$(dirname "$wine64")/wineserver")
-
-# Everything the stage leaves in temporary folders lies in one scratch folder,
-# removed at the end: the Wine prefix, and the folder of each Wine server's
-# socket, which Debian's Wine makes under $TMPDIR and which outlives its
-# prefix.
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/newspaper-windows.XXXXXX")
-export TMPDIR=$scratch
-export WINEPREFIX=$scratch/prefix
-mkdir "$WINEPREFIX"
-cleanup() {
-  "$wineserver" -k >/dev/null 2>&1 || true
-  timeout 30 "$wineserver" -w >/dev/null 2>&1 || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+# The throw-away prefix and the folder for everything Wine leaves in
+# temporary folders, removed however the stage ends.
+source scripts/wine-scratch.sh
 
 jobs=$(nproc)
 qt=$(scripts/qt-windows.sh | tail -n 1)
@@ -36,7 +22,7 @@ cmake --build --preset windows-cross -j "$jobs"
 # The prefix is set up once, here, so that no test program's listing or run
 # pays for it.
 build/windows-cross/wine-run cmd.exe /c exit 0
-export NEWSPAPER_WINE_STARTS_LOG=$scratch/wine-starts.log
+export NEWSPAPER_WINE_STARTS_LOG=$wine_scratch/wine-starts.log
 : >"$NEWSPAPER_WINE_STARTS_LOG"
 status=0
 ctest --preset windows-cross -j "$jobs" "$@" || status=$?
@@ -48,11 +34,13 @@ echo "windows: $(wc -l <"$NEWSPAPER_WINE_STARTS_LOG") test processes that Wine e
 
 # The buttons' faces drawn under Wine against the Linux build's
 # (widgets.Looks.* writes both); the test command's release stage has made
-# the Linux ones, else they are made here.
+# the Linux ones, else they are made here. The Linux program, whose window the
+# end-to-end test holds the Windows window's faces against, likewise.
 linux_looks=build/release/widgets/tests/looks
-if [ ! -d "$linux_looks" ]; then
+linux_program=build/release/ui/newspaper-cost
+if [ ! -d "$linux_looks" ] || [ ! -x "$linux_program" ]; then
   cmake --preset release >/dev/null
-  cmake --build --preset release -j "$jobs" --target widgets_tests
+  cmake --build --preset release -j "$jobs" --target widgets_tests newspaper-cost
   QT_QPA_PLATFORM=offscreen build/release/widgets/tests/widgets_tests --gtest_filter='Looks.*' >/dev/null
 fi
 scripts/compare-button-faces.sh "$linux_looks" build/windows-cross/widgets/tests/looks
@@ -63,4 +51,4 @@ scripts/compare-button-faces.sh "$linux_looks" build/windows-cross/widgets/tests
 # it stops and removes however it ends.
 cmake --build --preset windows-cross --target windows-installer >/dev/null
 python3 e2e/windows/install_and_calculate.py --installer "$(cat build/windows-cross/windows-installer.txt)" \
-  --artifacts build/windows-cross/e2e
+  --linux-program "$linux_program" --artifacts build/windows-cross/e2e

@@ -16,6 +16,10 @@ QString LargeReportQuestion(const report::SizePlan& plan) { return FromUtf8(orde
 
 QString ReportNotOpenedMessage(const QString& path) { return FromUtf8(order::ReportNotOpenedMessage(Utf8(path))); }
 
+QString ReportPathTooLongMessage(const QString& path, qsizetype longestOpened) {
+  return FromUtf8(order::ReportPathTooLongMessage(Utf8(path), longestOpened));
+}
+
 QString ReportFolderMovedMessage() { return FromUtf8(order::ReportFolderMovedMessage()); }
 
 QString ReportHandedNotice() { return FromUtf8(order::kReportHandedNotice); }
@@ -28,6 +32,8 @@ QString ReportOpenerFailedMessage(const QString& path) {
 QString LetterNotOpenedMessage(const QString& address) {
   return FromUtf8(order::LetterNotOpenedMessage(Utf8(address)));
 }
+
+QString LetterTooLongMessage(const QString& address) { return FromUtf8(order::LetterTooLongMessage(Utf8(address))); }
 
 QString SiteNotOpenedMessage(const QString& url) { return FromUtf8(order::SiteNotOpenedMessage(Utf8(url))); }
 

@@ -23,6 +23,8 @@ QString LargeReportQuestion(const report::SizePlan& plan);
 // The desktop has no program for the sheet / the one it has could not open it.
 QString ReportNotOpenedMessage(const QString& path);
 QString ReportOpenerFailedMessage(const QString& path);
+// The desktop opens no file whose path is as long as the sheet's.
+QString ReportPathTooLongMessage(const QString& path, qsizetype longestOpened);
 // Told to assistive technology once the sheet is handed to the browser.
 QString ReportHandedNotice();
 // The sheet was committed, but its folder was moved where no name leads.
@@ -30,6 +32,8 @@ QString ReportFolderMovedMessage();
 // The sheet took its name, but the disk did not confirm the folder's sync.
 QString ReportNotSyncedMessage(const QString& path);
 QString LetterNotOpenedMessage(const QString& address);
+// The order's texts make the letter longer than a mail program is handed.
+QString LetterTooLongMessage(const QString& address);
 QString SiteNotOpenedMessage(const QString& url);
 
 // The title of every message box and dialog over the window: short, where

@@ -1,6 +1,8 @@
 #include "ui/Desktop.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFontMetrics>
@@ -38,6 +40,60 @@ const QString kCancelText = FromUtf8(order::kCancelAnswer);
 const QString kSyncingText = FromUtf8(order::kSyncingProgress);
 const QString kReplacingText = FromUtf8(order::kReplacingProgress);
 const QString kSavingText = FromUtf8(order::kTooLateToCancel);
+
+// A message box wraps lines only at spaces: a word longer than a line could
+// hold gets places to break, after each of its path separators and, where a
+// stretch has none, after so many characters. Shorter words stay as they are.
+constexpr qsizetype kLongestUnbrokenRun = 40;
+constexpr QChar kBreakHere = u'\u200B';  // zero-width space
+
+QString WithBreaksInLongWords(const QString& text) {
+  QString out;
+  out.reserve(text.size() + text.size() / 8);
+  qsizetype start = 0;
+  while (start < text.size()) {
+    qsizetype end = start;
+    while (end < text.size() && !text[end].isSpace()) ++end;
+    const QStringView word = QStringView(text).sliced(start, end - start);
+    if (word.size() <= kLongestUnbrokenRun) {
+      out += word;
+    } else {
+      qsizetype run = 0;
+      for (const QChar c : word) {
+        out += c;
+        if (c == u'\\' || c == u'/' || ++run == kLongestUnbrokenRun) {
+          out += kBreakHere;
+          run = 0;
+        }
+      }
+    }
+    while (end < text.size() && text[end].isSpace()) out += text[end++];
+    start = end;
+  }
+  return out;
+}
+
+// A message box whose long words wrap; Ctrl+C copies its text without the
+// breaks, so that a path copied from it is the path.
+class MessageBox final : public QMessageBox {
+ public:
+  MessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
+      : QMessageBox(icon, title, text, QMessageBox::NoButton, parent) {
+    setTextFormat(Qt::PlainText);
+    for (QLabel* label : findChildren<QLabel*>()) {
+      if (label->text() == text) label->setText(WithBreaksInLongWords(text));
+    }
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    QMessageBox::keyPressEvent(event);
+    if (event->matches(QKeySequence::Copy)) {
+      QClipboard* clipboard = QGuiApplication::clipboard();
+      clipboard->setText(clipboard->text().remove(kBreakHere));
+    }
+  }
+};
 
 // A button that a click presses, no key: the keys go on to its dialog, where
 // Escape rejects it.
@@ -96,17 +152,13 @@ bool SystemDesktopOpener::Open(const QUrl& url, const std::function<void()>& ref
 // Messages carry folder and file names, which may look like markup: every
 // text is shown as it is.
 void MessageBoxNotifier::Inform(const QString& text) {
-  QMessageBox box(QMessageBox::Warning, MessageTitle(), text,
-                  QMessageBox::NoButton, parent_);
-  box.setTextFormat(Qt::PlainText);
+  MessageBox box(QMessageBox::Warning, MessageTitle(), text, parent_);
   box.addButton(FromUtf8(order::kOkAnswer), QMessageBox::AcceptRole);
   box.exec();
 }
 
 bool MessageBoxNotifier::Confirm(const QString& text, const QString& accept, const QString& reject) {
-  QMessageBox box(QMessageBox::Question, MessageTitle(), text,
-                  QMessageBox::NoButton, parent_);
-  box.setTextFormat(Qt::PlainText);
+  MessageBox box(QMessageBox::Question, MessageTitle(), text, parent_);
   QPushButton* yes = box.addButton(accept, QMessageBox::AcceptRole);
   QPushButton* no = box.addButton(reject, QMessageBox::RejectRole);
   box.setDefaultButton(yes);

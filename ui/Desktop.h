@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,15 @@ class SystemDesktopOpener final : public DesktopOpener {
   bool Open(const QUrl& url, const std::function<void()>& refused) override;
 };
 
+// The longest path of a file the desktop opens: Windows' shell opens no file
+// whose path is MAX_PATH (260) characters or longer. Linux's opener has no
+// such limit.
+#ifdef _WIN32
+inline constexpr qsizetype kLongestOpenedPath = 259;
+#else
+inline constexpr qsizetype kLongestOpenedPath = std::numeric_limits<qsizetype>::max();
+#endif
+
 // Messages to the user.
 class Notifier {
  public:
@@ -53,7 +63,9 @@ class Notifier {
   virtual bool Confirm(const QString& text, const QString& accept, const QString& reject) = 0;
 };
 
-// Modal message boxes over the window.
+// Modal message boxes over the window. A word too long for a line (a long
+// path has no spaces) is wrapped after its separators, or anywhere, instead
+// of making the box wider than the screen; the box's text stays as given.
 class MessageBoxNotifier final : public Notifier {
  public:
   explicit MessageBoxNotifier(QWidget* parent) : parent_(parent) {}

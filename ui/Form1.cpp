@@ -28,6 +28,7 @@
 #include "ui/Module2.h"
 #include "ui/OrderFields.h"
 #include "ui/PickCombo.h"
+#include "ui/QtSetup.h"
 #include "ui/RequestLetter.h"
 #include "report/SheetThreads.h"
 #include "ui/SheetJob.h"
@@ -45,18 +46,6 @@ namespace {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-
-// MS Sans Serif 8.25 pt has no counterpart on the desktop; Liberation Sans at
-// the same size stands in for it, else (by the style hint) the desktop's
-// sans-serif face. A second family in the font would cost the font system a
-// search for faces of its own at start-up, and the hint reaches the same face.
-QFont WindowFont(bool bold) {
-  QFont font(u"Liberation Sans"_s);
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8.25);
-  font.setWeight(bold ? QFont::Bold : QFont::Normal);
-  return font;
-}
 
 // The table's colour, or the control's default where it has none.
 QColor Resolve(const Colour& colour, const QColor& fallback) {
@@ -504,8 +493,9 @@ void Form1::XpB1_Click() {
   }
   const QString handed = QString::fromStdString(handedSheet_.path());
   const QString path = QDir::toNativeSeparators(QString::fromStdString(sheet->path));
-  if (OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)), ReportNotOpenedMessage(path),
-                 ReportOpenerFailedMessage(path)))
+  const QString noOpener = handed.size() > kLongestOpenedPath ? ReportPathTooLongMessage(path, kLongestOpenedPath)
+                                                              : ReportNotOpenedMessage(path);
+  if (OpenOrTell(QUrl::fromLocalFile(QDir::fromNativeSeparators(handed)), noOpener, ReportOpenerFailedMessage(path)))
     AnnounceSheetHanded(*this, ReportHandedNotice());
   if (!handedSheet_.entrySynced()) services_.notifier->Inform(ReportNotSyncedMessage(path));
 }
@@ -535,6 +525,10 @@ void Form1::XpB2_Click() {
   TraceScope trace(*this, u"XpB2_Click"_s);
   const QString address = QString::fromUtf8(settings::SalesEmailAddress);
   const QByteArray uri = BuildMailtoUri(address, QString::fromUtf8(kLetterSubject), BuildLetterBody(form_.Order()));
+  if (uri.size() > kLongestMailtoUri) {
+    services_.notifier->Inform(LetterTooLongMessage(address));
+    return;
+  }
   const QString message = LetterNotOpenedMessage(address);
   OpenOrTell(QUrl::fromEncoded(uri, QUrl::StrictMode), message, message);
 }

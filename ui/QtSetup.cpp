@@ -1,5 +1,6 @@
 #include "ui/QtSetup.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -29,6 +30,27 @@ QStringList AddWindowFonts() {
   }
 #endif
   return families;
+}
+
+QFont WindowFont(bool bold) {
+  // A second family in the font would cost the font system a search for
+  // faces of its own at start-up, and the hint reaches the same face.
+  QFont font(u"Liberation Sans"_s);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(8.25);
+  font.setWeight(bold ? QFont::Bold : QFont::Normal);
+#ifdef _WIN32
+  font.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
+  return font;
+}
+
+void UseWindowFontInDialogs() {
+#ifdef _WIN32
+  // Without a class name this also drops the platform's fonts for message
+  // boxes and the like.
+  QApplication::setFont(WindowFont(false));
+#endif
 }
 
 }  // namespace ui

@@ -27,6 +27,13 @@ QString BuildLetterBody(const report::OrderTexts& texts);
 // the body sent as a CR LF pair. The result is plain ASCII.
 QByteArray BuildMailtoUri(const QString& address, const QString& subject, const QString& body);
 
+// The longest mailto: address the letter is handed over in. The desktop hands
+// it to the mail program on a command line: Windows takes 32 767 characters
+// there, the mail program's path and options included, and cuts a longer one
+// without a word; Linux takes 128 KiB in one argument. One limit for both,
+// with room for the mail program's own part of the line.
+inline constexpr qsizetype kLongestMailtoUri = 32000;
+
 // The site's address with the https scheme in front of the bare host name.
 QByteArray BuildSiteUrl(const QString& host);
 

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "order/Fields.h"
+#include "order/FixedText.h"
 #include "order/Notices.h"
+#include "order/OrderForm.h"
 
 namespace ui {
 namespace {
@@ -19,6 +21,10 @@ using order::kNotices;
 using F = order::Field;
 using order::Caption;
 using order::Unit;
+
+// The trim size as the form starts with it, until it shows its own.
+constexpr auto kStartTrimWidth = order::DigitsOf(order::kStartTrimSize.width);
+constexpr auto kStartTrimHeight = order::DigitsOf(order::kStartTrimSize.height);
 
 constexpr Colour Df = kDefault;  // the control's default colour
 constexpr Colour kRed = Rgb(255, 0, 0);
@@ -80,8 +86,8 @@ constexpr std::array kControls = std::to_array<ControlEntry>({
   {"Label32",   L,    5040,  2205, 1950,  255, "PDF-файл",                               kHighlightText, Df, kCentred | kBold},
   {"Label47",   L,    4770,  2610, 2445,  255, "Незапечатываемое поле",                  kCyan, Df,   kCentred | kBold},
   {"Label33",   L,    5220,  3915, 1545,  525, "Запечатываемое поле",                    kGreen, Df,  kCentred | kBold},
-  {"Label31",   L,    5895,  1485,  375,  255, "269",                                    kPeach, kRed, kNone},
-  {"Label30",   L,    8550,  4185,  330,  255, "400",                                    kPeach, kRed, kNone},
+  {"Label31",   L,    5895,  1485,  375,  255, kStartTrimWidth.View(),                   kPeach, kRed, kNone},
+  {"Label30",   L,    8550,  4185,  330,  255, kStartTrimHeight.View(),                  kPeach, kRed, kNone},
   {"Label26",   L,    3915,  1485,  240,  255, "10",                                     kPeach, kRed, kNone},
   {"Label46",   L,    4410,  1485,  240,  255, "10",                                     kPeach, kRed, kNone},
   {"Label45",   L,    7425,  1485,  240,  255, "10",                                     kPeach, kRed, kNone},

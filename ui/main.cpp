@@ -28,6 +28,7 @@ int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads, cost::P
   QTranslator qtTranslator;
   ui::InstallQtTranslations(qtTranslator);
   ui::AddWindowFonts();
+  ui::UseWindowFontInDialogs();
 
   fontSetup.Wait();  // the window's controls lay out their texts as they are made
   ui::Form1::Services services;

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """The Windows calculator as a Windows user meets it, under Wine on a private X
-server: install it silently, start it from its Start-menu shortcut, calculate
-the window's own order and a typed one, open the letter and the site, close it
-and uninstall it. Everything runs in a throw-away Wine prefix and on an Xvfb of
-its own, both stopped and removed however the run ends. The display has a
-window manager (openbox), as a desktop has: without one, Wine waits 2 s for
-each dismissed dialog to be withdrawn.
+server: install it silently, start it from its Start-menu shortcut, see the
+installer and the uninstaller refuse to touch it while it runs, calculate the
+window's own order and a typed one, open the letter and the site, hold the
+window's faces against the Linux window's, close it, move the install into
+another folder by installing there, and uninstall it. Everything runs in a
+throw-away Wine prefix and on an Xvfb of its own, both stopped and removed
+however the run ends. The display has a window manager (openbox), as a
+desktop has: without one, Wine waits 2 s for each dismissed dialog to be
+withdrawn.
 
     python3 e2e/windows/install_and_calculate.py --installer SETUP.EXE [--artifacts DIR]
 
@@ -36,6 +39,8 @@ UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 # Where the program writes its sheets when it runs from Program Files.
 SHEET_FOLDER = ("AppData", "Local", "Vedran", "newspaper-cost")
 DISPLAYS = range(70, 80)
+# Where a second install moves the first (/D=).
+MOVED_FOLDER = r"C:\Program Files\Newspaper cost"
 
 # Wine without Mono, Gecko or menu entries written into the host's desktop.
 WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d"}
@@ -50,7 +55,32 @@ PLACES = {
     "XpB1": (8415, 45, 1095, 375),    # «Рассчитать»
     "XpB2": (6795, 8190, 1050, 330),  # «Письмо»
     "XpB3": (7920, 8190, 1050, 330),  # «Сайт»
+    "Label15": (90, 1575, 1770, 255),  # «ВНИМАНИЕ!», clicked to give the window the keyboard back
 }
+
+# The window's texts whose face is checked against the Linux window, in
+# twips (left, top, width, height): bold and regular ones, painted by labels
+# and on the page schematic.
+FACE_REGIONS = {
+    "«ВНИМАНИЕ!» (bold)": (90, 1575, 1770, 255),
+    "«Типография имеет право…» (bold)": (90, 6930, 2580, 1065),
+    "the footer (bold)": (90, 8235, 6450, 240),
+    "«PDF-файл» (bold)": (5040, 2205, 1950, 255),
+    "«Незапечатываемое поле» (bold)": (4770, 2610, 2445, 255),
+    "«Наличие бумаги…»": (90, 1935, 2580, 660),
+    "«Сдача файлов в работу…»": (90, 3465, 2580, 2010),
+    "«Тираж от»": (90, 135, 840, 255),  # short of «Тираж от» box, whose focus frame differs
+}
+# The ink of a text on Windows against the same text on Linux: the platforms
+# smooth glyphs differently, within a few per cent; a regular face drawn for a
+# bold one has a fifth less.
+INK_RATIO = (0.9, 1.1)
+# A refusal naming «Тираж от», whose first word the message box must draw as
+# the window draws its caption; and how much of the two must coincide.
+REFUSED_RANGE = {"Text1": "20000", "Text2": "10000", "Text3": "1000"}
+CAPTION_WORD_REGION = "«Тираж от»"
+MESSAGE_TITLE = "^Стоимость печати газет$"  # every message box's title
+SAME_FACE_OVERLAP = 0.8
 
 # The typed order: a part of the window's own range with a coarser step, so
 # that every row it costs is a row of the golden sheet.
@@ -205,6 +235,15 @@ class Session:
                                    f"{err.read_bytes().decode(errors='replace')[-2000:]}")
         return result.returncode, out.read_bytes()
 
+    def command_line(self, line):
+        """The wine64 arguments that run a Windows command line as written:
+        an installer's "/D=" and "_?=" stand unquoted at its end, which wine64
+        would quote for a space in a folder's name. A batch file passes them
+        so, and ends with the program's status."""
+        batch = self.root / "command.cmd"
+        batch.write_text(f"@{line}\r\n@exit /b %errorlevel%\r\n", encoding="utf-8")
+        return ["cmd", "/c", self.windows_path(batch)]
+
     def x(self, *args, check=True):
         result = subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.display),
                                 capture_output=True, text=True, timeout=20, check=False)
@@ -220,6 +259,10 @@ class Session:
     def unix_path(self, windows_path):
         drive, rest = windows_path[0].lower(), windows_path[2:].replace("\\", "/").lstrip("/")
         return (self.prefix / "dosdevices" / f"{drive}:" / rest).resolve()
+
+    def windows_path(self, path):
+        """A host path's name on the prefix's drive Z:, which is the host's root."""
+        return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
     def user_folder(self):
         users = self.prefix / "drive_c" / "users"
@@ -247,6 +290,21 @@ class Session:
 
     def clear_opener_calls(self):
         self.opener_log.write_text("")
+
+    def processes(self, program):
+        """The prefix's processes whose command line names the program."""
+        found = []
+        for entry in Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                environ = (entry / "environ").read_bytes().split(b"\0")
+                cmdline = (entry / "cmdline").read_bytes()
+            except OSError:
+                continue
+            if f"WINEPREFIX={self.prefix}".encode() in environ and program.lower().encode() in cmdline.lower():
+                found.append(int(entry.name))
+        return found
 
 
 # ---------------------------------------------------------------- registry
@@ -300,6 +358,90 @@ def first_difference(actual, expected):
             f"{actual[max(0, at - 40):at + 40]!r} against {expected[max(0, at - 40):at + 40]!r}")
 
 
+# ---------------------------------------------------------------- pixels
+
+class Pixels:
+    """An RGB image read through ImageMagick, optionally a part of one."""
+
+    def __init__(self, png, box=None):
+        args = ["convert", str(png)]
+        if box:
+            left, top, width, height = box
+            args += ["-crop", f"{width}x{height}+{left}+{top}", "+repage"]
+        data = subprocess.run(args + ["-depth", "8", "ppm:-"], capture_output=True, check=True, timeout=30).stdout
+        magic, width, height, _maximum, rest = data.split(maxsplit=4)
+        if magic != b"P6":
+            raise StepFailed("read " + str(png), f"not a PPM: {data[:20]!r}")
+        self.width, self.height, self.rgb = int(width), int(height), rest
+
+    def pixel(self, x, y):
+        at = 3 * (y * self.width + x)
+        return self.rgb[at:at + 3]
+
+    def background(self):
+        counts = {}
+        for at in range(0, len(self.rgb), 3):
+            colour = self.rgb[at:at + 3]
+            counts[colour] = counts.get(colour, 0) + 1
+        return max(counts, key=counts.get)
+
+    def darkness(self, x, y, background):
+        return max(abs(a - b) for a, b in zip(self.pixel(x, y), background))
+
+    def ink(self):
+        """How much text is drawn: every pixel's distance from the background, summed."""
+        background = self.background()
+        return sum(self.darkness(x, y, background) for y in range(self.height) for x in range(self.width)) / 255
+
+    def ink_rows(self, threshold=96):
+        """Each row as a bit mask of its inked pixels (bit x for column x)."""
+        background = self.background()
+        return [sum(1 << x for x in range(self.width) if self.darkness(x, y, background) >= threshold)
+                for y in range(self.height)]
+
+
+def twips_box(twips):
+    left, top, width, height = twips
+    return (left // TWIPS_PER_PIXEL, top // TWIPS_PER_PIXEL, width // TWIPS_PER_PIXEL, height // TWIPS_PER_PIXEL)
+
+
+def first_word(rows, gap=3):
+    """The inked rows trimmed to their first word: up to the first run of
+    `gap` empty columns."""
+    rows = [row for row in rows if row]
+    used = 0
+    for row in rows:
+        used |= row
+    if not used:
+        return []
+    start = (used & -used).bit_length() - 1
+    end = start
+    while end < used.bit_length() and not all(not (used >> column) & 1 for column in range(end, end + gap)):
+        end += 1
+    mask = (1 << end) - 1
+    return [(row & mask) >> start for row in rows]
+
+
+def best_overlap(word, rows):
+    """The best share of inked pixels that `word` and the image have in common
+    at any place in it (shared over all inked, of both, in that place)."""
+    width = max(row.bit_length() for row in word)
+    box = (1 << width) - 1
+    best = 0.0
+    for top in range(len(rows) - len(word) + 1):
+        window = rows[top:top + len(word)]
+        span = max(row.bit_length() for row in window)
+        for left in range(max(0, span - width) + 1):
+            shared = either = 0
+            for mine, theirs in zip(word, window):
+                theirs = (theirs >> left) & box
+                shared += (mine & theirs).bit_count()
+                either += (mine | theirs).bit_count()
+            if either:
+                best = max(best, shared / either)
+    return best
+
+
 # ---------------------------------------------------------------- the steps
 
 class Calculator:
@@ -321,18 +463,7 @@ class Calculator:
 
     def processes(self):
         """Our prefix's processes running the installed program."""
-        found = []
-        for entry in Path("/proc").iterdir():
-            if not entry.name.isdigit():
-                continue
-            try:
-                environ = (entry / "environ").read_bytes().split(b"\0")
-                cmdline = (entry / "cmdline").read_bytes()
-            except OSError:
-                continue
-            if f"WINEPREFIX={self.session.prefix}".encode() in environ and b"newspaper-cost.exe" in cmdline.lower():
-                found.append(int(entry.name))
-        return found
+        return self.session.processes("newspaper-cost.exe")
 
     def start(self, shortcut_windows_path):
         step = "start the program from its Start-menu shortcut"
@@ -365,6 +496,85 @@ class Calculator:
         self.session.x("key", "alt+F4")
         wait_until(step, 15, lambda: not self.visible_windows() and not self.processes(),
                    lambda: f"{self.window_names()}, program processes {self.processes()}")
+
+
+def window_picture(session, window, name):
+    path = session.root / name
+    session.x("mousemove", "0", "0")  # no pointer or hover over the texts
+    result = subprocess.run(["import", "-display", session.display, "-window", str(window), str(path)],
+                            capture_output=True, timeout=20, check=False)
+    if result.returncode != 0:
+        raise StepFailed("take a picture of a window", result.stderr.decode(errors="replace"))
+    return path
+
+
+def linux_window_picture(session, program):
+    """The Linux program's window on the same display, as the reference for
+    the Windows window's faces."""
+    step = "the Linux window, for its faces"
+    env = dict(os.environ, DISPLAY=session.display, QT_QPA_PLATFORM="xcb", HOME=str(session.root))
+    for name in ("QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"):
+        env.pop(name, None)
+    linux = subprocess.Popen([str(program)], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        def shown():
+            found = session.x("search", "--onlyvisible", "--pid", str(linux.pid), "--name", WINDOW_TITLE,
+                              check=False).stdout.split()
+            return found[0] if found else None
+        window = wait_until(step, 20, shown)
+        time.sleep(0.5)  # its first paint
+        return window_picture(session, window, "linux-window.png")
+    finally:
+        linux.terminate()
+        linux.wait(10)
+
+
+def check_faces(session, calculator, linux_picture):
+    """Every bold text is bold and every text in the window's face, by the
+    ink each one's pixels hold against the Linux window's."""
+    step = "the window's faces against the Linux window"
+    windows_picture = window_picture(session, calculator.window, "windows-window.png")
+    session.artifacts.mkdir(parents=True, exist_ok=True)
+    shutil.copyfile(windows_picture, session.artifacts / "windows-window.png")
+    shutil.copyfile(linux_picture, session.artifacts / "linux-window.png")
+    wrong = []
+    for text, twips in FACE_REGIONS.items():
+        box = twips_box(twips)
+        ratio = Pixels(windows_picture, box).ink() / Pixels(linux_picture, box).ink()
+        print(f"windows e2e: ink of {text} on Windows: {ratio:.3f} of Linux's")
+        if not INK_RATIO[0] <= ratio <= INK_RATIO[1]:
+            wrong.append(f"{text}: {ratio:.2f} of the Linux ink")
+    if wrong:
+        raise StepFailed(step, "; ".join(wrong) + f" (pictures in {session.artifacts})")
+
+
+def check_dialog_face(session, calculator):
+    """A message box draws its words as the window draws its captions."""
+    step = "a message box in the window's face"
+    for control, text in REFUSED_RANGE.items():
+        calculator.type_into(control, text)
+    calculator.click("XpB1")
+
+    def message_box():
+        found = session.x("search", "--onlyvisible", "--name", MESSAGE_TITLE, check=False).stdout.split()
+        return found[0] if found else None
+    box = wait_until(step + ": the refusal shows", 15, message_box, calculator.window_names)
+    time.sleep(0.5)
+    picture = window_picture(session, box, "message-box.png")
+    shutil.copyfile(picture, session.artifacts / "message-box.png")
+    session.x("key", "Return")  # the box has the keyboard; its one button closes it
+    wait_until(step + ": the refusal closes", 10, lambda: message_box() is None, calculator.window_names)
+    calculator.click("Label15")  # without a window manager the keyboard stays with no window
+
+    caption = Pixels(session.root / "windows-window.png", twips_box(FACE_REGIONS[CAPTION_WORD_REGION]))
+    word = first_word(caption.ink_rows())
+    if not word:
+        raise StepFailed(step, "no ink in the window's caption «Тираж от»")
+    overlap = best_overlap(word, Pixels(picture).ink_rows())
+    print(f"windows e2e: «Тираж» in the message box against the window's caption: {overlap:.2f} of the pixels")
+    if overlap < SAME_FACE_OVERLAP:
+        raise StepFailed(step, f"«Тираж» in the message box shares at best {overlap:.2f} of its pixels with the "
+                               f"window's caption, {SAME_FACE_OVERLAP} wanted (pictures in {session.artifacts})")
 
 
 def resolve_handed_file(url):
@@ -437,11 +647,20 @@ def install(session, installer):
     before = tree(watched)
     session.wine(step, [str(target), "/S"], timeout=120)
 
-    step = "the installed program's entry in the list of programs"
     new_entries = uninstall_entries(session) - entries_before
     if len(new_entries) != 1:
-        raise StepFailed(step, f"new keys below {UNINSTALL_KEY}: {sorted(new_entries)}")
-    key = new_entries.pop()
+        raise StepFailed("the installed program's entry in the list of programs",
+                         f"new keys below {UNINSTALL_KEY}: {sorted(new_entries)}")
+    installed = {"key": new_entries.pop(), "setup": target, "watched": watched, "before": before,
+                 "entries_before": entries_before}
+    installed.update(installed_where(session, installed["key"]))
+    return installed
+
+
+def installed_where(session, key):
+    """The install the list of programs names: its folder, uninstaller and
+    Start-menu shortcut, each checked to be there and to point at the others."""
+    step = "the installed program's entry in the list of programs"
     values = registry_values(session, key)
     if values.get("DisplayName") != PRODUCT:
         raise StepFailed(step, f"{key}: {values}")
@@ -453,6 +672,8 @@ def install(session, installer):
     if not exe.is_file():
         raise StepFailed("the program's folder in Program Files", f"{exe} missing; the folder holds "
                                                                   f"{sorted(p.name for p in folder.glob('*'))}")
+    if not (folder / "newspaper-cost.com").is_file():
+        raise StepFailed("the program's console face beside it", f"no newspaper-cost.com in {folder}")
     uninstaller = re.fullmatch(r'"([^"]+)"|(\S+)', values.get("UninstallString", ""))
     uninstaller_windows = uninstaller and (uninstaller.group(1) or uninstaller.group(2))
     if not uninstaller_windows or session.unix_path(uninstaller_windows).parent != folder \
@@ -471,8 +692,68 @@ def install(session, installer):
     if exe_windows.lower().encode() not in link and exe_windows.lower().encode("utf-16-le") not in link:
         raise StepFailed(step, f"{shortcuts[0]} does not point at {exe_windows}")
     shortcut_windows = "C:\\" + str(shortcuts[0].relative_to(session.prefix / "drive_c")).replace("/", "\\")
-    return {"key": key, "folder": folder, "uninstaller": uninstaller_windows, "shortcut": shortcut_windows,
-            "watched": watched, "before": before, "entries_before": entries_before}
+    return {"folder": folder, "folder_windows": folder_windows, "uninstaller": uninstaller_windows,
+            "shortcut": shortcut_windows}
+
+
+RUNNING_REFUSAL = f"Программа «{PRODUCT}» запущена из папки "
+
+
+def refused_while_running(session, installed):
+    """With the program running, the installer and the uninstaller change
+    nothing: each ends with status 2 and says why on its standard error."""
+    exe = installed["folder"] / "newspaper-cost.exe"
+    kept = tree(installed["watched"])
+    stamp = exe.stat().st_mtime_ns
+
+    def unchanged(step):
+        if tree(installed["watched"]) != kept or exe.stat().st_mtime_ns != stamp:
+            raise StepFailed(step, f"the install changed: added "
+                                   f"{sorted(str(p) for p in tree(installed['watched']) - kept)}, gone "
+                                   f"{sorted(str(p) for p in kept - tree(installed['watched']))}")
+        if uninstall_entries(session) - installed["entries_before"] != {installed["key"]}:
+            raise StepFailed(step, f"list of programs {sorted(uninstall_entries(session))}")
+
+    def refused(step, args):
+        status, _ = session.wine(step, args, timeout=60, check=False)
+        said = (session.root / "wine.err").read_bytes().decode("utf-8", errors="replace")
+        expected = RUNNING_REFUSAL + installed["folder_windows"]
+        if status != 2 or expected not in said:
+            raise StepFailed(step, f"status {status} (2 expected), said {said[-1000:]!r}, not «{expected}»")
+        unchanged(step)
+
+    refused("/S over the running program", [str(installed["setup"]), "/S"])
+
+    # Started as the list of programs starts it, the uninstaller hands its work
+    # to a copy of itself in the temporary folder and returns at once.
+    step = "uninstall /S while the program runs"
+    session.wine(step, [installed["uninstaller"], "/S"], timeout=60)
+    wait_until(step + ": its copy ends", 30, lambda: not session.processes("au_.exe"),
+               lambda: f"processes {session.processes('au_.exe')}")
+    unchanged(step)
+    # Run in place (_?=), it does the work itself: its status and its words
+    # are the refusal's.
+    refused("uninstall /S _?= while the program runs",
+            session.command_line(f'"{installed["uninstaller"]}" /S _?={installed["folder_windows"]}'))
+
+
+def move_install(session, installed, folder_windows):
+    """A second install into another folder moves the first there: one entry,
+    one shortcut, nothing left in the first folder."""
+    step = "install /S /D= into another folder"
+    session.wine(step, session.command_line(f'"{session.windows_path(installed["setup"])}" /S /D={folder_windows}'),
+                 timeout=120)
+    entries = uninstall_entries(session) - installed["entries_before"]
+    if entries != {installed["key"]}:
+        raise StepFailed(step, f"new keys below {UNINSTALL_KEY}: {sorted(entries)}, one expected")
+    moved = dict(installed, **installed_where(session, installed["key"]))
+    if moved["folder_windows"].lower() != folder_windows.lower():
+        raise StepFailed(step, f"the list of programs names {moved['folder_windows']}, not {folder_windows}")
+    left = sorted(str(p) for p in tree(installed["watched"]) - installed["before"]
+                  if moved["folder"] not in (p, *p.parents) and not p.name.endswith(".lnk"))
+    if left:
+        raise StepFailed(step, f"the first install left {left}")
+    return moved
 
 
 def uninstall(session, installed):
@@ -489,7 +770,7 @@ def uninstall(session, installed):
         raise StepFailed(step, f"list of programs {sorted(entries)} against {sorted(installed['entries_before'])}")
 
 
-def run(session, installer):
+def run(session, installer, linux_program):
     golden = golden_sheet()
     typed_sheet = typed_order_sheet(golden)
     timings = []
@@ -501,9 +782,12 @@ def run(session, installer):
         return result
 
     timed("prefix and display", session.set_up)
+    if linux_program:
+        linux_picture = timed("Linux window", linux_window_picture, session, linux_program)
     installed = timed("install", install, session, installer)
     calculator = Calculator(session)
     timed("start", calculator.start, installed["shortcut"])
+    timed("refused while running", refused_while_running, session, installed)
 
     def default_order():
         calculate(session, calculator, "«Рассчитать» with the window's start values", golden)
@@ -519,7 +803,11 @@ def run(session, installer):
                   typed_sheet)
     timed("typed order", typed_order)
     timed("letter and site", check_letter_and_site, session, calculator)
+    if linux_program:
+        timed("faces", check_faces, session, calculator, linux_picture)
+        timed("message box face", check_dialog_face, session, calculator)
     timed("close", calculator.close)
+    installed = timed("move the install", move_install, session, installed, MOVED_FOLDER)
     timed("uninstall", uninstall, session, installed)
 
     sheet = session.sheet_folder() / "1.htm"
@@ -532,6 +820,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--installer", required=True, type=Path,
                         help="the installer, e.g. build/windows/newspaper-cost-1.0.0-setup.exe")
+    parser.add_argument("--linux-program", type=Path,
+                        help="the Linux build's newspaper-cost, whose window the Windows window's faces are "
+                             "checked against (without it they are not checked)")
     parser.add_argument("--artifacts", type=Path, default=REPO / "build" / "windows-e2e",
                         help="where a failed run leaves its screenshot")
     options = parser.parse_args()
@@ -552,7 +843,7 @@ def main():
     root = Path(tempfile.mkdtemp(prefix="newspaper-wine-e2e."))
     session = Session(root, options.artifacts)
     try:
-        timings = run(session, options.installer.resolve())
+        timings = run(session, options.installer.resolve(), options.linux_program)
     except StepFailed as failure:
         shot = session.screenshot("install-and-calculate-failure.png")
         print(f"windows e2e: FAILED at step «{failure.step}»\n  seen: {failure.seen}", file=sys.stderr)

@@ -76,5 +76,9 @@ TEST(FieldsTest, TheRollWidthHintListsThePressesWidths) {
   EXPECT_EQ(InfoOf(Field::RollWidth).whatToType, "выберите ширину роля в списке: 700, 800 или 840.");
 }
 
+TEST(FieldsTest, TheFormatHintListsTheFormats) {
+  EXPECT_EQ(InfoOf(Field::Format).whatToType, "выберите изделие в списке: \u0410" "3 или \u0410" "2.");
+}
+
 }  // namespace
 }  // namespace order

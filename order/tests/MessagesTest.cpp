@@ -129,6 +129,12 @@ TEST(DesktopAnswers, SayWhatCouldNotBeOpenedAndWhereToFindIt) {
   EXPECT_EQ(LetterNotOpenedMessage("a@b.example"),
             "Не удалось открыть почтовую программу. Напишите нам по адресу a@b.example.");
   EXPECT_EQ(SiteNotOpenedMessage("https://b.example"), "Не удалось открыть браузер. Адрес нашего сайта: https://b.example");
+  EXPECT_EQ(ReportPathTooLongMessage("C:\\a\\1.htm", 259),
+            "Отчет записан, но открыть его не удалось: путь к нему длиннее 259 знаков, а файлы с таким путем Windows "
+            "не открывает. Перенесите калькулятор в папку с путем покороче. Файл отчета: C:\\a\\1.htm");
+  EXPECT_EQ(LetterTooLongMessage("a@b.example"),
+            "Письмо не открыто: поля заказа слишком длинные для почтовой программы. Сократите их или напишите нам по "
+            "адресу a@b.example.");
   EXPECT_EQ(kMessageTitle, "Стоимость печати газет");
 }
 

@@ -98,6 +98,18 @@ TEST_F(OrderFormTest, TypedTextsPickNothing) {
   EXPECT_EQ(form.Text(Field::Pages), "16*2");
 }
 
+// A format typed into its list, not picked, leaves the boxes derived from
+// the format before; the order the command reads is refused on them rather
+// than costed with the paper of a format and pages the boxes do not show.
+TEST_F(OrderFormTest, ATypedFormatLeavesTheDerivedBoxesAndTheOrderIsRefused) {
+  form.SetText(Field::Format, "\u0410" "2");  // А2 «8» has the coefficient 2
+  EXPECT_EQ(form.Text(Field::PageCoefficient), "1");
+  const auto checked = report::CheckOrder(form.Order());
+  ASSERT_FALSE(checked);
+  EXPECT_EQ(checked.error().field, Field::PageCoefficient);
+  EXPECT_EQ(checked.error().problem, report::Problem::StaleImposition);
+}
+
 TEST_F(OrderFormTest, RollWidthPicksTheTrimSizeOfTheFormat) {
   Pick(Field::Format, "А2");
   Pick(Field::RollWidth, "800");

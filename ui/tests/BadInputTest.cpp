@@ -242,17 +242,6 @@ class LetterBadInputTest : public BadInputTest {};
 TEST_P(LetterBadInputTest, LetterStaysAMailtoWithSubjectAndBodyHoldingTheText) {
   Put(bad().text);
   emit form.XpB2->Click();
-  ASSERT_EQ(desktop.opener.urls.size(), 1u);
-  const QUrl url = desktop.opener.urls[0];
-  ASSERT_TRUE(url.isValid()) << url.errorString().toStdString();
-  EXPECT_EQ(url.scheme(), u"mailto"_s);
-  EXPECT_EQ(url.path(), QString::fromUtf8(settings::SalesEmailAddress));
-  const QUrlQuery query(url);
-  const auto items = query.queryItems(QUrl::FullyDecoded);
-  ASSERT_EQ(items.size(), 2);
-  EXPECT_EQ(items[0].first, u"Subject"_s);
-  EXPECT_EQ(items[0].second, QString::fromUtf8(kLetterSubject));
-  EXPECT_EQ(items[1].first, u"Body"_s);
 
   // The start values (run-to 10000) with the one text as the window holds it
   // (a list's edit field keeps only so much of it); a run box shows a number
@@ -273,6 +262,28 @@ TEST_P(LetterBadInputTest, LetterStaysAMailtoWithSubjectAndBodyHoldingTheText) {
                  u"Плотность бумаги: "_s + shown("Combo3", u"45,5"_s) + u" г/кв. м"_s;
   body.replace(u"\r"_s, u"\r\n"_s);
   const QString expected = QString::fromUtf8(body.toUtf8());
+  // A body that alone passes 32 000 characters of mailto: is more than a mail
+  // program is handed on a command line: the letter is refused, with a word.
+  if (QUrl::toPercentEncoding(expected).size() > 32000) {
+    EXPECT_TRUE(desktop.opener.urls.empty());
+    EXPECT_EQ(desktop.notifier.messages,
+              QStringList{u"Письмо не открыто: поля заказа слишком длинные для почтовой программы. Сократите их или "
+                          u"напишите нам по адресу "_s +
+                          QString::fromUtf8(settings::SalesEmailAddress) + u"."_s});
+    return;
+  }
+  ASSERT_EQ(desktop.opener.urls.size(), 1u);
+  const QUrl url = desktop.opener.urls[0];
+  ASSERT_TRUE(url.isValid()) << url.errorString().toStdString();
+  EXPECT_EQ(url.scheme(), u"mailto"_s);
+  EXPECT_EQ(url.path(), QString::fromUtf8(settings::SalesEmailAddress));
+  const QUrlQuery query(url);
+  const auto items = query.queryItems(QUrl::FullyDecoded);
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0].first, u"Subject"_s);
+  EXPECT_EQ(items[0].second, QString::fromUtf8(kLetterSubject));
+  EXPECT_EQ(items[1].first, u"Body"_s);
+
   EXPECT_TRUE(items[1].second == expected);  // no dump: the body may hold a megabyte
   EXPECT_TRUE(desktop.notifier.messages.isEmpty());
 }

@@ -236,6 +236,33 @@ TEST_F(CommandTest, AReportTheDesktopCannotOpenIsReported) {
                         QDir::toNativeSeparators(desktop.ReportPath())});
 }
 
+// A sheet in a folder 320 characters deep: Windows' shell opens no file with
+// a path that long, and the message says so; elsewhere it is the plain one.
+TEST(DeepFolderTest, ASheetTheShellCannotReachByItsLengthIsToldSo) {
+  testing::FakeDesktop desktop;
+  QString deep = desktop.folder.path();
+  while (deep.size() < 320) deep += QStringLiteral("/folder-with-a-long-name");
+  ASSERT_TRUE(QDir().mkpath(deep));
+  desktop.services.reportFolders = [deep] { return report::ReportFolders{{deep.toStdString()}}; };
+  desktop.opener.answer = false;
+  Form1 form(desktop.services);
+  emit form.XpB1->Click();
+  const QString path = QDir::toNativeSeparators(deep + QStringLiteral("/1.htm"));
+  ASSERT_TRUE(QFile::exists(deep + QStringLiteral("/1.htm")));
+#ifdef _WIN32
+  EXPECT_EQ(desktop.notifier.messages,
+            QStringList{QString::fromUtf8("Отчет записан, но открыть его не удалось: путь к нему длиннее 259 знаков, "
+                                          "а файлы с таким путем Windows не открывает. Перенесите калькулятор в "
+                                          "папку с путем покороче. Файл отчета: ") +
+                        path});
+#else
+  EXPECT_EQ(desktop.notifier.messages,
+            QStringList{QString::fromUtf8("Отчет записан, но открыть его не удалось: нет программы для просмотра "
+                                          "HTML-файлов. Файл отчета: ") +
+                        path});
+#endif
+}
+
 TEST_F(CommandTest, AnOpenerThatFailsAfterwardsIsReportedWithWhereTheSheetLies) {
   Calculate();
   ASSERT_EQ(desktop.opener.refusals.size(), 1u);
@@ -261,6 +288,37 @@ TEST_F(CommandTest, LetterIsBuiltFromTheCurrentTextsAtEachPress) {
   EXPECT_TRUE(QUrlQuery(desktop.opener.urls[1]).queryItemValue("Body", QUrl::FullyDecoded).endsWith("48.8 г/кв. м"));
   EXPECT_TRUE(desktop.notifier.messages.isEmpty());
 }
+
+// Near the longest letter a mail program is handed (32 000 characters of
+// mailto:, each «Ж» six of them) and far beyond it.
+struct LongLetterCase {
+  const char* name;
+  int letters;  // «Ж» typed into «Произ-во»
+  bool opened;
+};
+
+class LongLetterTest : public CommandTest, public ::testing::WithParamInterface<LongLetterCase> {};
+
+TEST_P(LongLetterTest, ALetterTooLongForAMailProgramIsRefusedWithAMessage) {
+  form.Combo2->setEditText(QString(GetParam().letters, QChar(0x0416)));
+  emit form.XpB2->Click();
+  if (GetParam().opened) {
+    ASSERT_EQ(desktop.opener.urls.size(), 1u) << desktop.notifier.messages.join("\n").toStdString();
+    EXPECT_LE(desktop.opener.urls[0].toEncoded().size(), 32000);
+    EXPECT_TRUE(desktop.notifier.messages.isEmpty());
+  } else {
+    EXPECT_TRUE(desktop.opener.urls.empty());
+    EXPECT_EQ(desktop.notifier.messages,
+              QStringList{QString::fromUtf8("Письмо не открыто: поля заказа слишком длинные для почтовой программы. "
+                                            "Сократите их или напишите нам по адресу zakaz@vedran-print.example.")});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, LongLetterTest,
+                         ::testing::Values(LongLetterCase{"FiveThousand", 5000, true},
+                                           LongLetterCase{"FiveThousandTwoHundred", 5200, false},
+                                           LongLetterCase{"AWholeCommandLine", 32767, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandTest, SiteOpensOverHttps) {
   emit form.XpB3->Click();

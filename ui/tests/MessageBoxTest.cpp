@@ -6,11 +6,17 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
+#include <QRegularExpression>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QtTest/QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -24,6 +30,11 @@ struct SeenBox {
   QString text;
   QStringList buttons;
   QString shown;  // the text as the box shows it, read as a screen reader reads it
+  int width = 0;
+  int widestPiece = 0;  // the widest stretch of the shown text that has no place to break
+  int labelWidth = 0;
+  QString labelText;  // as the message's label shows it, with its places to break
+  QString copied;  // what Ctrl+C in the box put on the clipboard
 };
 
 // The text of the box's message label as shown: a label that takes its text
@@ -45,7 +56,17 @@ void AnswerNextBox(SeenBox& seen, const QString& press) {
       AnswerNextBox(seen, press);
       return;
     }
-    seen = SeenBox{box->windowTitle(), box->text(), {}, ShownText(*box)};
+    QTest::keySequence(box, QKeySequence::Copy);
+    seen = SeenBox{box->windowTitle(), box->text(), {}, ShownText(*box), box->width(), 0, 0, {},
+                   QGuiApplication::clipboard()->text()};
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      seen.labelWidth = label->width();
+      seen.labelText = label->text();
+      static const QRegularExpression breaks(QStringLiteral("[\\s\\x{200B}]+"));
+      for (const QString& piece : label->text().split(breaks, Qt::SkipEmptyParts)) {
+        seen.widestPiece = std::max(seen.widestPiece, label->fontMetrics().horizontalAdvance(piece));
+      }
+    }
     QAbstractButton* pressed = nullptr;
     for (QAbstractButton* button : box->buttons()) {
       seen.buttons << button->text();
@@ -120,6 +141,58 @@ constexpr MarkupCase kMarkupCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Texts, MessageMarkupTest, ::testing::ValuesIn(kMarkupCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A long path has no spaces to wrap at; the box wraps it all the same, cuts
+// nothing off and stays within the screen, its text as given.
+struct LongWordCase {
+  const char* name;
+  QString text;
+  bool folderNamesWhole;  // each folder's name is short enough to stay on one line
+};
+
+void PrintTo(const LongWordCase& param, std::ostream* out) { *out << param.name; }
+
+QString Repeated(const char* piece, int times) {
+  QString text;
+  for (int i = 0; i < times; ++i) text += QString::fromUtf8(piece);
+  return text;
+}
+
+class LongWordTest : public MessageBoxTest, public ::testing::WithParamInterface<LongWordCase> {};
+
+TEST_P(LongWordTest, TheBoxFitsTheScreen) {
+  AnswerNextBox(seen, QString::fromUtf8("ОК"));
+  notifier.Inform(GetParam().text);
+  const QChar breakHere(0x200B);
+  EXPECT_EQ(QString(seen.text).remove(breakHere), GetParam().text);
+#ifdef _WIN32
+  // Qt's message boxes copy their text with Ctrl+C on Windows.
+  EXPECT_TRUE(seen.copied.contains(GetParam().text)) << seen.copied.toStdString();
+#endif
+  EXPECT_GT(seen.labelWidth, 0);
+  EXPECT_LE(seen.widestPiece, seen.labelWidth);  // nothing is cut off at the label's edge
+  EXPECT_LE(seen.width, window.screen()->availableGeometry().width());
+  if (GetParam().folderNamesWhole) {
+    for (qsizetype at = seen.labelText.indexOf(breakHere); at >= 0; at = seen.labelText.indexOf(breakHere, at + 1)) {
+      ASSERT_GT(at, 0);
+      EXPECT_TRUE(seen.labelText[at - 1] == u'\\' || seen.labelText[at - 1] == u'/') << at;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LongWordTest,
+    ::testing::Values(
+        LongWordCase{"WindowsPath", QString::fromUtf8("Отчет записан. Файл отчета: C:\\") +
+                                        Repeated("Очень_длинное_имя_папки\\", 13) + QString::fromUtf8("1.htm"),
+                     true},
+        LongWordCase{"LinuxPath", QString::fromUtf8("Файл отчета: /home/") + Repeated("очень-длинное-имя/", 17) +
+                                      QString::fromUtf8("1.htm"),
+                     true},
+        LongWordCase{"NoSeparatorAtAll", QString::fromUtf8("Папка ") + Repeated("Ж", 250) +
+                                             QString::fromUtf8(" не найдена."),
+                     false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ui

@@ -33,7 +33,7 @@ set_tests_properties(web.NumberEdges PROPERTIES FIXTURES_REQUIRED web_site)
 foreach(name Sheets Form Long Offline)
   string(TOLOWER ${name} file)
   add_test(NAME web.${name}
-           COMMAND ${NEWSPAPER_NODE} --test --test-reporter=spec ${CMAKE_CURRENT_SOURCE_DIR}/tests/${file}.test.mjs)
+           COMMAND ${NEWSPAPER_NODE} --test --test-reporter=tap ${CMAKE_CURRENT_SOURCE_DIR}/tests/${file}.test.mjs)
   set_tests_properties(web.${name} PROPERTIES
     FIXTURES_REQUIRED web_site
     ENVIRONMENT "WEB_SITE=${web_site};SHEET_ORACLE=$<TARGET_FILE:sheet_oracle>;CHROMIUM=${NEWSPAPER_CHROMIUM}")
