@@ -1,7 +1,8 @@
 // A writer of the cost sheet in a process of its own, for the save tests:
 //   SheetFileChild write FOLDER BYTE COUNT   waits for a line on stdin, then
 //       saves COUNT copies of BYTE as "1.htm" and prints the handed path,
-//       followed by " (entry not synced)" when the folder's sync failed;
+//       followed by " (entry not synced)" when the folder's sync failed,
+//       and holds the handed sheet, as for its browser, until its stdin ends;
 //   SheetFileChild hang FOLDER               starts a save, prints "ready"
 //       and waits to be killed;
 //   SheetFileChild give-up FOLDER GATE       starts a save and gives up its
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     auto handed = file->Commit();
     if (!handed) return Fail(handed.error());
     std::cout << handed->path() << (handed->entrySynced() ? "" : " (entry not synced)") << std::endl;
+    std::getline(std::cin, go);
     return 0;
   }
   if (mode == "give-up" && argc == 4) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -79,7 +80,10 @@ class Child {
     return line;
   }
   void Kill() { kill(pid_, SIGKILL); }
+  // Ends the child's stdin first: a child that holds its sheet until then
+  // lets go and ends.
   int Wait() {
+    if (stdin_ >= 0) close(std::exchange(stdin_, -1));
     int status = 0;
     if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) pid_ = -1;
     return status;

@@ -298,8 +298,10 @@ TEST(SheetFileTest, LeftoversOfAKilledWriterGoWithTheNextSave) {
 class TwoWritersTest : public ::testing::TestWithParam<Saver> {};
 
 // Two programs save different sheets into one folder at the same moment:
-// each one's handed file holds its own sheet, read after both finished, and
-// "1.htm" holds one of them whole.
+// each one's handed file holds its own sheet, read after both saves finished
+// while both programs still hold them for their browsers, and "1.htm" holds
+// one of them whole. (A program that has ended holds nothing: the other's
+// next save may remove its handed file.)
 TEST_P(TwoWritersTest, EachHandedFileHoldsItsOwnSheet) {
   constexpr std::size_t kBytes = 8 << 20;
   constexpr int kRounds = 3;
@@ -313,8 +315,6 @@ TEST_P(TwoWritersTest, EachHandedFileHoldsItsOwnSheet) {
     b.Send("go\n");
     const std::string handedA = a.ReadLine();
     const std::string handedB = b.ReadLine();
-    a.Wait();
-    b.Wait();
     ASSERT_FALSE(handedA.starts_with("error") || handedA.empty()) << handedA;
     ASSERT_FALSE(handedB.starts_with("error") || handedB.empty()) << handedB;
     EXPECT_NE(handedA, handedB);
@@ -322,6 +322,8 @@ TEST_P(TwoWritersTest, EachHandedFileHoldsItsOwnSheet) {
     EXPECT_TRUE(ReadBytes(handedB) == std::string(kBytes, 'b'));
     const std::string sheet = ReadBytes(folder / "1.htm");
     EXPECT_TRUE(sheet == std::string(kBytes, 'a') || sheet == std::string(kBytes, 'b'));
+    EXPECT_EQ(a.Wait(), 0);
+    EXPECT_EQ(b.Wait(), 0);
   }
 }
 
