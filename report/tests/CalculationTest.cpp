@@ -626,6 +626,16 @@ INSTANTIATE_TEST_SUITE_P(
         SystemFolderCase{"ProgramFolderIsABindMountOfAUsersFolder",
                          [](const std::string& t) { BindMount(t + "/data", t + "/app"); }, "@/app", "@/user",
                          kNothing, "@/app"},
+        // Without the mount table nothing tells where a folder really lies:
+        // every folder counts as a system folder.
+        SystemFolderCase{"FoldersWhereNoMountTableTellsWhereTheyLie",
+                         [](const std::string& t) { MakeFolders(t + "/calc"); }, "@/calc", "@/user",
+                         [](const std::string&) {
+                           ASSERT_EQ(mount("tmpfs", "/proc", "tmpfs", MS_NOSUID | MS_NODEV, "size=64k"), 0) << errno;
+                           // The leak checker reads /proc at the case's exit.
+                           std::atexit([] { umount2("/proc", MNT_DETACH); });
+                         },
+                         nullptr},
         // One folder lies under a regular file, the other under /opt: not
         // every folder was a system folder.
         SystemFolderCase{"ProgramFolderUnderAFileAndUserFolderUnderOpt",
