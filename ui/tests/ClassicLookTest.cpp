@@ -12,23 +12,13 @@
 #include "ui/ClassicPalette.h"
 #include "ui/Form1.h"
 #include "ui/PickCombo.h"
+#include "ui/tests/DarkDesktop.h"
 #include "ui/tests/Fakes.h"
 
 namespace ui {
 namespace {
 
-// A dark desktop's palette, with the colours GNOME's Adwaita:dark gives Qt
-// through the GTK theme plug-in.
-QPalette DarkDesktop() {
-  const QColor text(240, 240, 240);
-  const QColor face(50, 50, 50);
-  QPalette dark(text, face, QColor(75, 75, 75), QColor(33, 33, 33), QColor(38, 38, 38), text, QColor(75, 75, 75),
-                QColor(36, 36, 36), face);
-  dark.setColor(QPalette::Disabled, QPalette::Text, QColor(130, 130, 130));
-  dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(130, 130, 130));
-  dark.setColor(QPalette::Disabled, QPalette::Base, face);
-  return dark;
-}
+using testing::DarkDesktop;
 
 QImage Grab(QWidget& window) { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 

@@ -15,22 +15,13 @@
 #include "ui/Contrast.h"
 #include "ui/Desktop.h"
 #include "ui/Form1.h"
+#include "ui/tests/DarkDesktop.h"
 #include "ui/tests/Fakes.h"
 
 namespace ui {
 namespace {
 
-// The colours GNOME's Adwaita:dark gives Qt through the GTK theme plug-in.
-QPalette DarkDesktop() {
-  const QColor text(240, 240, 240);
-  const QColor face(50, 50, 50);
-  QPalette dark(text, face, QColor(75, 75, 75), QColor(33, 33, 33), QColor(38, 38, 38), text, QColor(75, 75, 75),
-                QColor(36, 36, 36), face);
-  dark.setColor(QPalette::Disabled, QPalette::Text, QColor(130, 130, 130));
-  dark.setColor(QPalette::Highlight, QColor(48, 140, 198));
-  dark.setColor(QPalette::HighlightedText, text);
-  return dark;
-}
+using testing::DarkDesktop;
 
 // The most contrasting pixel of `area` against `ground`.
 double MostContrast(const QImage& image, const QRect& area, const QColor& ground) {
