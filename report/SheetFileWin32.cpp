@@ -34,10 +34,13 @@
 // gets a second, spare name before the replace, so the replace frees none of
 // its blocks; the disk thread then frees them in steps and removes the spare.
 // Under Wine the freeing runs inside the Wine server, which meanwhile answers
-// no thread of any window: 20 ms for a sheet of 250 MB at once, about 1 ms a
-// step. Holding the earlier sheet open, as the POSIX save does, would stop
-// the replace: neither Windows nor Wine replaces a file that is open. A
-// spare that a crash left goes as a leftover.
+// no thread of any window: 20 ms for a sheet of 250 MB at once, 50 ms or more
+// for one of 1.2 GB, against a fraction of a millisecond a step. Holding the
+// earlier sheet open, as the POSIX save does, would stop the replace: neither
+// Windows nor Wine replaces a file that is open. A spare that a crash left
+// goes as a leftover; leftovers, such as the handed copy that the window let
+// go, are taken at the save's start and freed in steps on the disk thread
+// too, while the rows are written.
 //
 // A flush the caller stops waiting for ends on the disk thread, which closes
 // and deletes the dropped temporary after it.
@@ -72,8 +75,14 @@ constexpr DWORD kCopyBytes = 1u << 20;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // A hold lets others read and write the file, never remove it.
 constexpr DWORD kShareAllButDeletion = FILE_SHARE_READ | FILE_SHARE_WRITE;
-// The replaced sheet's blocks are freed this many bytes at a time.
-constexpr std::int64_t kFreeStepBytes = std::int64_t{16} << 20;
+// A large file's blocks are freed this many bytes at a time, each step a
+// request of its own, with a pause after each, so that the Wine server is
+// free for other requests most of the time: a window that shows or hides a
+// dialog sends it about a hundred, each of which waited for a step in turn
+// (16 MB steps without pauses took 1.3 to 2 ms each, and such a repaint
+// waited up to 130 ms). A sheet of 1.2 GB is freed in about 0.5 s.
+constexpr std::int64_t kFreeStepBytes = std::int64_t{4} << 20;
+constexpr DWORD kFreePauseMs = 1;
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -237,8 +246,33 @@ void RemoveName(const std::string& folderFinal, const std::string& folder, const
   }
 }
 
-void RemoveIfUnheld(const std::string& folderFinal, const std::string& folder, const std::string& name) {
-  RemoveName(folderFinal, folder, name, 0);
+// Frees the blocks of `file`, open to write and remove, a step at a time from
+// its end, then removes it. A file with another name only loses this one:
+// its bytes belong to that name too.
+void FreeAndRemove(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  LARGE_INTEGER size{};
+  if (GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1 && GetFileSizeEx(file, &size)) {
+    for (LARGE_INTEGER end = size; end.QuadPart > 0;) {
+      end.QuadPart = end.QuadPart > kFreeStepBytes ? end.QuadPart - kFreeStepBytes : 0;
+      if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) break;
+      if (end.QuadPart > 0) Sleep(kFreePauseMs);
+    }
+  }
+  RemoveOnClose(file);
+}
+
+// Takes the leftover `name` when nobody has it open, and has the disk thread
+// free and remove it. One that can't be opened to write (read-only) is
+// removed at once, if it can be.
+void RemoveIfUnheld(JobThread& disk, const std::string& folderFinal, const std::string& folder,
+                    const std::string& name) {
+  const HANDLE file = OpenToRemove(folderFinal, folder, name, 0, GENERIC_WRITE);
+  if (file == INVALID_HANDLE_VALUE) {
+    RemoveName(folderFinal, folder, name, 0);
+    return;
+  }
+  disk.Post([file] { FreeAndRemove(file); });
 }
 
 // Frees the blocks of the spare name of a replaced sheet a step at a time,
@@ -250,18 +284,11 @@ void FreeSpare(const std::string& folderFinal, const std::string& folder, const 
     RemoveName(folderFinal, folder, name, kShareAll);
     return;
   }
-  BY_HANDLE_FILE_INFORMATION info{};
-  LARGE_INTEGER size{};
-  if (GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1 && GetFileSizeEx(file, &size)) {
-    for (LARGE_INTEGER end = size; end.QuadPart > 0;) {
-      end.QuadPart = end.QuadPart > kFreeStepBytes ? end.QuadPart - kFreeStepBytes : 0;
-      if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) break;
-    }
-  }
-  RemoveOnClose(file);
+  FreeAndRemove(file);
 }
 
-void RemoveAbandoned(const std::string& folderFinal, const std::string& folder, std::string_view fileName) {
+void RemoveAbandoned(JobThread& disk, const std::string& folderFinal, const std::string& folder,
+                     std::string_view fileName) {
   // Every name either pattern can give; IsSaveLeftoverName then picks them.
   const std::wstring pattern = Wide(JoinPath(folder, SaveNamePrefix(fileName).append(1, '*')));
   WIN32_FIND_DATAW found{};
@@ -274,7 +301,7 @@ void RemoveAbandoned(const std::string& folderFinal, const std::string& folder, 
     if (plainFile && IsSaveLeftoverName(name, fileName)) names.push_back(name);
   } while (FindNextFileW(search, &found));
   FindClose(search);
-  for (const std::string& name : names) RemoveIfUnheld(folderFinal, folder, name);
+  for (const std::string& name : names) RemoveIfUnheld(disk, folderFinal, folder, name);
 }
 
 // Writes the whole of `bytes` through the calls in use: ERROR_SUCCESS, else
@@ -454,7 +481,7 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const
     return cost::Fail(state->Error(SheetFileProblem::InClosedFolder, "a system folder"));
   }
 
-  RemoveAbandoned(state->folderFinal, folder, fileName);
+  RemoveAbandoned(disk, state->folderFinal, folder, fileName);
 
   if (IsFolder(GetFileAttributesW(Wide(state->target).c_str()))) return cost::Fail(state->NameIsFolder());
 

@@ -16,9 +16,12 @@
 //       the DAMAGE extension reports them) cover all of it that no other
 //       window of the program hides. Each new phase is uncovered as soon as
 //       it is seen, so every phase that lasts a few milliseconds has one.
-//       Ends with "phases rows <ms> sync <ms> replace <ms> opened <ms>": when
+//       Begins with "key <realtime ns>", the moment of the key press, and
+//       ends with "phases rows <ms> sync <ms> replace <ms> opened <ms>": when
 //       each phase was first seen (-1: never) and when the opener had been
-//       called (within the last repaint's wait), from the key.
+//       called (within the last repaint's wait), from the key, followed by
+//       a line "window shown|hidden <ms>" for each window mapped or
+//       unmapped after the key (dialogs and their frames).
 //   window_probe cancel PID WINDOW OPENER_LOG rows MS|sync X Y
 //       Once the progress dialog is shown and MS milliseconds have passed
 //       since the key (rows), or once the sheet is being synced (sync),
@@ -272,6 +275,14 @@ class Display {
 
   PhaseWatch& phases() { return phases_; }
 
+  // When a window other than the cover was shown (true) or hidden: the
+  // program's dialogs, the frames a window manager gives them.
+  struct Shown {
+    Clock::time_point at;
+    bool shown;
+  };
+  const std::vector<Shown>& shownOrHidden() const { return shownOrHidden_; }
+
   // Handles what the server reports, for up to `wait`; true once `until`
   // holds (it is checked after every event and poll).
   template <typename Until>
@@ -437,9 +448,11 @@ class Display {
     } else if (type == XCB_MAP_NOTIFY) {
       const auto* shown = reinterpret_cast<xcb_map_notify_event_t*>(event);
       if (auto it = windows_.find(shown->window); it != windows_.end()) it->second.mapped = true;
+      if (shown->window != cover_) shownOrHidden_.push_back({Clock::now(), true});
     } else if (type == XCB_UNMAP_NOTIFY) {
       const auto* hidden = reinterpret_cast<xcb_unmap_notify_event_t*>(event);
       if (auto it = windows_.find(hidden->window); it != windows_.end()) it->second.mapped = false;
+      if (hidden->window != cover_) shownOrHidden_.push_back({Clock::now(), false});
     } else if (type == XCB_DESTROY_NOTIFY) {
       windows_.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
     } else if (type == damageEvent_) {
@@ -459,6 +472,7 @@ class Display {
   std::string openerLog_;
   off_t openerSize_ = 0;
   std::map<xcb_window_t, TopLevel> windows_;
+  std::vector<Shown> shownOrHidden_;
   Drawn drawn_;
   PhaseWatch phases_;
 };
@@ -511,8 +525,11 @@ int Repaint(Display& display) {
   CoverAndUncover(display, std::nullopt);
   display.Pump(20ms, [] { return false; });
   display.Cover();
+  const long long keyRealtime = RealtimeNs();
   const Clock::time_point key = display.PressReturn();
   display.phases().Start();
+  // For traces of the program taken meanwhile (strace -tt tells the time of day).
+  std::printf("key %lld\n", keyRealtime);
   while (!display.OpenerCalled()) CoverAndUncover(display, key);
   const Clock::time_point opened = Clock::now();
   std::printf("phases");
@@ -521,6 +538,9 @@ int Repaint(Display& display) {
     std::printf(" %s %.1f", PhaseName(phase), seen ? MillisecondsBetween(key, *seen) : -1.0);
   }
   std::printf(" opened %.1f\n", MillisecondsBetween(key, opened));
+  // Dialogs that came and went, for telling a gap that one of them caused.
+  for (const auto& [at, shown] : display.shownOrHidden())
+    if (at >= key) std::printf("window %s %.1f\n", shown ? "shown" : "hidden", MillisecondsBetween(key, at));
   return 0;
 }
 
