@@ -39,14 +39,17 @@
 // earlier sheet open, as the POSIX save does, would stop the replace: neither
 // Windows nor Wine replaces a file that is open. A spare that a crash left
 // goes as a leftover; leftovers, such as the handed copy that the window let
-// go, are taken at the save's start and freed in steps on the disk thread
-// too, while the rows are written.
+// go, are freed in the same steps at the save's start, before its first row:
+// freed while the rows went to the disk, each step waited for the disk, and
+// the window's requests with it (up to 56 ms).
 //
 // A flush the caller stops waiting for ends on the disk thread, which closes
 // and deletes the dropped temporary after it.
 #include "report/SheetFile.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <timeapi.h>
 
 #include <filesystem>
 #include <optional>
@@ -80,9 +83,9 @@ constexpr DWORD kShareAllButDeletion = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // free for other requests most of the time: a window that shows or hides a
 // dialog sends it about a hundred, each of which waited for a step in turn
 // (16 MB steps without pauses took 1.3 to 2 ms each, and such a repaint
-// waited up to 130 ms). A sheet of 1.2 GB is freed in about 0.5 s.
+// waited up to 130 ms). A file of 1.2 GB is freed in about 0.4 s.
 constexpr std::int64_t kFreeStepBytes = std::int64_t{4} << 20;
-constexpr DWORD kFreePauseMs = 1;
+constexpr DWORD kFreePauseMs = 1;  // with the timer's period set to 1 ms: Windows' default is 15.6
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -252,27 +255,28 @@ void RemoveName(const std::string& folderFinal, const std::string& folder, const
 void FreeAndRemove(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info{};
   LARGE_INTEGER size{};
-  if (GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1 && GetFileSizeEx(file, &size)) {
+  if (GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1 && GetFileSizeEx(file, &size) &&
+      size.QuadPart > kFreeStepBytes) {
+    const bool finePauses = timeBeginPeriod(kFreePauseMs) == TIMERR_NOERROR;
     for (LARGE_INTEGER end = size; end.QuadPart > 0;) {
       end.QuadPart = end.QuadPart > kFreeStepBytes ? end.QuadPart - kFreeStepBytes : 0;
       if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) break;
       if (end.QuadPart > 0) Sleep(kFreePauseMs);
     }
+    if (finePauses) timeEndPeriod(kFreePauseMs);
   }
   RemoveOnClose(file);
 }
 
-// Takes the leftover `name` when nobody has it open, and has the disk thread
-// free and remove it. One that can't be opened to write (read-only) is
-// removed at once, if it can be.
-void RemoveIfUnheld(JobThread& disk, const std::string& folderFinal, const std::string& folder,
-                    const std::string& name) {
+// Frees and removes the leftover `name` when nobody has it open. One that
+// can't be opened to write (read-only) is removed at once, if it can be.
+void RemoveIfUnheld(const std::string& folderFinal, const std::string& folder, const std::string& name) {
   const HANDLE file = OpenToRemove(folderFinal, folder, name, 0, GENERIC_WRITE);
   if (file == INVALID_HANDLE_VALUE) {
     RemoveName(folderFinal, folder, name, 0);
     return;
   }
-  disk.Post([file] { FreeAndRemove(file); });
+  FreeAndRemove(file);
 }
 
 // Frees the blocks of the spare name of a replaced sheet a step at a time,
@@ -287,8 +291,7 @@ void FreeSpare(const std::string& folderFinal, const std::string& folder, const 
   FreeAndRemove(file);
 }
 
-void RemoveAbandoned(JobThread& disk, const std::string& folderFinal, const std::string& folder,
-                     std::string_view fileName) {
+void RemoveAbandoned(const std::string& folderFinal, const std::string& folder, std::string_view fileName) {
   // Every name either pattern can give; IsSaveLeftoverName then picks them.
   const std::wstring pattern = Wide(JoinPath(folder, SaveNamePrefix(fileName).append(1, '*')));
   WIN32_FIND_DATAW found{};
@@ -301,7 +304,7 @@ void RemoveAbandoned(JobThread& disk, const std::string& folderFinal, const std:
     if (plainFile && IsSaveLeftoverName(name, fileName)) names.push_back(name);
   } while (FindNextFileW(search, &found));
   FindClose(search);
-  for (const std::string& name : names) RemoveIfUnheld(disk, folderFinal, folder, name);
+  for (const std::string& name : names) RemoveIfUnheld(folderFinal, folder, name);
 }
 
 // Writes the whole of `bytes` through the calls in use: ERROR_SUCCESS, else
@@ -481,7 +484,7 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const
     return cost::Fail(state->Error(SheetFileProblem::InClosedFolder, "a system folder"));
   }
 
-  RemoveAbandoned(disk, state->folderFinal, folder, fileName);
+  RemoveAbandoned(state->folderFinal, folder, fileName);
 
   if (IsFolder(GetFileAttributesW(Wide(state->target).c_str()))) return cost::Fail(state->NameIsFolder());
 

@@ -411,7 +411,6 @@ TEST_F(WindowsSheetFileTest, OnlyUnheldLeftoversAreRemovedByTheNextSave) {
   const auto file = SheetFile::Create(disk, Folder(), kSheet);
   ASSERT_TRUE(file) << file.error().reason;
 
-  disk.Post([] {}).wait();  // the disk thread frees and removes what the save took
   for (const Planted& p : planted) EXPECT_EQ(fs::exists(Entry(p.name)), !p.removed) << p.name;
 }
 
@@ -419,9 +418,10 @@ TEST_F(WindowsSheetFileTest, OnlyUnheldLeftoversAreRemovedByTheNextSave) {
 // goes whole, and one that is a second name of another file only loses its
 // name, the other keeps every byte.
 TEST_F(WindowsSheetFileTest, LeftoversAreFreedWholeButNeverThroughAnotherName) {
-  const std::string large(9 * 1024 * 1024 + 123, 'x');  // two whole steps and a part
-  PutBytes(Entry(kHandedLeftover), large);
-  PutBytes(Entry("notes.txt"), kVictim);
+  constexpr std::size_t kLarge = 9 * 1024 * 1024 + 123;  // two whole steps and a part
+  PutBytes(Entry(kHandedLeftover), std::string(kLarge, 'x'));
+  const std::string notes(kLarge, 'n');
+  PutBytes(Entry("notes.txt"), notes);
   ASSERT_TRUE(CreateHardLinkW(Entry(kTemporaryLeftover).c_str(), Entry("notes.txt").c_str(), nullptr))
       << LastErrorText();
 
@@ -429,7 +429,7 @@ TEST_F(WindowsSheetFileTest, LeftoversAreFreedWholeButNeverThroughAnotherName) {
   ASSERT_TRUE(handed) << handed.error().reason;
   const std::string handedName = ToUtf8(FromUtf8(handed->path()).filename());
   EXPECT_EQ(Entries(), (std::set<std::string>{kSheet, handedName, "notes.txt"}));
-  EXPECT_EQ(Bytes(Entry("notes.txt")), kVictim);
+  EXPECT_TRUE(Bytes(Entry("notes.txt")) == notes) << "the other name lost bytes";
   EXPECT_EQ(LinkCount(Entry("notes.txt")), 1u);
 }
 
