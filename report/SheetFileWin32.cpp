@@ -83,7 +83,7 @@ constexpr DWORD kShareAllButDeletion = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // free for other requests most of the time: a window that shows or hides a
 // dialog sends it about a hundred, each of which waited for a step in turn
 // (16 MB steps without pauses took 1.3 to 2 ms each, and such a repaint
-// waited up to 130 ms). A file of 1.2 GB is freed in about 0.4 s.
+// waited up to 130 ms). A file of 1.2 GB is freed in 0.6 to 0.8 s under Wine.
 constexpr std::int64_t kFreeStepBytes = std::int64_t{4} << 20;
 constexpr DWORD kFreePauseMs = 1;  // with the timer's period set to 1 ms: Windows' default is 15.6
 
