@@ -268,15 +268,12 @@ void FreeAndRemove(HANDLE file) {
   RemoveOnClose(file);
 }
 
-// Frees and removes the leftover `name` when nobody has it open. One that
-// can't be opened to write (read-only) is removed at once, if it can be.
+// Frees and removes the leftover `name` when nobody has it open. A read-only
+// one stays, as its removal would be refused.
 void RemoveIfUnheld(const std::string& folderFinal, const std::string& folder, const std::string& name) {
-  const HANDLE file = OpenToRemove(folderFinal, folder, name, 0, GENERIC_WRITE);
-  if (file == INVALID_HANDLE_VALUE) {
-    RemoveName(folderFinal, folder, name, 0);
-    return;
+  if (const HANDLE file = OpenToRemove(folderFinal, folder, name, 0, GENERIC_WRITE); file != INVALID_HANDLE_VALUE) {
+    FreeAndRemove(file);
   }
-  FreeAndRemove(file);
 }
 
 // Frees the blocks of the spare name of a replaced sheet a step at a time,
