@@ -30,7 +30,7 @@ CalcError WriteError(const SheetFileError& error) {
 // Saves what `produce` writes as "1.htm" in the first folder where the file
 // can be created. Until the save is complete and on disk, an earlier report
 // stays as it was.
-cost::Result<SavedSheet, CalcError> SaveSheet(JobThread& disk, const ReportFolders& folders,
+cost::Result<SavedSheet, CalcError> SaveSheet(JobThread& disk, const ReportFolders& folders, std::int64_t sheetBytes,
                                               const SheetProducer& produce, const StageCallback& stage) {
   std::optional<SheetFile> file;
   std::string failures;
@@ -40,7 +40,7 @@ cost::Result<SavedSheet, CalcError> SaveSheet(JobThread& disk, const ReportFolde
     // The per-user folder, the last, is made only when the sheet goes there;
     // the program's folder is never made again once it was removed.
     const MissingFolder missing = &candidate == &folders.candidates.back() ? MissingFolder::Make : MissingFolder::Refuse;
-    auto created = SheetFile::Create(disk, candidate, kReportFileName, folders.closed, missing);
+    auto created = SheetFile::Create(disk, candidate, kReportFileName, folders.closed, missing, sheetBytes);
     if (created) {
       file.emplace(std::move(*created));
       break;
@@ -92,7 +92,7 @@ cost::Result<SavedSheet, CalcError> WriteCostSheet(SheetThreads& threads, const 
                                                    const ReportFolders& folders, cost::PriceListEntry& entry,
                                                    const ProgressCallback& progress,
                                                    const StageCallback& stage) {
-  return SaveSheet(threads.disk, folders, [&](const ChunkWriter& write) -> std::optional<CalcError> {
+  return SaveSheet(threads.disk, folders, order.plan.approximateBytes, [&](const ChunkWriter& write) -> std::optional<CalcError> {
     // The writer thread writes the full chunks while the rows are made.
     ChunkPipe pipe(threads.writer, write, kChunkBytes, kChunks);
     return ProduceSheet(pipe, order, entry, progress);

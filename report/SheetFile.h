@@ -114,11 +114,16 @@ class SheetFile {
   // when it is one of `closed` or lies in one, removes abandoned temporaries
   // of `fileName` there and creates the new, empty sheet. `disk` (the
   // SheetThreads' disk thread) takes what may outlive the save, and outlives
-  // the SheetFile.
+  // the SheetFile. `sheetBytes` is the new sheet's expected size, 0 when
+  // unknown: on Windows, where freeing a large leftover holds up every
+  // window, leftovers are freed before the first row only when the disk lacks
+  // room for the sheet and its handed copy; otherwise they are held from here
+  // and freed on the disk thread once the save ends, whatever its outcome.
   static cost::Result<SheetFile, SheetFileError> Create(JobThread& disk, const std::string& folder,
                                                         std::string_view fileName,
                                                         const std::vector<ClosedFolder>& closed = {},
-                                                        MissingFolder missing = MissingFolder::Refuse);
+                                                        MissingFolder missing = MissingFolder::Refuse,
+                                                        std::int64_t sheetBytes = 0);
 
   SheetFile(SheetFile&& other) noexcept;
   SheetFile& operator=(SheetFile&& other) noexcept;

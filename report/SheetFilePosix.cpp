@@ -374,7 +374,7 @@ const std::string& SheetFile::targetPath() const { return state_->target; }
 cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const std::string& folder,
                                                          std::string_view fileName,
                                                          const std::vector<ClosedFolder>& closed,
-                                                         MissingFolder missing) {
+                                                         MissingFolder missing, std::int64_t /*sheetBytes*/) {
   auto state = std::unique_ptr<State>(new State{&disk, folder, std::string(fileName), JoinPath(folder, fileName)});
   const std::vector<FolderId> closedIds = FolderIds(closed);
   bool inClosed = false;

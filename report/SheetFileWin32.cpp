@@ -39,9 +39,13 @@
 // earlier sheet open, as the POSIX save does, would stop the replace: neither
 // Windows nor Wine replaces a file that is open. A spare that a crash left
 // goes as a leftover; leftovers, such as the handed copy that the window let
-// go, are freed in the same steps at the save's start, before its first row:
-// freed while the rows went to the disk, each step waited for the disk, and
-// the window's requests with it (up to 56 ms).
+// go, are freed in the same steps. They are taken at the save's start (opened
+// sharing nothing, so only those nobody has open) and, where the disk has room
+// for the new sheet and its copy, freed on the disk thread once the save ends,
+// after the new sheet was handed: freed before the first row, a 1.2 GB
+// leftover kept the sheet from the browser 0.6 to 0.8 s longer under Wine,
+// and freed beside the rows each step waited for the disk, and the window's
+// requests with it (up to 56 ms). A disk short of room frees them first.
 //
 // A flush the caller stops waiting for ends on the disk thread, which closes
 // and deletes the dropped temporary after it.
@@ -86,6 +90,12 @@ constexpr DWORD kShareAllButDeletion = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // waited up to 130 ms). A file of 1.2 GB is freed in 0.6 to 0.8 s under Wine.
 constexpr std::int64_t kFreeStepBytes = std::int64_t{4} << 20;
 constexpr DWORD kFreePauseMs = 1;  // with the timer's period set to 1 ms: Windows' default is 15.6
+// A save puts two files of the sheet's size on the disk, the new sheet and
+// its handed copy; the size is an estimate, so each gets an eighth more, and
+// the disk keeps this much besides.
+constexpr std::uint64_t kSheetCopies = 2;
+constexpr std::uint64_t kEstimateShare = 8;
+constexpr std::uint64_t kSpareRoomBytes = std::uint64_t{64} << 20;
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -268,13 +278,6 @@ void FreeAndRemove(HANDLE file) {
   RemoveOnClose(file);
 }
 
-// Frees and removes the leftover `name` when nobody has it open. A read-only
-// one stays, as its removal would be refused.
-void RemoveIfUnheld(const std::string& folderFinal, const std::string& folder, const std::string& name) {
-  if (const HANDLE file = OpenToRemove(folderFinal, folder, name, 0, GENERIC_WRITE); file != INVALID_HANDLE_VALUE) {
-    FreeAndRemove(file);
-  }
-}
 
 // Frees the blocks of the spare name of a replaced sheet a step at a time,
 // then removes it. A spare someone else has open, or whose file has another
@@ -288,12 +291,16 @@ void FreeSpare(const std::string& folderFinal, const std::string& folder, const 
   FreeAndRemove(file);
 }
 
-void RemoveAbandoned(const std::string& folderFinal, const std::string& folder, std::string_view fileName) {
+// The leftovers of `fileName`'s saves that nobody has open, each open to
+// write and remove, sharing nothing. A read-only one stays, as its removal
+// would be refused.
+std::vector<HANDLE> TakeAbandoned(const std::string& folderFinal, const std::string& folder, std::string_view fileName) {
+  std::vector<HANDLE> taken;
   // Every name either pattern can give; IsSaveLeftoverName then picks them.
   const std::wstring pattern = Wide(JoinPath(folder, SaveNamePrefix(fileName).append(1, '*')));
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  if (search == INVALID_HANDLE_VALUE) return taken;
   std::vector<std::string> names;
   do {
     const std::string name = Utf8(found.cFileName, static_cast<int>(wcslen(found.cFileName)));
@@ -301,7 +308,22 @@ void RemoveAbandoned(const std::string& folderFinal, const std::string& folder, 
     if (plainFile && IsSaveLeftoverName(name, fileName)) names.push_back(name);
   } while (FindNextFileW(search, &found));
   FindClose(search);
-  for (const std::string& name : names) RemoveIfUnheld(folderFinal, folder, name);
+  for (const std::string& name : names) {
+    if (const HANDLE file = OpenToRemove(folderFinal, folder, name, 0, GENERIC_WRITE); file != INVALID_HANDLE_VALUE) {
+      taken.push_back(file);
+    }
+  }
+  return taken;
+}
+
+// True when the disk of `folder` has room for a save of `sheetBytes` (0:
+// unknown, no room assumed) beside what is on it now.
+bool DiskHasRoom(const std::wstring& folder, std::int64_t sheetBytes) {
+  ULARGE_INTEGER free{};
+  if (sheetBytes <= 0 || !GetDiskFreeSpaceExW(folder.c_str(), &free, nullptr, nullptr)) return false;
+  const auto sheet = static_cast<std::uint64_t>(sheetBytes);
+  return free.QuadPart > kSpareRoomBytes &&
+         (free.QuadPart - kSpareRoomBytes) / kSheetCopies >= sheet + sheet / kEstimateShare;
 }
 
 // Writes the whole of `bytes` through the calls in use: ERROR_SUCCESS, else
@@ -358,6 +380,7 @@ struct SheetFile::State {
   HANDLE file = INVALID_HANDLE_VALUE;
   std::wstring temporaryPath{};  // empty once the sheet took its name
   bool flushGivenUp = false;  // a flush of `file` the caller stopped waiting for runs on the disk thread
+  std::vector<HANDLE> leftovers{};  // taken at the start, freed on the disk thread when the save ends
 
   ~State() {
     // The temporary can be deleted only once it is closed.
@@ -367,6 +390,12 @@ struct SheetFile::State {
     };
     if (flushGivenUp) disk->Post(drop);  // after the flush
     if (!flushGivenUp) drop();
+    // After the spare of a committed save, which is posted first.
+    if (!leftovers.empty()) {
+      disk->Post([taken = std::move(leftovers)] {
+        for (const HANDLE file : taken) FreeAndRemove(file);
+      });
+    }
     if (folderHandle != INVALID_HANDLE_VALUE) CloseHandle(folderHandle);
   }
 
@@ -458,7 +487,7 @@ const std::string& SheetFile::targetPath() const { return state_->target; }
 cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const std::string& folder,
                                                          std::string_view fileName,
                                                          const std::vector<ClosedFolder>& closed,
-                                                         MissingFolder missing) {
+                                                         MissingFolder missing, std::int64_t sheetBytes) {
   auto state = std::unique_ptr<State>(new State{&disk, folder, std::string(fileName), JoinPath(folder, fileName)});
   const std::wstring folderWide = Wide(folder);
   if (folderWide.empty()) return cost::Fail(state->Error(SheetFileProblem::FolderUnusable, "not a folder name"));
@@ -481,7 +510,10 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const
     return cost::Fail(state->Error(SheetFileProblem::InClosedFolder, "a system folder"));
   }
 
-  RemoveAbandoned(state->folderFinal, folder, fileName);
+  state->leftovers = TakeAbandoned(state->folderFinal, folder, fileName);
+  if (!DiskHasRoom(folderWide, sheetBytes)) {
+    for (const HANDLE file : std::exchange(state->leftovers, {})) FreeAndRemove(file);
+  }
 
   if (IsFolder(GetFileAttributesW(Wide(state->target).c_str()))) return cost::Fail(state->NameIsFolder());
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -432,6 +433,69 @@ TEST_F(WindowsSheetFileTest, LeftoversAreFreedWholeButNeverThroughAnotherName) {
   EXPECT_TRUE(Bytes(Entry("notes.txt")) == notes) << "the other name lost bytes";
   EXPECT_EQ(LinkCount(Entry("notes.txt")), 1u);
 }
+
+// When leftovers go. With room on the disk for the new sheet they wait, held
+// so no one else takes them, until the save ends, committed or dropped, and
+// then go on the disk thread; with too little room, or a size not known, they
+// go before the first row. Either way the earlier sheet stays until a commit,
+// and the new sheet is whole.
+struct LeftoverTiming {
+  const char* label;
+  std::int64_t sheetBytes;
+  bool committed;
+  bool goneAtStart;
+};
+
+constexpr std::int64_t kNoDiskHoldsIt = std::int64_t{1} << 60;
+constexpr LeftoverTiming kLeftoverTimings[] = {
+    {"RoomOnTheDiskCommitted", 1000, true, false},
+    {"RoomOnTheDiskDropped", 1000, false, false},
+    {"DiskShortOfRoom", kNoDiskHoldsIt, true, true},
+    {"SizeUnknown", 0, true, true},
+};
+
+class LeftoverTimingTest : public WindowsSheetFileTest, public ::testing::WithParamInterface<LeftoverTiming> {};
+
+TEST_P(LeftoverTimingTest, LeftoversGoOnceAndTheSheetIsWhole) {
+  constexpr std::size_t kLarge = 9 * 1024 * 1024 + 123;  // freed in steps
+  PutBytes(Entry(kSheet), kEarlier);
+  PutBytes(Entry(kHandedLeftover), std::string(kLarge, 'x'));
+  PutBytes(Entry(kTemporaryLeftover), kVictim);
+  const std::string sheet = "<HTML>" + std::string(5000, 'r') + "</HTML>\r\n";
+
+  std::optional<HandedSheet> handed;
+  {
+    auto file = SheetFile::Create(disk, Folder(), kSheet, {}, MissingFolder::Refuse, GetParam().sheetBytes);
+    ASSERT_TRUE(file) << file.error().reason;
+    disk.Post([] {}).wait();
+    EXPECT_EQ(fs::exists(Entry(kHandedLeftover)), !GetParam().goneAtStart);
+    EXPECT_EQ(fs::exists(Entry(kTemporaryLeftover)), !GetParam().goneAtStart);
+    // Held while they wait: no other save's start takes them.
+    if (!GetParam().goneAtStart) {
+      const HANDLE other = CreateFileW(Entry(kHandedLeftover).c_str(), DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+      if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+    }
+    ASSERT_TRUE(file->Write(sheet));
+    EXPECT_EQ(Bytes(Entry(kSheet)), kEarlier);
+    if (GetParam().committed) {
+      auto committed = file->Commit();
+      ASSERT_TRUE(committed) << committed.error().reason;
+      handed.emplace(std::move(*committed));
+    }
+  }
+
+  std::set<std::string> expected{kSheet};
+  if (handed) expected.insert(ToUtf8(FromUtf8(handed->path()).filename()));
+  EXPECT_EQ(Entries(), expected);
+  EXPECT_EQ(Bytes(Entry(kSheet)), GetParam().committed ? sheet : std::string(kEarlier));
+  if (handed) {
+    EXPECT_TRUE(Bytes(FromUtf8(handed->path())) == sheet) << "the handed sheet is not whole";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, LeftoverTimingTest, ::testing::ValuesIn(kLeftoverTimings),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // A link named like a leftover is never removed through: what it points to
 // stays, whoever holds it.
