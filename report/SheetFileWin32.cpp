@@ -27,10 +27,8 @@
 // not a second name of it: a file that is open can't be replaced by a rename
 // (MS-FSCC, FileRenameInformation: the target file was open), so a browser
 // holding a second name of "1.htm" would stop every later save, while holding
-// a copy stops none. The copy is written beside the new sheet, chunk by
-// chunk as the rows come: made after the sync from the sheet, it held the
-// sheet back from the browser 0.4 to 1 s for 1.2 GB under Wine. A save that
-// can't replace "1.htm" because another program has it open says so.
+// a copy stops none. A save that can't replace "1.htm" because another
+// program has it open says so.
 //
 // The earlier sheet, when it is the save's own (a regular file of one name),
 // gets a second, spare name before the replace, so the replace frees none of
@@ -79,6 +77,8 @@ namespace {
 
 // WriteFile takes at most this many bytes a call.
 constexpr std::size_t kWriteBytes = 1u << 30;
+// The handed copy is read from the new sheet in pieces of this size.
+constexpr DWORD kCopyBytes = 1u << 20;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // A hold lets others read and write the file, never remove it.
 constexpr DWORD kShareAllButDeletion = FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -339,6 +339,18 @@ DWORD WriteAll(HANDLE file, std::string_view bytes) {
   return ERROR_SUCCESS;
 }
 
+// Copies the whole of `from`, from its start, into `to`.
+DWORD CopyInto(HANDLE from, HANDLE to) {
+  if (!SetFilePointerEx(from, LARGE_INTEGER{}, nullptr, FILE_BEGIN)) return GetLastError();
+  std::vector<char> buffer(kCopyBytes);
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(from, buffer.data(), kCopyBytes, &got, nullptr)) return GetLastError();
+    if (got == 0) return ERROR_SUCCESS;
+    if (const DWORD error = WriteAll(to, {buffer.data(), got}); error != ERROR_SUCCESS) return error;
+  }
+}
+
 HANDLE OpenToRead(const std::wstring& path, DWORD share) {
   return CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
 }
@@ -367,10 +379,6 @@ struct SheetFile::State {
   // The writer's handle of the temporary; from the commit on, its hold.
   HANDLE file = INVALID_HANDLE_VALUE;
   std::wstring temporaryPath{};  // empty once the sheet took its name
-  // The handed copy's writer, written beside `file`, and its name.
-  HANDLE copyWriter = INVALID_HANDLE_VALUE;
-  std::string copyName{};
-  std::wstring copyPath{};  // empty once the copy is handed or dropped
   bool flushGivenUp = false;  // a flush of `file` the caller stopped waiting for runs on the disk thread
   std::vector<HANDLE> leftovers{};  // taken at the start, freed on the disk thread when the save ends
 
@@ -382,8 +390,6 @@ struct SheetFile::State {
     };
     if (flushGivenUp) disk->Post(drop);  // after the flush
     if (!flushGivenUp) drop();
-    if (copyWriter != INVALID_HANDLE_VALUE) CloseHandle(copyWriter);
-    if (!copyPath.empty()) DeleteFileW(copyPath.c_str());
     // After the spare of a committed save, which is posted first.
     if (!leftovers.empty()) {
       disk->Post([taken = std::move(leftovers)] {
@@ -412,31 +418,27 @@ struct HandedCopy {
   HANDLE hold = INVALID_HANDLE_VALUE;
 };
 
-// Creates the handed copy's file under a new handed name, empty, written
-// beside the new sheet from here on.
-DWORD CreateHandedCopy(SheetFile::State& state) {
-  return TakeNewName(HandedSheetName, state.fileName, kNameTaken, [&](std::string name) {
-    std::wstring path = Wide(JoinPath(state.folder, name));
-    state.copyWriter = SheetFileSystemCalls().createFile(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                                         CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (state.copyWriter == INVALID_HANDLE_VALUE) return CreateError();
-    state.copyName = std::move(name);
-    state.copyPath = std::move(path);
-    return DWORD{ERROR_SUCCESS};
+// Copies the new sheet, open as `state.file`, under a new handed name.
+cost::Result<HandedCopy, SheetFileError> MakeHandedCopy(const SheetFile::State& state) {
+  HandedCopy copy;
+  HANDLE writer = INVALID_HANDLE_VALUE;
+  const DWORD nameError = TakeNewName(HandedSheetName, state.fileName, kNameTaken, [&](std::string name) {
+    copy.name = std::move(name);
+    copy.path = Wide(JoinPath(state.folder, copy.name));
+    writer = SheetFileSystemCalls().createFile(copy.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                               FILE_ATTRIBUTE_HIDDEN, nullptr);
+    return writer == INVALID_HANDLE_VALUE ? CreateError() : DWORD{ERROR_SUCCESS};
   });
-}
-
-// The written copy, held from here on by `hold`; the writer makes way for it
-// once it is open, so the copy is never unheld.
-cost::Result<HandedCopy, SheetFileError> HoldHandedCopy(SheetFile::State& state) {
-  HandedCopy copy{state.copyName, state.copyPath};
-  copy.hold = OpenToRead(copy.path, kShareAllButDeletion);
+  if (nameError != ERROR_SUCCESS) return cost::Fail(state.Error(SheetFileProblem::CannotCreate, nameError));
+  const DWORD copyError = CopyInto(state.file, writer);
+  // The hold is opened before the writer closes, so the copy is never unheld.
+  if (copyError == ERROR_SUCCESS) copy.hold = OpenToRead(copy.path, kShareAllButDeletion);
   const DWORD holdError = GetLastError();
-  CloseHandle(std::exchange(state.copyWriter, INVALID_HANDLE_VALUE));
-  state.copyPath.clear();  // from here on the commit's to keep or drop
+  CloseHandle(writer);
   if (copy.hold == INVALID_HANDLE_VALUE) {
     DeleteFileW(copy.path.c_str());
-    return cost::Fail(state.Error(SheetFileProblem::CannotCreate, holdError));
+    return cost::Fail(copyError != ERROR_SUCCESS ? state.Error(SheetFileProblem::WriteFailed, copyError)
+                                                 : state.Error(SheetFileProblem::CannotCreate, holdError));
   }
   return copy;
 }
@@ -526,17 +528,12 @@ cost::Result<SheetFile, SheetFileError> SheetFile::Create(JobThread& disk, const
     return DWORD{ERROR_SUCCESS};
   });
   if (error != ERROR_SUCCESS) return cost::Fail(state->Error(SheetFileProblem::CannotCreate, error));
-  if (const DWORD copyError = CreateHandedCopy(*state); copyError != ERROR_SUCCESS) {
-    return cost::Fail(state->Error(SheetFileProblem::CannotCreate, copyError));
-  }
   return SheetFile(std::move(state));
 }
 
 cost::Result<SheetWritten, SheetFileError> SheetFile::Write(std::string_view bytes) {
-  for (const HANDLE file : {state_->file, state_->copyWriter}) {
-    if (const DWORD error = WriteAll(file, bytes); error != ERROR_SUCCESS) {
-      return cost::Fail(state_->Error(SheetFileProblem::WriteFailed, error));
-    }
+  if (const DWORD error = WriteAll(state_->file, bytes); error != ERROR_SUCCESS) {
+    return cost::Fail(state_->Error(SheetFileProblem::WriteFailed, error));
   }
   return SheetWritten{};
 }
@@ -559,7 +556,7 @@ cost::Result<HandedSheet, SheetFileError> SheetFile::Commit() {
   if (!calls.flushFileBuffers(state->file)) {
     return cost::Fail(state->Error(SheetFileProblem::SyncFailed, GetLastError()));
   }
-  auto handed = HoldHandedCopy(*state);
+  auto handed = MakeHandedCopy(*state);
   if (!handed) return cost::Fail(handed.error());
   const auto dropHanded = [&](SheetFileError error) {
     CloseHandle(handed->hold);
