@@ -147,6 +147,28 @@ TEST_F(WindowsCalculationTest, CancelWhileWritingLeavesTheEarlierSheet) {
   ExpectUntouched();
 }
 
+// The sheet handed out last, let go, waits while the rows are written (the
+// order's size says the disk has room) and is gone once the calculation ends.
+TEST_F(WindowsCalculationTest, ALeftoverWaitsForTheNewSheetAndGoesAfterIt) {
+  PutBytes(Sheet(), kEarlier);
+  const fs::path leftover = folder_ / ".1.htm.Zz0Yy1Xx2Ww3.htm";
+  PutBytes(leftover, std::string(5 * 1024 * 1024, 'x'));
+  OrderTexts texts = DefaultTexts();
+  texts.runFromText = "1";
+  texts.runToText = "100000";
+  texts.stepText = "1";
+
+  bool seenDuringTheRows = false;
+  const auto saved = Run(texts, [&](std::int64_t, std::int64_t) {
+    seenDuringTheRows = seenDuringTheRows || fs::exists(leftover);
+    return true;
+  });
+  ASSERT_TRUE(saved) << saved.error().detail;
+
+  EXPECT_TRUE(seenDuringTheRows);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"1.htm", ToUtf8(FromUtf8(saved->handed.path()).filename())}));
+}
+
 // An editor that holds the earlier sheet open without delete sharing: the
 // new sheet cannot take the name, the user is told which folder, and the
 // earlier sheet and the folder stay as they were.
