@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -439,19 +440,27 @@ TEST_F(WindowsSheetFileTest, LeftoversAreFreedWholeButNeverThroughAnotherName) {
 // then go on the disk thread; with too little room, or a size not known, they
 // go before the first row. Either way the earlier sheet stays until a commit,
 // and the new sheet is whole.
+// The room a save needs is taken as twice the sheet and an eighth, and 64 MB
+// besides; the sizes near that edge are 64 MB off it, far more than the disk
+// changes between two looks.
 struct LeftoverTiming {
   const char* label;
-  std::int64_t sheetBytes;
+  std::int64_t (*sheetBytes)(std::uint64_t freeBytes);  // from the disk's free bytes
   bool committed;
   bool goneAtStart;
 };
 
-constexpr std::int64_t kNoDiskHoldsIt = std::int64_t{1} << 60;
+constexpr std::uint64_t kEdgeBytes = std::uint64_t{64} << 20;
+// 2.25 times the sheet is `room` bytes.
+constexpr std::int64_t SheetTaking(std::uint64_t room) { return static_cast<std::int64_t>(room / 9 * 4); }
+
 constexpr LeftoverTiming kLeftoverTimings[] = {
-    {"RoomOnTheDiskCommitted", 1000, true, false},
-    {"RoomOnTheDiskDropped", 1000, false, false},
-    {"DiskShortOfRoom", kNoDiskHoldsIt, true, true},
-    {"SizeUnknown", 0, true, true},
+    {"RoomOnTheDiskCommitted", [](std::uint64_t) -> std::int64_t { return 1; }, true, false},
+    {"RoomOnTheDiskDropped", [](std::uint64_t) -> std::int64_t { return 1; }, false, false},
+    {"JustRoomOnTheDisk", [](std::uint64_t free) { return SheetTaking(free - 2 * kEdgeBytes); }, true, false},
+    {"JustShortOfRoom", [](std::uint64_t free) { return SheetTaking(free); }, true, true},
+    {"NoDiskHoldsIt", [](std::uint64_t) { return std::int64_t{1} << 60; }, true, true},
+    {"SizeUnknown", [](std::uint64_t) -> std::int64_t { return 0; }, true, true},
 };
 
 class LeftoverTimingTest : public WindowsSheetFileTest, public ::testing::WithParamInterface<LeftoverTiming> {};
@@ -465,7 +474,11 @@ TEST_P(LeftoverTimingTest, LeftoversGoOnceAndTheSheetIsWhole) {
 
   std::optional<HandedSheet> handed;
   {
-    auto file = SheetFile::Create(disk, Folder(), kSheet, {}, MissingFolder::Refuse, GetParam().sheetBytes);
+    ULARGE_INTEGER free{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(folder_.c_str(), &free, nullptr, nullptr)) << LastErrorText();
+    ASSERT_GT(free.QuadPart, 4 * kEdgeBytes);
+    auto file = SheetFile::Create(disk, Folder(), kSheet, {}, MissingFolder::Refuse,
+                                  GetParam().sheetBytes(free.QuadPart));
     ASSERT_TRUE(file) << file.error().reason;
     disk.Post([] {}).wait();
     EXPECT_EQ(fs::exists(Entry(kHandedLeftover)), !GetParam().goneAtStart);
