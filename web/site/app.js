@@ -145,17 +145,59 @@ function newWorker() {
       $('bar').value = total ? done / total : 1;
       return;
     }
+    if (data.stopped) {
+      stopped();
+      return;
+    }
     $('progress').hidden = true;
     setBusy(false);
+    writing = false;
     if (data.refusal) {
       tab?.close();
       refuse(data.refusal);
+    } else if (data.failed) {
+      $('alert').textContent = data.failed;
+      $('alert').focus();
+    } else if (data.saved) {
+      showSaved(data.saved);
     } else {
       showSheet(data);
     }
   };
 }
 newWorker();
+
+// A sheet too large for a tab is written into a file the user picks, where
+// the browser has a save dialog and the engine can wait for its writes.
+const kSheetName = '1.htm';
+const writesFiles = () => typeof window.showSaveFilePicker === 'function' && Engine.writesFiles;
+// A stopped file's sheet waits for its last write to finish and be thrown
+// away; a write that hangs longer is ended with the worker.
+const kStopGraceMs = 10000;
+let writing = false;
+let stopTimer = 0;
+
+// The file the user picks for the sheet, or null. The dialog needs the
+// user's activation, which the answer to the large-sheet question gives.
+async function pickFile(tooLarge) {
+  try {
+    return await window.showSaveFilePicker({ suggestedName: kSheetName, types: [{ accept: { 'text/html': ['.htm'] } }] });
+  } catch (error) {
+    // A dismissed dialog is a cancel: nothing is said.
+    if (error.name !== 'AbortError') {
+      $('alert').textContent = tooLarge;
+      $('alert').focus();
+    }
+    return null;
+  }
+}
+
+function stopped() {
+  clearTimeout(stopTimer);
+  writing = false;
+  setBusy(false);
+  $('calculate').focus();
+}
 
 function setBusy(busy) {
   $('calculate').disabled = busy;
@@ -178,33 +220,57 @@ async function calculate() {
     return;
   }
   const tooLarge = engine.tooLarge();
-  if (tooLarge) {
+  const toFile = Boolean(tooLarge) && writesFiles();
+  if (tooLarge && !toFile) {
     $('alert').textContent = tooLarge;
     $('alert').focus();
     return;
   }
   const plan = engine.plan();
   if (plan.question && !(await ask(plan.question))) return;
+  const file = toFile ? await pickFile(tooLarge) : null;
+  if (toFile && !file) return;
   $('result').hidden = true;
   // Opened at the click, while the browser lets a page open a tab, and only
   // where the service worker can serve the sheet under its own headers: a
   // sheet opened from memory would keep the page's policy, which refuses the
   // sheet's style. Without one, the sheet is saved or opened from its link.
-  tab = navigator.serviceWorker?.controller ? window.open('', '_blank') : null;
+  tab = !file && navigator.serviceWorker?.controller ? window.open('', '_blank') : null;
   setBusy(true);
   $('bar').value = 0;
   $('progress').hidden = false;
   $('cancel').focus();
-  worker.postMessage({ texts: engine.texts(), served: Boolean(navigator.serviceWorker?.controller) });
+  writing = Boolean(file);
+  worker.postMessage(file
+    ? { texts: engine.texts(), file }
+    : { texts: engine.texts(), served: Boolean(navigator.serviceWorker?.controller) });
 }
 
 function cancel() {
+  $('progress').hidden = true;
+  if (writing) {
+    // The worker aborts the file's writes and says when it has.
+    worker.postMessage({ stop: true });
+    stopTimer = setTimeout(() => {
+      worker.terminate();
+      newWorker();
+      stopped();
+    }, kStopGraceMs);
+    return;
+  }
   worker.terminate();
   newWorker();
   tab?.close();
   tab = null;
-  $('progress').hidden = true;
   setBusy(false);
+  $('calculate').focus();
+}
+
+// The sheet saved into the user's file: said in the page, where no tab opens it.
+function showSaved(message) {
+  $('result-text').textContent = message;
+  $('open').hidden = $('save').hidden = true;
+  $('result').hidden = false;
   $('calculate').focus();
 }
 
@@ -213,6 +279,8 @@ function showSheet({ sheet, url }) {
   const open = url ?? saved;
   $('open').href = open;
   $('save').href = saved;
+  $('result-text').textContent = '';
+  $('open').hidden = $('save').hidden = false;
   $('result').hidden = false;
   if (tab && !tab.closed) tab.location.href = open;
   else $('open').focus();

@@ -30,7 +30,7 @@ add_test(NAME web.NumberEdges
 set_tests_properties(web.NumberEdges PROPERTIES FIXTURES_REQUIRED web_site)
 
 # One ctest per file of cases: web.<Name> runs tests/<name>.test.mjs.
-foreach(name Sheets Form Long Offline)
+foreach(name Sheets Form Long Offline Stream)
   string(TOLOWER ${name} file)
   add_test(NAME web.${name}
            COMMAND ${NEWSPAPER_NODE} --test --test-reporter=tap ${CMAKE_CURRENT_SOURCE_DIR}/tests/${file}.test.mjs)

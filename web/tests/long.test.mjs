@@ -1,5 +1,6 @@
 // Long sheets in the page: the question before one, its cancel while the
-// worker costs it, and a sheet of a quarter of a gigabyte.
+// worker costs it, and a sheet of a quarter of a gigabyte (a larger one:
+// stream.test.mjs).
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { nativeSheet, openSite } from './harness.mjs';
@@ -83,19 +84,6 @@ describe('a long sheet', () => {
     await typeInto(page, 'Тираж до', '3');
     const { bytes } = await calculateToTab(page);
     assert.ok(bytes.equals(nativeSheet({ runFrom: '1', runTo: '3', step: '1' })));
-  });
-
-  // The size is the order's plan, which the desktop's question gives too.
-  it('is refused above 1 GiB, with its size, rows and what to do instead, and nothing is made', async () => {
-    await typeInto(page, 'Тираж до', '5000000');
-    const tabs = site.context.pages().length;
-    await calculate();
-    assert.equal(await page.getByRole('alert').textContent(),
-      `Отчет будет слишком большим для браузера: около 1${kNbsp}178 МБ, строк в таблице — 5${kNbsp}000${kNbsp}000. ` +
-      'Уменьшите диапазон тиражей или увеличьте шаг расчета либо рассчитайте такой отчет в программе калькулятора ' +
-      'для компьютера.');
-    assert.equal(await question().isVisible(), false);
-    assert.equal(site.context.pages().length, tabs);
   });
 
   // How long the page's own tasks take meanwhile is measured by bench/web/measure-web.mjs.
