@@ -3,10 +3,10 @@
 # by playwright-core (web/tests/package-lock.json, installed by
 # scripts/deps.sh --test). The sheets are compared with the desktop's own,
 # which sheet_oracle writes.
-# The module's pipe, natively (it is plain C++).
-add_executable(web_tests tests/PageChunksTest.cpp)
+# The module's pipe and its file messages, natively (they are plain C++).
+add_executable(web_tests tests/PageChunksTest.cpp tests/FileMessagesTest.cpp engine/FileMessages.cpp)
 target_include_directories(web_tests PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(web_tests PRIVATE GTest::gtest_main)
+target_link_libraries(web_tests PRIVATE order GTest::gtest_main)
 newspaper_discover_tests(web_tests web)
 
 find_program(NEWSPAPER_NODE node)
