@@ -1,15 +1,14 @@
 // A sheet too large for a tab, written into a file the user picks as it is
-// made. Playwright cannot answer the browser's save dialog, so the page's
-// showSaveFilePicker is replaced by one that answers as the user told it,
-// with a real file of the origin's private file system: the same
-// FileSystemFileHandle, its writes going to a copy the browser puts in place
-// at close(), as for a file on the disk.
+// made. The page's save dialog answers as the test tells it
+// (answerSaveDialog), with a real file of the origin's private file system:
+// the same FileSystemFileHandle, its writes going to a copy the browser puts
+// in place at close(), as for a file on the disk.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { after, before, describe, it } from 'node:test';
+import { after, before, beforeEach, describe, it } from 'node:test';
 import { openSite, textsOf } from './harness.mjs';
-import { assertNoFaults, loadPage, typeInto } from './page.mjs';
+import { answerSaveDialog, assertNoFaults, loadPage, typeInto } from './page.mjs';
 
 const kNbsp = '\u00A0';
 // 5 000 000 rows: just above what a tab is given (1 GiB).
@@ -20,24 +19,6 @@ const kRefusal =
   'для компьютера.';
 // The sheet is compared in spans of this many bytes, each by its SHA-256.
 const kSpanBytes = 64 * 1024 * 1024;
-
-// The save dialog, answered as window.pickerAnswer says: 'pick' (the file
-// is created empty, as the browser's dialog leaves a picked file) or
-// 'dismiss'. Like the browser's, it refuses a call without the user's
-// activation. Its calls are kept in window.pickerCalls.
-function answerSaveDialog() {
-  window.pickerAnswer = 'pick';
-  window.pickerCalls = [];
-  window.showSaveFilePicker = async (options) => {
-    window.pickerCalls.push({ options, activated: navigator.userActivation.isActive });
-    if (!navigator.userActivation.isActive) throw new DOMException('Must be handling a user gesture.', 'SecurityError');
-    if (window.pickerAnswer === 'dismiss') throw new DOMException('The user aborted a request.', 'AbortError');
-    const root = await navigator.storage.getDirectory();
-    const file = await root.getFileHandle(options.suggestedName, { create: true });
-    await (await file.createWritable()).close();
-    return file;
-  };
-}
 
 // The SHA-256 of each span of the desktop's sheet of `order`, and its size,
 // hashed as the oracle writes it.
@@ -80,9 +61,16 @@ const privateFiles = (page) => page.evaluate(async () => {
   return files;
 });
 
+// Each case starts with none: the sheet of one is not left for the next.
+const clearPrivateFiles = (page) => page.evaluate(async () => {
+  const root = await navigator.storage.getDirectory();
+  for await (const name of root.keys()) await root.removeEntry(name);
+});
+
 describe('a sheet too large for a tab, where the browser can save a file as it goes', () => {
   let site;
   let page;
+  beforeEach(() => clearPrivateFiles(page));
   before(async () => {
     site = await openSite();
     await site.context.addInitScript(answerSaveDialog);
@@ -112,7 +100,10 @@ describe('a sheet too large for a tab, where the browser can save a file as it g
     const tabs = site.context.pages().length;
     const start = Date.now();
     await goOn('enter');
-    await page.waitForFunction(() => !document.getElementById('result').hidden, null, { timeout: 300000 });
+    // The page says it is saved, or why it is not.
+    await page.waitForFunction(() => !document.getElementById('result').hidden || document.getElementById('alert').textContent,
+      null, { timeout: 300000 });
+    assert.equal(await page.locator('#alert').textContent(), '');
     t.diagnostic(`streamed in ${Date.now() - start} ms`);
     assert.equal(await page.locator('#result-text').textContent(),
       `Отчет сохранен в файл «1.htm»: 1,2 ГБ, строк в таблице — 5${kNbsp}000${kNbsp}000. ` +
@@ -120,7 +111,6 @@ describe('a sheet too large for a tab, where the browser can save a file as it g
     assert.equal(await page.locator('#open').isHidden(), true);
     assert.equal(await page.locator('#save').isHidden(), true);
     assert.equal(await page.locator('#progress').isHidden(), true);
-    assert.equal(await page.locator('#alert').textContent(), '');
     assert.equal(site.context.pages().length, tabs);
     assert.deepEqual(await page.evaluate(() => window.pickerCalls),
       [{ options: { suggestedName: '1.htm', types: [{ accept: { 'text/html': ['.htm'] } }] }, activated: true }]);
