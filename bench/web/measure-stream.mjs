@@ -2,7 +2,8 @@
 // is made: the rate (MB/s, from «Продолжить» to the page saying it is saved)
 // and the peak memory of the browser's processes meanwhile (their resident
 // sets from /proc, sampled every 50 ms: the page's renderer, where its worker
-// and engine run, and all of Chromium's processes together). The save dialog
+// and engine run, and all of Chromium's processes together), and the page's
+// longest task meanwhile (none is reported under 50 ms). The save dialog
 // answers with a file of the origin's private file system (web/tests/page.mjs).
 // Needs the site (bash scripts/web.sh) and the release build's sheet_oracle,
 // which the test harness asks for. Usage:
@@ -54,8 +55,14 @@ const page = await loadPage(site);
 const cdp = await site.context.newCDPSession(page);
 // Room for the largest sheet the price list allows in the private file system.
 await cdp.send('Storage.overrideQuotaForOrigin', { origin: site.origin, quotaSize: 64 * 1024 * kMiB });
-console.log('| rows | file | time | rate | renderer RSS: before, peak | all of Chromium: before, peak |');
-console.log('|---|---|---|---|---|---|');
+await page.evaluate(() => {
+  window.longestTask = 0;
+  new PerformanceObserver((list) => {
+    for (const task of list.getEntries()) window.longestTask = Math.max(window.longestTask, task.duration);
+  }).observe({ type: 'longtask' });
+});
+console.log('| rows | file | time | rate | renderer RSS: before, peak | all of Chromium: before, peak | page\'s longest task |');
+console.log('|---|---|---|---|---|---|---|');
 for (const rows of rowCounts) {
   await page.evaluate(async () => {
     const dir = await navigator.storage.getDirectory();
@@ -77,16 +84,20 @@ for (const rows of rowCounts) {
     peak.total = Math.max(peak.total, now.total);
   }, 50);
   await page.getByRole('button', { name: 'Рассчитать' }).click();
+  await page.evaluate(() => { window.longestTask = 0; });
   const start = performance.now();
   await page.getByRole('dialog').getByRole('button', { name: 'Продолжить' }).click();
+  await page.waitForFunction(() => !document.getElementById('progress').hidden);
   await page.waitForFunction(() => !document.getElementById('result').hidden || document.getElementById('alert').textContent,
     null, { timeout: 0 });
   const seconds = (performance.now() - start) / 1000;
   clearInterval(sampler);
   const size = await page.evaluate(async () =>
     (await (await (await navigator.storage.getDirectory()).getFileHandle('1.htm')).getFile()).size);
+  const longest = await page.evaluate(() => window.longestTask);
   const mib = (bytes) => `${(bytes / kMiB).toFixed(0)} MiB`;
   console.log(`| ${rows} | ${(size / 1e9).toFixed(2)} GB | ${seconds.toFixed(1)} s | ${(size / 1e6 / seconds).toFixed(0)} MB/s | ` +
-    `${mib(before.renderer)}, ${mib(peak.renderer)} | ${mib(before.total)}, ${mib(peak.total)} |`);
+    `${mib(before.renderer)}, ${mib(peak.renderer)} | ${mib(before.total)}, ${mib(peak.total)} | ` +
+    `${longest ? `${longest.toFixed(0)} ms` : 'none over 50 ms'} |`);
 }
 await site.close();
