@@ -143,6 +143,13 @@ ENGINE_EXPORT(engine_field) std::int32_t engine_field(std::int32_t index, std::i
   }
 }
 
+// The index of the field laid out `place`-th (order::kLayoutOrder); -1 for
+// no such place.
+ENGINE_EXPORT(engine_field_at_place) std::int32_t engine_field_at_place(std::int32_t place) {
+  if (place < 0 || place >= static_cast<std::int32_t>(order::kLayoutOrder.size())) return -1;
+  return static_cast<std::int32_t>(order::IndexOf(order::kLayoutOrder[static_cast<std::size_t>(place)]));
+}
+
 // How a field is filled, as order::Entry numbers it; -1 for no such field.
 ENGINE_EXPORT(engine_field_entry) std::int32_t engine_field_entry(std::int32_t index) {
   const order::FieldInfo* info = web::FieldAt(index);

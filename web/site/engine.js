@@ -88,6 +88,13 @@ export class Engine {
     }));
   }
 
+  // The fields' indexes in the order the form lays them out: the window's
+  // Tab order, the derived fields beside the list that fills them.
+  layoutOrder() {
+    const e = this.exports;
+    return Array.from({ length: e.engine_field_count() }, (_, place) => e.engine_field_at_place(place));
+  }
+
   text(index) {
     return this.read(this.exports.engine_text(index));
   }
