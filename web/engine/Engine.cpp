@@ -100,6 +100,7 @@ enum class FormText : std::int32_t {
   LetterAddress,
   SiteAddress,
   Footer,
+  TrimSizeCaption,
 };
 
 }  // namespace
@@ -219,6 +220,7 @@ ENGINE_EXPORT(engine_form_text) std::int32_t engine_form_text(std::int32_t which
       return web::Output(order::MailtoUri(order::settings::SalesEmailAddress, order::kLetterSubject,
                                           order::LetterBody(Engine().form.Order())));
     case FormText::SiteAddress: return web::Output(order::SiteUrl(order::settings::WebSiteAddress));
+    case FormText::TrimSizeCaption: return web::Output(order::kTrimSizeCaption);
     case FormText::Footer:
       return web::Output(std::string(order::kFooterLead) + order::settings::FooterPhoneNumbers);
   }

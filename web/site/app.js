@@ -109,7 +109,7 @@ function showForm({ spoken = true } = {}) {
   }
   const size = engine.trimSize();
   const unit = fields.find((f) => f.name === 'rollWidth').unit;
-  const trim = `${size.width} × ${size.height} ${unit}`;
+  const trim = `${engine.formText('trimSize')}: ${size.width} × ${size.height} ${unit}`;
   if ($('trim-size').textContent !== trim) $('trim-size').textContent = trim;
   const derived = derivedValues((index) => engine.text(index));
   $('derived-told').textContent = spoken && derived !== derivedBefore ? derived : '';

@@ -127,7 +127,7 @@ export class Engine {
 
   // The form's own texts, by the engine's numbering.
   formText(which) {
-    const kTexts = ['goOn', 'cancel', 'rowsProgress', 'title', 'letter', 'site', 'footer'];
+    const kTexts = ['goOn', 'cancel', 'rowsProgress', 'title', 'letter', 'site', 'footer', 'trimSize'];
     return this.read(this.exports.engine_form_text(kTexts.indexOf(which)));
   }
 

@@ -162,10 +162,10 @@ class PageHeardByOrca : public e2e::DesktopTest, public testing::WithParamInterf
                     u"--password-store=basic"_s, u"--lang=ru"_s, u"--window-position=0,0"_s,
                     u"--window-size=1280,1000"_s, url},
         env, root_ + u"/chromium.log"_s);
-    // The page has loaded, and its form is built once the trim size under
-    // it, a status the form writes, is told.
+    // The page has loaded, and its form is built once the trim size, a
+    // status the form writes, is told by its caption, as the window tells it.
     const qsizetype loaded = reader_->WaitToHear(u"load the page"_s, 0, {QString::fromUtf8(kPageLoaded)}, Scaled(60s));
-    reader_->WaitToHear(u"build the form"_s, loaded, {u"269 × 400 мм"_s}, Scaled(30s));
+    reader_->WaitToHear(u"build the form"_s, loaded, {u"Обрезной формат: 269 × 400 мм"_s}, Scaled(30s));
   }
 
   void TearDown() override {

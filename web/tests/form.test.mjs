@@ -125,6 +125,8 @@ describe('the page', () => {
   // What Orca makes of these is heard by web.Journeys/PageHeardByOrca.*.
   it('tells a screen reader what a pick refills, and the cost once the typing pauses, never a half-typed field', async () => {
     const told = (id) => page.locator(`#${id}`);
+    // The trim size by its caption, as the window names it (a status: told as it changes).
+    assert.equal(await page.locator('#trim-size').textContent(), 'Обрезной формат: 269 × 400 мм');
     assert.equal(await told('derived-told').getAttribute('role'), 'status');
     await typeInto(page, 'К-во полос:', '12');
     assert.equal(await told('derived-told').textContent(), 'К-во ролей: 2, Коэф. полос-ти: 1,5');
