@@ -75,6 +75,8 @@ describe('a long sheet', () => {
     // Escape stops it too, as in the window.
     await calculate();
     await question().getByRole('button', { name: 'Продолжить' }).click();
+    // The bar still holds the stopped sheet's progress until the new one starts.
+    await page.waitForFunction(() => document.activeElement.id === 'cancel');
     await page.waitForFunction(() => document.getElementById('bar').value > 0);
     await page.keyboard.press('Escape');
     assert.equal(await page.locator('#progress').isHidden(), true);
