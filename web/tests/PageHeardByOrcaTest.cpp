@@ -45,7 +45,6 @@ struct Step {
 };
 
 constexpr auto kTypingPace = 250ms;
-constexpr const char* kPageLoaded = "Finished loading Стоимость печати газет.";
 
 // Every field in the window's Tab order by its caption and value; the
 // derived fields are told as «К-во полос» refills them, as the window tells
@@ -103,6 +102,16 @@ const Step kLongSheet[] = {
     {{"Return"}, {"region Расчет стоимости и запись отчета…", "Отмена push button."}, {"^\\d+ percent\\.$"}},
     {{"Return"}, {"Рассчитать push button."}},
 };
+
+// How many times Orca said `word` among `spoken` from `from` on: the
+// utterance itself, or one that matches it where it starts with '^'.
+qsizetype TimesSaid(const QStringList& spoken, qsizetype from, const QString& word) {
+  const QRegularExpression pattern(word);
+  qsizetype times = 0;
+  for (qsizetype at = from; at < spoken.size(); ++at)
+    if (word.startsWith(u'^') ? pattern.match(spoken[at]).hasMatch() : spoken[at] == word) ++times;
+  return times;
+}
 
 struct Journey {
   const char* name;
@@ -164,8 +173,11 @@ class PageHeardByOrca : public e2e::DesktopTest, public testing::WithParamInterf
         env, root_ + u"/chromium.log"_s);
     // The page has loaded, and its form is built once the trim size, a
     // status the form writes, is told by its caption, as the window tells it.
-    const qsizetype loaded = reader_->WaitToHear(u"load the page"_s, 0, {QString::fromUtf8(kPageLoaded)}, Scaled(60s));
-    reader_->WaitToHear(u"build the form"_s, loaded, {u"Обрезной формат: 269 × 400 мм"_s}, Scaled(30s));
+    // (The title Orca names may be the page's static one or the form's,
+    // which the form sets as it starts.)
+    if (!e2e::WaitUntil(Scaled(60s), [&] { return TimesSaid(reader_->Spoken(), 0, u"^Finished loading "_s) > 0; }))
+      FailStep(u"load the page"_s, u"Orca did not say the page finished loading"_s);
+    reader_->WaitToHear(u"build the form"_s, 0, {u"Обрезной формат: 269 × 400 мм"_s}, Scaled(30s));
   }
 
   void TearDown() override {
@@ -190,16 +202,6 @@ class PageHeardByOrca : public e2e::DesktopTest, public testing::WithParamInterf
   std::unique_ptr<Started> server_;
   std::unique_ptr<Started> browser_;
 };
-
-// How many times Orca said `word` among `spoken` from `from` on: the
-// utterance itself, or one that matches it where it starts with '^'.
-qsizetype TimesSaid(const QStringList& spoken, qsizetype from, const QString& word) {
-  const QRegularExpression pattern(word);
-  qsizetype times = 0;
-  for (qsizetype at = from; at < spoken.size(); ++at)
-    if (word.startsWith(u'^') ? pattern.match(spoken[at]).hasMatch() : spoken[at] == word) ++times;
-  return times;
-}
 
 TEST_P(PageHeardByOrca, SpeaksWhatThePageShows) {
   for (const Step& step : GetParam().steps) {
