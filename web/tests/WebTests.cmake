@@ -34,7 +34,9 @@ foreach(name Sheets Form Long Offline)
   string(TOLOWER ${name} file)
   add_test(NAME web.${name}
            COMMAND ${NEWSPAPER_NODE} --test --test-reporter=tap ${CMAKE_CURRENT_SOURCE_DIR}/tests/${file}.test.mjs)
+  # A page that never starts leaves playwright waiting: the test ends, failed, within ten minutes.
   set_tests_properties(web.${name} PROPERTIES
+    TIMEOUT 600
     FIXTURES_REQUIRED web_site
     ENVIRONMENT "WEB_SITE=${web_site};SHEET_ORACLE=$<TARGET_FILE:sheet_oracle>;CHROMIUM=${NEWSPAPER_CHROMIUM}")
 endforeach()
