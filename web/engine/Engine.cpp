@@ -139,6 +139,7 @@ enum class FormText : std::int32_t {
   LetterAddress,
   SiteAddress,
   Footer,
+  TrimSizeCaption,
 };
 
 }  // namespace
@@ -180,6 +181,13 @@ ENGINE_EXPORT(engine_field) std::int32_t engine_field(std::int32_t index, std::i
     case 4: return web::Output(order::QuotedName(info->field));
     default: return 0;
   }
+}
+
+// The index of the field laid out `place`-th (order::kLayoutOrder); -1 for
+// no such place.
+ENGINE_EXPORT(engine_field_at_place) std::int32_t engine_field_at_place(std::int32_t place) {
+  if (place < 0 || place >= static_cast<std::int32_t>(order::kLayoutOrder.size())) return -1;
+  return static_cast<std::int32_t>(order::IndexOf(order::kLayoutOrder[static_cast<std::size_t>(place)]));
 }
 
 // How a field is filled, as order::Entry numbers it; -1 for no such field.
@@ -251,6 +259,7 @@ ENGINE_EXPORT(engine_form_text) std::int32_t engine_form_text(std::int32_t which
       return web::Output(order::MailtoUri(order::settings::SalesEmailAddress, order::kLetterSubject,
                                           order::LetterBody(Engine().form.Order())));
     case FormText::SiteAddress: return web::Output(order::SiteUrl(order::settings::WebSiteAddress));
+    case FormText::TrimSizeCaption: return web::Output(order::kTrimSizeCaption);
     case FormText::Footer:
       return web::Output(std::string(order::kFooterLead) + order::settings::FooterPhoneNumbers);
   }

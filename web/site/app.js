@@ -22,7 +22,7 @@ function buildForm() {
   document.title = title;
   $('heading').textContent = title;
   const box = $('fields');
-  for (const field of fields) {
+  for (const field of engine.layoutOrder().map((index) => fields[index])) {
     const group = document.createElement('div');
     group.className = 'field';
     const label = document.createElement('label');
@@ -87,7 +87,15 @@ function pickOrType(index) {
   showForm();
 }
 
-function showForm() {
+// What a screen reader is told of the form's own changes, as the window
+// tells it: the derived fields a pick refilled, by caption and value, as
+// `textOf` gives their texts.
+function derivedValues(textOf) {
+  return fields.filter((f) => f.entry === 'derived').map((f) => `${f.quoted}: ${textOf(f.index)}`).join(', ');
+}
+
+function showForm({ spoken = true } = {}) {
+  const derivedBefore = derivedValues((index) => inputs[index].value);
   for (const field of fields) {
     const text = engine.text(field.index);
     if (inputs[field.index].value !== text) inputs[field.index].value = text;
@@ -101,17 +109,36 @@ function showForm() {
   }
   const size = engine.trimSize();
   const unit = fields.find((f) => f.name === 'rollWidth').unit;
-  $('trim-size').textContent = `${size.width} × ${size.height} ${unit}`;
-  followOrder();
+  const trim = `${engine.formText('trimSize')}: ${size.width} × ${size.height} ${unit}`;
+  if ($('trim-size').textContent !== trim) $('trim-size').textContent = trim;
+  const derived = derivedValues((index) => engine.text(index));
+  $('derived-told').textContent = spoken && derived !== derivedBefore ? derived : '';
+  followOrder(spoken ? 0 : null);
 }
 
 // What follows the order as it is typed: the letter's address, and the cost
 // line, the engine's for an order that passes its checks, else which field
-// is wrong.
-function followOrder() {
+// is wrong. The line follows every key; a screen reader is told the cost
+// once the typing pauses for `spokenAfter` ms (at once for a pick or a field
+// left), never on every key, politely, after what it is saying, and by an
+// announcement of its own, as the window announces what it shows away from
+// the focus. A field's problem is shown but not told: a half-typed field is
+// wrong for a moment, and the refusal is heard when the user asks for the
+// sheet (Orca drops an alert that repeats the live message it spoke last).
+const kTypingPause = 700;
+let quoteTold = 0;
+
+function followOrder(spokenAfter = kTypingPause) {
   $('letter').href = engine.formText('letter');
   const refusal = engine.check();
-  $('quote').textContent = refusal ? refusal.message : engine.costLine();
+  const quote = refusal ? refusal.message : engine.costLine();
+  $('quote').textContent = quote;
+  clearTimeout(quoteTold);
+  $('quote-told').textContent = '';
+  if (refusal || spokenAfter === null) return;
+  quoteTold = setTimeout(() => {
+    $('quote-told').textContent = quote;
+  }, spokenAfter);
 }
 
 // ---------------------------------------------------------------- refusals
@@ -235,11 +262,17 @@ async function calculate() {
   // where the service worker can serve the sheet under its own headers: a
   // sheet opened from memory would keep the page's policy, which refuses the
   // sheet's style. Without one, the sheet is saved or opened from its link.
-  tab = !file && navigator.serviceWorker?.controller ? window.open('', '_blank') : null;
+  // A sheet long enough to be asked about opens from its link too: an empty
+  // tab in front would hide its progress and «Отмена», and take the focus.
+  tab = navigator.serviceWorker?.controller && !plan.question ? window.open('', '_blank') : null;
   setBusy(true);
   $('bar').value = 0;
   $('progress').hidden = false;
-  $('cancel').focus();
+  // Once the progress is drawn: a screen reader finds no page around a
+  // control that gets the focus the moment it is shown, and says nothing.
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    if (!$('progress').hidden) $('cancel').focus();
+  }));
   writing = Boolean(file);
   worker.postMessage(file
     ? { texts: engine.texts(), file }
@@ -291,7 +324,7 @@ function showSheet({ sheet, url }) {
 
 function setUp() {
   buildForm();
-  showForm();
+  showForm({ spoken: false });
   // Enter in a field submits the form, and does nothing while «Рассчитать»
   // is disabled: a form whose default button is disabled is not submitted.
   $('order').addEventListener('submit', (event) => {

@@ -101,6 +101,13 @@ export class Engine {
     }));
   }
 
+  // The fields' indexes in the order the form lays them out: the window's
+  // Tab order, the derived fields beside the list that fills them.
+  layoutOrder() {
+    const e = this.exports;
+    return Array.from({ length: e.engine_field_count() }, (_, place) => e.engine_field_at_place(place));
+  }
+
   text(index) {
     return this.read(this.exports.engine_text(index));
   }
@@ -133,7 +140,7 @@ export class Engine {
 
   // The form's own texts, by the engine's numbering.
   formText(which) {
-    const kTexts = ['goOn', 'cancel', 'rowsProgress', 'title', 'letter', 'site', 'footer'];
+    const kTexts = ['goOn', 'cancel', 'rowsProgress', 'title', 'letter', 'site', 'footer', 'trimSize'];
     return this.read(this.exports.engine_form_text(kTexts.indexOf(which)));
   }
 
