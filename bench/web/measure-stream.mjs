@@ -86,7 +86,7 @@ for (const rows of rowCounts) {
   await page.getByRole('button', { name: 'Рассчитать' }).click();
   await page.evaluate(() => { window.longestTask = 0; });
   const start = performance.now();
-  await page.getByRole('dialog').getByRole('button', { name: 'Продолжить' }).click();
+  await page.getByRole('alertdialog').getByRole('button', { name: 'Продолжить' }).click();
   await page.waitForFunction(() => !document.getElementById('progress').hidden);
   await page.waitForFunction(() => !document.getElementById('result').hidden || document.getElementById('alert').textContent,
     null, { timeout: 0 });

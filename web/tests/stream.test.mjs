@@ -84,7 +84,7 @@ describe('a sheet too large for a tab, where the browser can save a file as it g
     assertNoFaults(site);
   });
 
-  const question = () => page.getByRole('dialog');
+  const question = () => page.getByRole('alertdialog');
   // «Рассчитать», then the question's «Продолжить» by a click or by Enter.
   async function goOn(press = 'click') {
     await page.getByRole('button', { name: 'Рассчитать' }).click();
@@ -200,7 +200,7 @@ for (const { name, script } of kLacking) {
         const tabs = site.context.pages().length;
         await page.getByRole('button', { name: 'Рассчитать' }).click();
         assert.equal(await page.getByRole('alert').textContent(), kRefusal);
-        assert.equal(await page.getByRole('dialog').isVisible(), false);
+        assert.equal(await page.getByRole('alertdialog').isVisible(), false);
         assert.equal(site.context.pages().length, tabs);
       } finally {
         await site.close();
