@@ -18,11 +18,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "report/SheetThreads.h"
 #include "testsupport/CaseName.h"
 #include "ui/Form1.h"
+#include "ui/SheetJob.h"
 #include "ui/tests/Fakes.h"
 #include "widgets/XpB.h"
 
@@ -210,6 +213,31 @@ TEST(SheetJob, TheProgressShowsAtOnceOnlyAfterTheLargeReportQuestion) {
   emit form.XpB1->Click();
   EXPECT_FALSE(desktop.progress.shownAtOnce);
   EXPECT_EQ(desktop.opener.urls.size(), 2u);
+}
+
+// A cancelled work that takes a moment to stop, as a file's close does, is
+// waited for and its end heard. The wait is made far longer than the moment,
+// so that only a job that does not wait at all leaves it behind.
+TEST(SheetJob, ACancelledWorkThatStopsWithinTheWaitIsHeard) {
+  testing::FakeProgress progress;
+  report::JobThread worker;
+  SheetJob job(progress, worker, /*leaveBehindMs=*/60'000);
+  const auto started = std::make_shared<std::atomic<bool>>(false);
+  QTimer cancelOnceStarted;
+  cancelOnceStarted.setInterval(1);
+  QObject::connect(&cancelOnceStarted, &QTimer::timeout, [&] {
+    if (!started->load()) return;
+    cancelOnceStarted.stop();
+    job.Cancel();
+  });
+  cancelOnceStarted.start();
+  const bool ended = job.Run(false, [started](const SheetProgress& sheet) {
+    *started = true;
+    while (sheet.rows(0, 1)) std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(30ms);
+  });
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(progress.ended, 1);
 }
 
 QProgressDialog* ShownDialog(QWidget& parent) {
