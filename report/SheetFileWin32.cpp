@@ -34,16 +34,22 @@
 // gets a second, spare name before the replace, so the replace frees none of
 // its blocks; the disk thread then frees them in steps and removes the spare.
 // Under Wine the freeing runs inside the Wine server, which meanwhile answers
-// no thread of any window: 20 ms for a sheet of 250 MB at once, about 1 ms a
-// step. Holding the earlier sheet open, as the POSIX save does, would stop
-// the replace: neither Windows nor Wine replaces a file that is open. A
-// spare that a crash left goes as a leftover.
+// no thread of any window: 20 ms for a sheet of 250 MB at once, 50 ms or more
+// for one of 1.2 GB, against a fraction of a millisecond a step. Holding the
+// earlier sheet open, as the POSIX save does, would stop the replace: neither
+// Windows nor Wine replaces a file that is open. A spare that a crash left
+// goes as a leftover; leftovers, such as the handed copy that the window let
+// go, are freed in the same steps at the save's start, before its first row:
+// freed while the rows went to the disk, each step waited for the disk, and
+// the window's requests with it (up to 56 ms).
 //
 // A flush the caller stops waiting for ends on the disk thread, which closes
 // and deletes the dropped temporary after it.
 #include "report/SheetFile.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <timeapi.h>
 
 #include <filesystem>
 #include <optional>
@@ -72,8 +78,14 @@ constexpr DWORD kCopyBytes = 1u << 20;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // A hold lets others read and write the file, never remove it.
 constexpr DWORD kShareAllButDeletion = FILE_SHARE_READ | FILE_SHARE_WRITE;
-// The replaced sheet's blocks are freed this many bytes at a time.
-constexpr std::int64_t kFreeStepBytes = std::int64_t{16} << 20;
+// A large file's blocks are freed this many bytes at a time, each step a
+// request of its own, with a pause after each, so that the Wine server is
+// free for other requests most of the time: a window that shows or hides a
+// dialog sends it about a hundred, each of which waited for a step in turn
+// (16 MB steps without pauses took 1.3 to 2 ms each, and such a repaint
+// waited up to 130 ms). A file of 1.2 GB is freed in 0.6 to 0.8 s under Wine.
+constexpr std::int64_t kFreeStepBytes = std::int64_t{4} << 20;
+constexpr DWORD kFreePauseMs = 1;  // with the timer's period set to 1 ms: Windows' default is 15.6
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -237,8 +249,31 @@ void RemoveName(const std::string& folderFinal, const std::string& folder, const
   }
 }
 
+// Frees the blocks of `file`, open to write and remove, a step at a time from
+// its end, then removes it. A file with another name only loses this one:
+// its bytes belong to that name too.
+void FreeAndRemove(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  LARGE_INTEGER size{};
+  if (GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1 && GetFileSizeEx(file, &size) &&
+      size.QuadPart > kFreeStepBytes) {
+    const bool finePauses = timeBeginPeriod(kFreePauseMs) == TIMERR_NOERROR;
+    for (LARGE_INTEGER end = size; end.QuadPart > 0;) {
+      end.QuadPart = end.QuadPart > kFreeStepBytes ? end.QuadPart - kFreeStepBytes : 0;
+      if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) break;
+      if (end.QuadPart > 0) Sleep(kFreePauseMs);
+    }
+    if (finePauses) timeEndPeriod(kFreePauseMs);
+  }
+  RemoveOnClose(file);
+}
+
+// Frees and removes the leftover `name` when nobody has it open. A read-only
+// one stays, as its removal would be refused.
 void RemoveIfUnheld(const std::string& folderFinal, const std::string& folder, const std::string& name) {
-  RemoveName(folderFinal, folder, name, 0);
+  if (const HANDLE file = OpenToRemove(folderFinal, folder, name, 0, GENERIC_WRITE); file != INVALID_HANDLE_VALUE) {
+    FreeAndRemove(file);
+  }
 }
 
 // Frees the blocks of the spare name of a replaced sheet a step at a time,
@@ -250,15 +285,7 @@ void FreeSpare(const std::string& folderFinal, const std::string& folder, const 
     RemoveName(folderFinal, folder, name, kShareAll);
     return;
   }
-  BY_HANDLE_FILE_INFORMATION info{};
-  LARGE_INTEGER size{};
-  if (GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1 && GetFileSizeEx(file, &size)) {
-    for (LARGE_INTEGER end = size; end.QuadPart > 0;) {
-      end.QuadPart = end.QuadPart > kFreeStepBytes ? end.QuadPart - kFreeStepBytes : 0;
-      if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) break;
-    }
-  }
-  RemoveOnClose(file);
+  FreeAndRemove(file);
 }
 
 void RemoveAbandoned(const std::string& folderFinal, const std::string& folder, std::string_view fileName) {

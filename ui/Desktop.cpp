@@ -107,6 +107,12 @@ class ClickOnlyButton final : public QPushButton {
 };
 }  // namespace
 
+void SystemDesktopOpener::Prepare() {
+#if defined(Q_OS_WIN)
+  PrepareShell();
+#endif
+}
+
 bool SystemDesktopOpener::Open(const QUrl& url, const std::function<void()>& refused) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
   const QString program = QStandardPaths::findExecutable(u"xdg-open"_s);

@@ -30,6 +30,9 @@ class DesktopOpener {
   // later calls `refused`, on the window's thread and at most once, when it
   // could not open the address after all.
   virtual bool Open(const QUrl& url, const std::function<void()>& refused) = 0;
+  // A file is about to be opened: whatever the opener can do before, it does
+  // now, beside the caller.
+  virtual void Prepare() {}
 };
 
 // xdg-open, started as a child process that the window does not wait for.
@@ -38,11 +41,12 @@ class DesktopOpener {
 // nothing about the opening. Openers still running when the program ends are
 // left running: ending xdg-open would end the browser it started. On Windows
 // the shell opens a file on a thread of its own (ui/ShellOpen.h) and a
-// failure is told through `refused`.
+// failure is told through `refused`; Prepare readies the shell meanwhile.
 class SystemDesktopOpener final : public DesktopOpener {
  public:
   static constexpr int kOpenerAnswerMs = 5000;
   bool Open(const QUrl& url, const std::function<void()>& refused) override;
+  void Prepare() override;
 };
 
 // The longest path of a file the desktop opens: Windows' shell opens no file

@@ -451,6 +451,8 @@ void Form1::XpB1_Click() {
                                             FromUtf8(order::kCancelAnswer)))
     return;
 
+  // The sheet goes to the opener when it is written; the opener gets ready meanwhile.
+  services_.opener->Prepare();
   // The sheet handed out last is let go: this calculation's save removes it,
   // its browser has long read it.
   handedSheet_ = report::HandedSheet();

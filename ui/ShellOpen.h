@@ -15,4 +15,10 @@ namespace ui {
 // when the shell could not open it.
 void OpenThroughShell(const QUrl& url, std::function<void()> failed);
 
+// Has the shell's first work in the process done beforehand, once, on a
+// thread of its own: COM's apartment and the look-up of what opens an .htm
+// file. Under Wine that first work, done at the moment the progress dialog
+// went and the window became active again, made a repaint wait up to 43 ms.
+void PrepareShell();
+
 }  // namespace ui

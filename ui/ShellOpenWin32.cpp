@@ -6,9 +6,11 @@
 
 #include <objbase.h>
 #include <shellapi.h>
+#include <shlwapi.h>
 #include <windows.h>
 
 #include <string>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -33,6 +35,20 @@ void OpenThroughShell(const QUrl& url, std::function<void()> failed) {
     // (ui/ProgramEnd.h), so the queued call always finds it.
     if (!opened && failed) QMetaObject::invokeMethod(QCoreApplication::instance(), failed, Qt::QueuedConnection);
   }).detach();
+}
+
+void PrepareShell() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::thread([] {
+      const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+      // Only the look-up's work counts, not what it finds: the opening asks again.
+      wchar_t program[MAX_PATH] = {};
+      DWORD length = MAX_PATH;
+      AssocQueryStringW(ASSOCF_NONE, ASSOCSTR_EXECUTABLE, L".htm", L"open", program, &length);
+      if (SUCCEEDED(com)) CoUninitialize();
+    }).detach();
+  });
 }
 
 }  // namespace ui

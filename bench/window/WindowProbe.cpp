@@ -16,9 +16,12 @@
 //       the DAMAGE extension reports them) cover all of it that no other
 //       window of the program hides. Each new phase is uncovered as soon as
 //       it is seen, so every phase that lasts a few milliseconds has one.
-//       Ends with "phases rows <ms> sync <ms> replace <ms> opened <ms>": when
+//       Begins with "key <realtime ns>", the moment of the key press, and
+//       ends with "phases rows <ms> sync <ms> replace <ms> opened <ms>": when
 //       each phase was first seen (-1: never) and when the opener had been
-//       called (within the last repaint's wait), from the key.
+//       called (within the last repaint's wait), from the key, followed by
+//       a line "window shown|hidden <ms>" for each window mapped or
+//       unmapped after the key (dialogs and their frames).
 //   window_probe cancel PID WINDOW OPENER_LOG rows MS|sync X Y
 //       Once the progress dialog is shown and MS milliseconds have passed
 //       since the key (rows), or once the sheet is being synced (sync),
@@ -36,6 +39,16 @@
 // the sheet (fdatasync), "sync" until one of them links or renames it into
 // place or syncs the folder, or none is seen syncing any more, "replace" from
 // then until the opener is called, "idle" before the key.
+//
+// A program under Wine (--wine-server=SERVER_PID after the other arguments)
+// syncs its sheet with fsync (FlushFileBuffers) in its own process, while
+// its links and renames run inside the Wine server: there "sync" lasts while
+// a thread of the program is in fsync or fdatasync and ends when the server
+// is seen linking or renaming, or no thread syncs any more.
+//
+// WINDOW may be a window that a window manager has put into a frame of its
+// own: the probe covers and counts the pixels of WINDOW itself and treats the
+// frame as its place among the other windows.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -58,6 +71,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench/DrawnPixels.h"
@@ -89,9 +103,32 @@ const char* PhaseName(Phase phase) {
 }
 
 // x86-64 system call numbers that mark the start of a phase.
+constexpr long kFsync = 74;
 constexpr long kFdatasync = 75;
-constexpr long kPlacingCalls[] = {74 /* fsync, of the folder */, 82 /* rename */, 86 /* link */,
-                                  264 /* renameat */, 265 /* linkat */, 316 /* renameat2 */};
+constexpr long kLinkingCalls[] = {82 /* rename */, 86 /* link */, 264 /* renameat */, 265 /* linkat */,
+                                  316 /* renameat2 */};
+
+// Which calls sync the sheet and which place it, and in which process the
+// placing ones are looked for.
+struct SheetCalls {
+  std::vector<long> syncing;
+  std::vector<long> placing;
+  pid_t placedBy = 0;  // the program itself when 0
+};
+
+// A Linux program syncs the sheet with fdatasync, and places it by a link or
+// rename or by syncing its folder (fsync).
+SheetCalls LinuxSheetCalls() {
+  SheetCalls calls{{kFdatasync}, {kFsync}, 0};
+  calls.placing.insert(calls.placing.end(), std::begin(kLinkingCalls), std::end(kLinkingCalls));
+  return calls;
+}
+
+SheetCalls WineSheetCalls(pid_t server) {
+  return {{kFsync, kFdatasync}, {std::begin(kLinkingCalls), std::end(kLinkingCalls)}, server};
+}
+
+bool Among(const std::vector<long>& calls, long call) { return std::ranges::find(calls, call) != calls.end(); }
 // The sync is over when no thread has been seen in it for this many looks in
 // a row (a thread running inside fdatasync shows no call at that moment).
 constexpr int kLooksWithoutSync = 5;
@@ -125,7 +162,7 @@ std::vector<Task> Tasks(pid_t pid) {
 
 class PhaseWatch {
  public:
-  explicit PhaseWatch(pid_t pid) : pid_(pid) {}
+  PhaseWatch(pid_t pid, SheetCalls calls) : pid_(pid), calls_(std::move(calls)) {}
   void Start() {
     phase_ = Phase::Rows;
     seen_[int(phase_)] = Clock::now();
@@ -133,12 +170,16 @@ class PhaseWatch {
   Phase Look() {
     if (phase_ == Phase::Idle || phase_ == Phase::Replace) return phase_;
     bool syncing = false;
+    bool placing = false;
     for (const Task& task : Tasks(pid_)) {
-      syncing = syncing || task.syscall == kFdatasync;
-      if (phase_ == Phase::Rows && task.syscall == kFdatasync) Enter(Phase::Sync);
-      if (phase_ == Phase::Sync && std::ranges::find(kPlacingCalls, task.syscall) != std::end(kPlacingCalls))
-        Enter(Phase::Replace);
+      syncing = syncing || Among(calls_.syncing, task.syscall);
+      placing = placing || (calls_.placedBy == 0 && Among(calls_.placing, task.syscall));
     }
+    if (calls_.placedBy != 0 && phase_ == Phase::Sync) {
+      for (const Task& task : Tasks(calls_.placedBy)) placing = placing || Among(calls_.placing, task.syscall);
+    }
+    if (phase_ == Phase::Rows && syncing) Enter(Phase::Sync);
+    if (phase_ == Phase::Sync && placing) Enter(Phase::Replace);
     looksWithoutSync_ = syncing ? 0 : looksWithoutSync_ + 1;
     if (phase_ == Phase::Sync && looksWithoutSync_ >= kLooksWithoutSync) Enter(Phase::Replace);
     return phase_;
@@ -153,6 +194,7 @@ class PhaseWatch {
   }
 
   pid_t pid_;
+  SheetCalls calls_;
   Phase phase_ = Phase::Idle;
   int looksWithoutSync_ = 0;
   std::optional<Clock::time_point> seen_[4];
@@ -203,8 +245,9 @@ class Drawn {
 
 class Display {
  public:
-  Display(xcb_window_t program, pid_t pid, std::string openerLog)
-      : program_(program), pid_(pid), openerLog_(std::move(openerLog)), phases_(pid) {
+  Display(xcb_window_t program, pid_t pid, std::string openerLog, SheetCalls calls)
+      : program_(program), client_(program), pid_(pid), openerLog_(std::move(openerLog)),
+        phases_(pid, std::move(calls)) {
     int screenNumber = 0;
     x_ = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(x_)) Fail("cannot open the display");
@@ -222,13 +265,23 @@ class Display {
     // Drawing into any window is damage to the root window too.
     xcb_damage_create(x_, xcb_generate_id(x_), root_, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
     ReadTopLevels();
+    program_ = TopLevelOf(client_);
     if (!windows_.contains(program_) || !windows_[program_].mapped) Fail("the program's window is not shown");
+    ReadClientPlace();
     CreateCover();
     openerSize_ = FileSize(openerLog_.c_str());
   }
   ~Display() { xcb_disconnect(x_); }
 
   PhaseWatch& phases() { return phases_; }
+
+  // When a window other than the cover was shown (true) or hidden: the
+  // program's dialogs, the frames a window manager gives them.
+  struct Shown {
+    Clock::time_point at;
+    bool shown;
+  };
+  const std::vector<Shown>& shownOrHidden() const { return shownOrHidden_; }
 
   // Handles what the server reports, for up to `wait`; true once `until`
   // holds (it is checked after every event and poll).
@@ -262,7 +315,8 @@ class Display {
     return false;
   }
 
-  xcb_rectangle_t MainPlace() { return windows_[program_].place; }
+  // Where the program's window itself (inside a frame, if it has one) is.
+  xcb_rectangle_t MainPlace() const { return clientPlace_; }
 
   // Presses and lets go of Return.
   Clock::time_point PressReturn() {
@@ -280,9 +334,8 @@ class Display {
   }
 
   void Cover() {
-    const TopLevel& main = windows_[program_];
-    const uint32_t place[] = {uint32_t(main.place.x), uint32_t(main.place.y), main.place.width,
-                              main.place.height, XCB_STACK_MODE_ABOVE};
+    const xcb_rectangle_t main = MainPlace();
+    const uint32_t place[] = {uint32_t(main.x), uint32_t(main.y), main.width, main.height, XCB_STACK_MODE_ABOVE};
     xcb_configure_window(x_, cover_,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
@@ -296,7 +349,7 @@ class Display {
     std::vector<xcb_rectangle_t> above;
     for (const auto& [id, window] : windows_)
       if (id != program_ && id != cover_ && window.mapped) above.push_back(window.place);
-    drawn_.Start(windows_[program_].place, above);
+    drawn_.Start(MainPlace(), above);
     xcb_unmap_window(x_, cover_);
     return Sent();
   }
@@ -348,13 +401,35 @@ class Display {
     }
   }
 
+  // The child of the root that holds `window`: the window itself, or the
+  // frame a window manager put it into.
+  xcb_window_t TopLevelOf(xcb_window_t window) {
+    for (;;) {
+      ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x_, xcb_query_tree(x_, window), nullptr),
+                                            &std::free);
+      if (!tree) Fail("the program's window is gone");
+      if (tree->parent == root_ || tree->parent == XCB_NONE) return window;
+      window = tree->parent;
+    }
+  }
+
+  void ReadClientPlace() {
+    ReplyPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(x_, xcb_get_geometry(x_, client_), nullptr),
+                                                &std::free);
+    ReplyPtr<xcb_translate_coordinates_reply_t> corner(
+        xcb_translate_coordinates_reply(x_, xcb_translate_coordinates(x_, client_, root_, 0, 0), nullptr),
+        &std::free);
+    if (!geometry || !corner) Fail("cannot read where the program's window is");
+    clientPlace_ = {corner->dst_x, corner->dst_y, geometry->width, geometry->height};
+  }
+
   void CreateCover() {
     cover_ = xcb_generate_id(x_);
-    const TopLevel& main = windows_[program_];
+    const xcb_rectangle_t main = MainPlace();
     // A solid colour the program never draws, painted by the server itself.
     const uint32_t values[] = {0xff00ffu, 1u};
-    xcb_create_window(x_, XCB_COPY_FROM_PARENT, cover_, root_, main.place.x, main.place.y, main.place.width,
-                      main.place.height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
+    xcb_create_window(x_, XCB_COPY_FROM_PARENT, cover_, root_, main.x, main.y, main.width, main.height, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     Sent();
   }
@@ -369,12 +444,15 @@ class Display {
       const auto* configured = reinterpret_cast<xcb_configure_notify_event_t*>(event);
       if (auto it = windows_.find(configured->window); it != windows_.end())
         it->second.place = {configured->x, configured->y, configured->width, configured->height};
+      if (configured->window == program_) ReadClientPlace();
     } else if (type == XCB_MAP_NOTIFY) {
       const auto* shown = reinterpret_cast<xcb_map_notify_event_t*>(event);
       if (auto it = windows_.find(shown->window); it != windows_.end()) it->second.mapped = true;
+      if (shown->window != cover_) shownOrHidden_.push_back({Clock::now(), true});
     } else if (type == XCB_UNMAP_NOTIFY) {
       const auto* hidden = reinterpret_cast<xcb_unmap_notify_event_t*>(event);
       if (auto it = windows_.find(hidden->window); it != windows_.end()) it->second.mapped = false;
+      if (hidden->window != cover_) shownOrHidden_.push_back({Clock::now(), false});
     } else if (type == XCB_DESTROY_NOTIFY) {
       windows_.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
     } else if (type == damageEvent_) {
@@ -385,13 +463,16 @@ class Display {
   xcb_connection_t* x_ = nullptr;
   xcb_screen_t* screen_ = nullptr;
   xcb_window_t root_ = 0;
-  xcb_window_t program_;
+  xcb_window_t program_;  // the top-level: the window or its frame
+  xcb_window_t client_;   // the program's window itself
+  xcb_rectangle_t clientPlace_{};
   xcb_window_t cover_ = 0;
   uint8_t damageEvent_ = 0;
   pid_t pid_;
   std::string openerLog_;
   off_t openerSize_ = 0;
   std::map<xcb_window_t, TopLevel> windows_;
+  std::vector<Shown> shownOrHidden_;
   Drawn drawn_;
   PhaseWatch phases_;
 };
@@ -444,8 +525,11 @@ int Repaint(Display& display) {
   CoverAndUncover(display, std::nullopt);
   display.Pump(20ms, [] { return false; });
   display.Cover();
+  const long long keyRealtime = RealtimeNs();
   const Clock::time_point key = display.PressReturn();
   display.phases().Start();
+  // For traces of the program taken meanwhile (strace -tt tells the time of day).
+  std::printf("key %lld\n", keyRealtime);
   while (!display.OpenerCalled()) CoverAndUncover(display, key);
   const Clock::time_point opened = Clock::now();
   std::printf("phases");
@@ -454,6 +538,9 @@ int Repaint(Display& display) {
     std::printf(" %s %.1f", PhaseName(phase), seen ? MillisecondsBetween(key, *seen) : -1.0);
   }
   std::printf(" opened %.1f\n", MillisecondsBetween(key, opened));
+  // Dialogs that came and went, for telling a gap that one of them caused.
+  for (const auto& [at, shown] : display.shownOrHidden())
+    if (at >= key) std::printf("window %s %.1f\n", shown ? "shown" : "hidden", MillisecondsBetween(key, at));
   return 0;
 }
 
@@ -500,16 +587,23 @@ int Cancel(Display& display, pid_t pid, bool atSync, long delayMs, int commandX,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A last argument --wine-server=PID: the program runs under Wine.
+  constexpr std::string_view kWineServer = "--wine-server=";
+  SheetCalls calls = LinuxSheetCalls();
+  if (argc > 1 && std::string_view(argv[argc - 1]).starts_with(kWineServer)) {
+    calls = WineSheetCalls(pid_t(std::strtol(argv[argc - 1] + kWineServer.size(), nullptr, 10)));
+    --argc;
+  }
   if (argc < 5) {
     std::fprintf(stderr,
-                 "usage: window_probe confirm|repaint PID WINDOW OPENER_LOG\n"
-                 "       window_probe cancel PID WINDOW OPENER_LOG rows MS|sync X Y\n");
+                 "usage: window_probe confirm|repaint PID WINDOW OPENER_LOG [--wine-server=PID]\n"
+                 "       window_probe cancel PID WINDOW OPENER_LOG rows MS|sync X Y [--wine-server=PID]\n");
     return 2;
   }
   const std::string_view mode = argv[1];
   const pid_t pid = pid_t(std::strtol(argv[2], nullptr, 10));
   const auto window = xcb_window_t(std::strtoul(argv[3], nullptr, 0));
-  Display display(window, pid, argv[4]);
+  Display display(window, pid, argv[4], std::move(calls));
   if (mode == "confirm") return Confirm(display);
   if (mode == "repaint") return Repaint(display);
   if (mode == "cancel" && argc == 9 && std::string_view(argv[5]) == "rows")

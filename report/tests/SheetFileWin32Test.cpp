@@ -414,6 +414,25 @@ TEST_F(WindowsSheetFileTest, OnlyUnheldLeftoversAreRemovedByTheNextSave) {
   for (const Planted& p : planted) EXPECT_EQ(fs::exists(Entry(p.name)), !p.removed) << p.name;
 }
 
+// A leftover's blocks are freed before it goes, a step at a time: a large one
+// goes whole, and one that is a second name of another file only loses its
+// name, the other keeps every byte.
+TEST_F(WindowsSheetFileTest, LeftoversAreFreedWholeButNeverThroughAnotherName) {
+  constexpr std::size_t kLarge = 9 * 1024 * 1024 + 123;  // two whole steps and a part
+  PutBytes(Entry(kHandedLeftover), std::string(kLarge, 'x'));
+  const std::string notes(kLarge, 'n');
+  PutBytes(Entry("notes.txt"), notes);
+  ASSERT_TRUE(CreateHardLinkW(Entry(kTemporaryLeftover).c_str(), Entry("notes.txt").c_str(), nullptr))
+      << LastErrorText();
+
+  const auto handed = Save("<HTML>the new sheet</HTML>\r\n");
+  ASSERT_TRUE(handed) << handed.error().reason;
+  const std::string handedName = ToUtf8(FromUtf8(handed->path()).filename());
+  EXPECT_EQ(Entries(), (std::set<std::string>{kSheet, handedName, "notes.txt"}));
+  EXPECT_TRUE(Bytes(Entry("notes.txt")) == notes) << "the other name lost bytes";
+  EXPECT_EQ(LinkCount(Entry("notes.txt")), 1u);
+}
+
 // A link named like a leftover is never removed through: what it points to
 // stays, whoever holds it.
 TEST_F(WindowsSheetFileTest, ALinkNamedLikeALeftoverLeavesWhatItPointsTo) {
