@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -281,6 +282,26 @@ TEST(DialogProgress, ShowsAfterHalfASecondAndCancelsUntilTheReplacing) {
   ASSERT_NE(dialog, nullptr);
   QTest::keyClick(dialog, Qt::Key_Escape);
   EXPECT_FALSE(progress.Update(10, 100, std::nullopt));
+  progress.End();
+}
+
+// The bar reads what share of the rows is done, from none of them, shown as
+// soon as the dialog is, to all of them once the save's steps begin.
+TEST(DialogProgress, TheBarReadsTheShareOfTheRowsFromNoneToAll) {
+  QWidget parent;
+  parent.show();
+  DialogProgress progress(&parent);
+  progress.Begin(true);
+  QProgressDialog* dialog = ShownDialog(parent);
+  ASSERT_NE(dialog, nullptr);
+  auto* bar = dialog->findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(progress.Update(0, 80, std::nullopt));
+  EXPECT_EQ(bar->text(), QStringLiteral("0%"));
+  EXPECT_TRUE(progress.Update(20, 80, std::nullopt));
+  EXPECT_EQ(bar->text(), QStringLiteral("25%"));
+  EXPECT_TRUE(progress.Update(80, 80, SheetStage::Syncing));
+  EXPECT_EQ(bar->text(), QStringLiteral("100%"));
   progress.End();
 }
 
