@@ -94,6 +94,15 @@ inline constexpr std::array kFields = {
 
 inline constexpr std::size_t kFieldCount = kFields.size();
 
+// Every field in the order a form lays it out and the keyboard visits the
+// ones a user fills: the window's Tab order, the derived fields beside the
+// page list that fills them.
+inline constexpr std::array kLayoutOrder = {
+    Field::RunFrom,   Field::RunTo,   Field::RunStep,   Field::Format,    Field::Pages,      Field::Rolls,
+    Field::PageCoefficient, Field::PaperKind, Field::Density, Field::RollWidth, Field::PricePerKg,
+};
+static_assert(kLayoutOrder.size() == kFieldCount, "a field missing from the layout order");
+
 namespace detail {
 
 // Each field's place in kFields, by the field's value. The last field of

@@ -114,12 +114,12 @@ std::string InstructionFor(Field field, Problem problem) {
 }
 
 // What a save that broke off says after the folder, by what broke it.
-struct BrokenOffText {
+struct BrokenOffEntry {
   report::WriteTrouble trouble;
   std::string_view text;
 };
 
-constexpr BrokenOffText kBrokenOffTexts[] = {
+constexpr BrokenOffEntry kBrokenOffTexts[] = {
     {report::WriteTrouble::DiskFull, ": на диске не хватает места. Освободите место на диске и повторите расчет."},
     {report::WriteTrouble::Refused,
      ": папка перестала принимать запись — диск стал доступен только для чтения или пропало право на запись в "
@@ -130,12 +130,16 @@ constexpr BrokenOffText kBrokenOffTexts[] = {
 };
 constexpr std::string_view kBrokenOffOtherwise = ": запись прервалась. Проверьте, что на диске есть место.";
 
+}  // namespace
+
 std::string_view BrokenOffText(report::WriteTrouble trouble) {
   for (const auto& entry : kBrokenOffTexts) {
     if (entry.trouble == trouble) return entry.text;
   }
   return kBrokenOffOtherwise;
 }
+
+namespace {
 
 // «a», «b», … for the folders a message names.
 std::string QuotedList(const std::vector<std::string>& names) {
@@ -163,9 +167,9 @@ std::string WriteRefusal(const report::CalcError& error) {
          ". Проверьте, что в этих папках можно создавать файлы. Прежний отчет не изменен.";
 }
 
-// Bytes in the unit that suits them, as the Russian desktop writes a size:
-// whole kilobytes below a megabyte, else one decimal after a comma. Halves
-// go up: the size is exact in binary, so a half is a true half.
+}  // namespace
+
+// Halves go up: the size is exact in binary, so a half is a true half.
 std::string SizeText(std::int64_t bytes) {
   struct Unit {
     std::int64_t below;  // bytes
@@ -193,8 +197,6 @@ std::string SizeText(std::int64_t bytes) {
   }
   return {};
 }
-
-}  // namespace
 
 std::string GroupedNumber(std::int64_t value) {
   constexpr std::string_view kNoBreakSpace = "\u00A0";

@@ -57,6 +57,14 @@ std::string SiteNotOpenedMessage(std::string_view url);
 // the window's own long title.
 inline constexpr std::string_view kMessageTitle = "Стоимость печати газет";
 
+// What follows the sheet's name in a message about a write that broke off,
+// by what broke it: ": на диске не хватает места. …".
+std::string_view BrokenOffText(report::WriteTrouble trouble);
+
+// Bytes in the unit that suits them, as the Russian desktop writes a size:
+// whole kilobytes below a megabyte, else one decimal after a comma.
+std::string SizeText(std::int64_t bytes);
+
 // A whole number grouped by threes with no-break spaces, as the Russian
 // desktop writes it, so that a message never breaks it across lines.
 std::string GroupedNumber(std::int64_t value);

@@ -41,6 +41,9 @@ class FormView {
   virtual void ShowTrimSize() = 0;
 };
 
+// What a form calls the trim size it shows: "Обрезной формат: 269 × 400 мм".
+inline constexpr std::string_view kTrimSizeCaption = "Обрезной формат";
+
 // The roll width and the format start-up picks. The trim size a form shows
 // before any pick is theirs, so that start-up leaves it as it is.
 inline constexpr std::int32_t kStartRollWidth = 840;

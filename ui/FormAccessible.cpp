@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "order/OrderForm.h"
 #include "ui/BoxAccessible.h"
 #include "ui/WindowLayout.h"
 
@@ -46,8 +47,8 @@ QString TextOf(const PaintedCaptions& form, const PaintedText& painted) {
   switch (painted.reads) {
     case PaintedText::Reads::Caption: return form.LabelCaption(painted.label);
     case PaintedText::Reads::TrimSize:
-      return u"Обрезной формат: %1 × %2 мм"_s.arg(form.LabelCaption(painted.label),
-                                                 form.LabelCaption(painted.heightLabel));
+      return QString::fromUtf8(order::kTrimSizeCaption) +
+             u": %1 × %2 мм"_s.arg(form.LabelCaption(painted.label), form.LabelCaption(painted.heightLabel));
   }
   return {};
 }

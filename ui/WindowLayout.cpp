@@ -168,6 +168,18 @@ static_assert([] {
 
 std::span<const ControlEntry> WindowControls() { return kControls; }
 
+// The window's Tab order starts with the fields a user fills, in the form's
+// layout order, which the page follows too.
+static_assert([] {
+  std::size_t next = 0;
+  for (order::Field field : order::kLayoutOrder) {
+    if (order::InfoOf(field).entry == order::Entry::Derived) continue;
+    if (next == kTabOrder.size() || kFieldHolders[order::IndexOf(field)].control != kTabOrder[next]) return false;
+    ++next;
+  }
+  return true;
+}());
+
 std::span<const FieldHolder> FieldHolders() { return kFieldHolders; }
 
 const ControlEntry* FindControl(std::string_view name) {

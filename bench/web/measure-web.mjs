@@ -100,7 +100,7 @@ for (let i = 0; i < repeats; ++i) {
       .observe({ type: 'longtask' });
   });
   await page.getByRole('button', { name: 'Рассчитать' }).click();
-  await page.getByRole('dialog').getByRole('button', { name: 'Продолжить' }).click();
+  await page.getByRole('alertdialog').getByRole('button', { name: 'Продолжить' }).click();
   await page.waitForFunction(() => document.getElementById('open').getAttribute('href'), null, { timeout: 120000 });
   const tasks = await page.evaluate(() => window.longTasks);
   longest.push(tasks.length ? Math.max(...tasks) : 0);

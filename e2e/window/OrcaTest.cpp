@@ -1,14 +1,9 @@
-// The calculator as a blind user hears it: Orca, the GNOME screen reader, on
-// a private X display with a window manager (openbox), a private session bus
-// and accessibility bus, the program on the same bus, and the keyboard only.
-// What Orca says is read from its debug file, where it writes every utterance
-// it hands to its speech server as a line "SPEECH OUTPUT: '…'". The reader
-// runs in the C.UTF-8 locale, so its own words (role names, "selected") are
-// English while the window's are Russian. Orca looks for other readers of
-// its user by process name and refuses to start beside one, so it runs in a
-// PID namespace of its own, where it sees only itself: a test beside another
-// (or beside the user's own reader) still hears its window. Skipped where
-// Orca or openbox are not installed, or no PID namespace can be made.
+// The calculator as a blind user hears it: Orca (e2e/window/ScreenReader.h)
+// on a private X display with a private session bus and accessibility bus,
+// the program on the same bus, and the keyboard only. A test beside another
+// reader of the same user (or beside the user's own) still hears its window.
+// Skipped where Orca or openbox are not installed, or no PID namespace can be
+// made.
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +25,7 @@
 #include "e2e/window/AccessibilityBus.h"
 #include "e2e/window/DesktopSession.h"
 #include "e2e/window/DesktopTest.h"
+#include "e2e/window/ScreenReader.h"
 #include "testsupport/Files.h"
 
 namespace {
@@ -38,52 +34,9 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using e2e::FailStep;
 using e2e::Scaled;
+using e2e::Started;
 using testsupport::ReadAll;
 
-
-// A program in a process group of its own, stopped with all it started.
-class Started {
- public:
-  Started(const QString& program, const QStringList& args, const QProcessEnvironment& env, const QString& log) {
-    process_.setProcessEnvironment(env);
-    process_.setStandardOutputFile(log);
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process_.start(program, args);
-    if (!process_.waitForStarted(int(Scaled(10s).count()))) FailStep(u"start "_s + program, process_.errorString());
-    id_ = process_.processId();
-  }
-  ~Started() {
-    ::kill(pid_t(-id_), SIGTERM);
-    if (!process_.waitForFinished(3000)) process_.kill();
-    process_.waitForFinished(2000);
-    ::kill(pid_t(-id_), SIGKILL);
-  }
-  Started(const Started&) = delete;
-  Started& operator=(const Started&) = delete;
-
-  bool running() { return process_.state() == QProcess::Running; }
-
- private:
-  QProcess process_;
-  qint64 id_ = 0;
-};
-
-// The first way of giving a process a PID namespace of its own that works
-// here: root may make one directly, any other user inside a user namespace
-// that maps the user to itself (so the reader keeps its uid, and the buses
-// take it for the same user). Empty when neither works.
-QStringList IsolatedPidsPrefix() {
-  const QStringList common{u"--pid"_s, u"--fork"_s, u"--mount-proc"_s, u"--kill-child"_s};
-  for (const QStringList& extra : {QStringList{}, QStringList{u"--map-current-user"_s}}) {
-    QProcess probe;
-    probe.start(u"unshare"_s, extra + common + QStringList{u"true"_s});
-    if (probe.waitForFinished(int(Scaled(10s).count())) && probe.exitStatus() == QProcess::NormalExit &&
-        probe.exitCode() == 0)
-      return QStringList{u"unshare"_s} + extra + common;
-  }
-  return {};
-}
 
 // A key and the utterances it makes Orca say, in order; other utterances
 // (the key's echo, "Text unselected.") may come between.
@@ -149,12 +102,7 @@ class HeardByOrca : public e2e::DesktopTest, public testing::WithParamInterface<
  protected:
   HeardByOrca() : DesktopTest({{"orca", "orca"}, {"openbox", "openbox"}}) {}
 
-  std::string MissingNeeds() const override {
-    if (const QString missing = e2e::AccessibilityBus::MissingTools(); !missing.isEmpty())
-      return "the accessibility bus needs the Debian packages " + missing.toStdString();
-    if (IsolatedPidsPrefix().isEmpty()) return "unshare(1) can make no PID namespace here";
-    return {};
-  }
+  std::string MissingNeeds() const override { return e2e::ScreenReader::MissingNeeds(); }
 
   void SetUp() override {
     DesktopTest::SetUp();
@@ -168,22 +116,7 @@ class HeardByOrca : public e2e::DesktopTest, public testing::WithParamInterface<
                                              root_ + u"/other.log"_s);
     bus_ = std::make_unique<e2e::AccessibilityBus>(display_->name(), root_ + u"/bus"_s);
     const QProcessEnvironment env = e2e::ProgramEnvironment(bus_->environment(desktop_->environment()), root_);
-    windowManager_ = std::make_unique<Started>(u"openbox"_s, QStringList{}, env, root_ + u"/openbox.log"_s);
-    // Orca writes its debug file through a buffer that only a terminal
-    // flushes line by line: script(1) gives it one, and copies what it writes
-    // into the log at once.
-    // The namespace's first process, which inherits every orphan in it (the
-    // speech server Orca starts leaves one), is a shell that reaps them:
-    // script(1) there would spin on their exits.
-    const QStringList isolated = IsolatedPidsPrefix();
-    orca_ = std::make_unique<Started>(
-        isolated.first(),
-        isolated.mid(1) + QStringList{u"sh"_s, u"-c"_s, u"script --quiet --flush --command \"$1\" \"$2\" & wait $!"_s,
-                                      u"sh"_s, u"orca --debug-file=/dev/stdout"_s, OrcaLog()},
-        env, root_ + u"/orca.out"_s);
-    // Orca says it is on once it listens.
-    if (!e2e::WaitUntil(Scaled(60s), [&] { return !Spoken().isEmpty() || !orca_->running(); }) || !orca_->running())
-      FailStep(u"start Orca"_s, QString::fromUtf8(ReadAll(root_ + u"/orca.out"_s) + ReadAll(OrcaLog()).right(2000)));
+    reader_ = std::make_unique<e2e::ScreenReader>(env, root_);
 
     CopyProgram();
     calculator_ = std::make_unique<Started>(ProgramCopy(), QStringList{}, env, ProgramLog());
@@ -198,59 +131,20 @@ class HeardByOrca : public e2e::DesktopTest, public testing::WithParamInterface<
 
   void TearDown() override {
     calculator_.reset();
-    orca_.reset();
-    windowManager_.reset();
+    const QStringList spoken = reader_ ? reader_->Spoken() : QStringList{};
+    const QString debugLog = reader_ ? reader_->DebugLog() : QString{};
+    reader_.reset();
     bus_.reset();
     otherReader_.reset();
     DesktopTest::TearDown();
     if (!HasFailure()) return;
-    std::cout << "--- what Orca said\n" << Spoken().join(u"\n"_s).toStdString() << "\n---\n";
+    std::cout << "--- what Orca said\n" << spoken.join(u"\n"_s).toStdString() << "\n---\n";
     temp_.setAutoRemove(false);  // Orca's whole debug file, for the reason why
-    std::cout << "Orca's debug file: " << OrcaLog().toStdString() << "\n";
-  }
-
-  QString OrcaLog() const { return root_ + u"/orca-debug.log"_s; }
-
-  // Every utterance so far, in order.
-  QStringList Spoken() const {
-    // The utterance's quote closes before the voice Orca chose ("{…}", "[…]",
-    // or " {…}" for what it echoes of keys and caret moves).
-    static const QRegularExpression utterance(u"SPEECH OUTPUT: '(.*)' ?[\\[{]"_s);
-    QStringList spoken;
-    for (const QByteArray& line : ReadAll(OrcaLog()).split('\n')) {
-      const QRegularExpressionMatch match = utterance.match(QString::fromUtf8(line));
-      if (match.hasMatch()) spoken << match.captured(1);
-    }
-    return spoken;
-  }
-
-  // Waits until Orca, from utterance `from` on, has said each of `words` as
-  // an utterance of its own, in that order; returns the utterance after the
-  // last one, or fails naming what was missing.
-  qsizetype WaitToHear(const QString& step, qsizetype from, const QStringList& words) {
-    qsizetype next = from;
-    QString missing;
-    const bool heard = e2e::WaitUntil(Scaled(15s), [&] {
-      const QStringList spoken = Spoken();
-      next = from;
-      for (const QString& word : words) {
-        qsizetype at = next;
-        while (at < spoken.size() && spoken[at] != word) ++at;
-        if (at == spoken.size()) {
-          missing = word;
-          return false;
-        }
-        next = at + 1;
-      }
-      return true;
-    });
-    if (!heard) FailStep(step, u"Orca did not say «"_s + missing + u"» after utterance "_s + QString::number(from));
-    return next;
+    std::cout << "Orca's debug file: " << debugLog.toStdString() << "\n";
   }
 
   std::unique_ptr<e2e::AccessibilityBus> bus_;
-  std::unique_ptr<Started> windowManager_;
-  std::unique_ptr<Started> orca_;
+  std::unique_ptr<e2e::ScreenReader> reader_;
   std::unique_ptr<Started> calculator_;  // in a process group of its own, as Orca is
   std::unique_ptr<Started> otherReader_;
 };
@@ -271,7 +165,7 @@ TEST_P(HeardByOrca, EveryChangeIsHeardAndEnterCalculates) {
     QStringList words;
     for (const char* word : step.words) words << QString::fromUtf8(word);
     SCOPED_TRACE(words.join(u" "_s).toStdString());
-    from = WaitToHear(key + u" to «"_s + words.first() + u"»"_s, from, words);
+    from = reader_->WaitToHear(key + u" to «"_s + words.first() + u"»"_s, from, words, Scaled(15s));
   }
 
   // Enter in a box calculates: the sheet goes to the browser, Orca says so
@@ -284,7 +178,7 @@ TEST_P(HeardByOrca, EveryChangeIsHeardAndEnterCalculates) {
   ASSERT_EQ(opened.size(), GetParam().sheets) << opened.join(u"\n"_s).toStdString();
   for (const QString& sheet : opened) EXPECT_TRUE(QUrl(sheet).toLocalFile().endsWith(u".htm"_s)) << sheet.toStdString();
   QThread::msleep(Scaled(1s).count());  // a second announcement would have come by now
-  const QStringList afterEnter = Spoken().mid(beforeSheet);
+  const QStringList afterEnter = reader_->Spoken().mid(beforeSheet);
   EXPECT_EQ(afterEnter.count(QString::fromUtf8(kSheetHanded)), GetParam().sheets) << afterEnter.join(u"\n"_s).toStdString();
   for (const QString& said : afterEnter) EXPECT_FALSE(said.startsWith(u"alert"_s)) << said.toStdString();
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cost/PriceList.h"
 #include "order/Fields.h"
@@ -23,6 +24,7 @@
 #include "report/CheckedOrder.h"
 #include "report/SheetProducer.h"
 #include "web/engine/CostLine.h"
+#include "web/engine/FileMessages.h"
 #include "web/engine/PageChunks.h"
 
 #define ENGINE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -31,6 +33,11 @@
 extern "C" {
 // Takes `size` bytes of the sheet; 0 stops it.
 __attribute__((import_module("page"), import_name("sheet_chunk"))) std::int32_t page_sheet_chunk(const char* bytes,
+                                                                                               std::size_t size);
+// Writes `size` bytes of the sheet into the file the user picked; 0 stops it.
+// The page waits for each write to finish before it returns (the module's
+// stack is suspended meanwhile), so the sheet is never queued in memory.
+__attribute__((import_module("page"), import_name("sheet_write"))) std::int32_t page_sheet_write(const char* bytes,
                                                                                                std::size_t size);
 // Hears how far the sheet has come; 0 cancels it.
 __attribute__((import_module("page"), import_name("sheet_progress"))) std::int32_t page_sheet_progress(
@@ -64,6 +71,8 @@ struct State {
   std::optional<report::CalcError> refusal;
   // The price list's one entry, as the desktop program keeps it.
   cost::PriceListEntry entry;
+  // The page stopped the sheet being written (a cancel or a failed write).
+  bool pageStopped = false;
 };
 
 State& Engine() {
@@ -89,7 +98,37 @@ void Changed() {
   Engine().refusal.reset();
 }
 
-bool HandChunk(const char* bytes, std::size_t size) { return page_sheet_chunk(bytes, size) != 0; }
+bool Handed(bool goOn) {
+  if (!goOn) Engine().pageStopped = true;
+  return goOn;
+}
+bool HandChunk(const char* bytes, std::size_t size) { return Handed(page_sheet_chunk(bytes, size) != 0); }
+bool WriteChunk(const char* bytes, std::size_t size) { return Handed(page_sheet_write(bytes, size) != 0); }
+
+// The checked order's sheet through `hand`: 1 complete, 0 stopped or
+// refused, -1 without a checked order.
+std::int32_t WriteSheet(PageChunks::Hand hand) {
+  if (!Engine().checked) return -1;
+  Engine().pageStopped = false;
+  PageChunks chunks(hand, kChunkBytes);
+  const report::ProgressCallback progress = [](std::int64_t done, std::int64_t total) {
+    return page_sheet_progress(static_cast<double>(done), static_cast<double>(total)) != 0;
+  };
+  const auto abandoned = report::ProduceSheet(chunks, *Engine().checked, Engine().entry, progress);
+  if (abandoned) {
+    Engine().refusal = *abandoned;
+    return 0;
+  }
+  return Engine().pageStopped ? 0 : 1;
+}
+
+// The file's name, the first `nameLength` bytes of the input, and what
+// follows it; nullopt for a length out of range.
+std::optional<std::pair<std::string_view, std::string_view>> NameAndRest(std::uint32_t nameLength) {
+  const std::string_view input = Engine().input;
+  if (nameLength > input.size()) return std::nullopt;
+  return std::pair{input.substr(0, nameLength), input.substr(nameLength)};
+}
 
 // The texts of the form as a page shows them, by number.
 enum class FormText : std::int32_t {
@@ -100,6 +139,7 @@ enum class FormText : std::int32_t {
   LetterAddress,
   SiteAddress,
   Footer,
+  TrimSizeCaption,
 };
 
 }  // namespace
@@ -141,6 +181,13 @@ ENGINE_EXPORT(engine_field) std::int32_t engine_field(std::int32_t index, std::i
     case 4: return web::Output(order::QuotedName(info->field));
     default: return 0;
   }
+}
+
+// The index of the field laid out `place`-th (order::kLayoutOrder); -1 for
+// no such place.
+ENGINE_EXPORT(engine_field_at_place) std::int32_t engine_field_at_place(std::int32_t place) {
+  if (place < 0 || place >= static_cast<std::int32_t>(order::kLayoutOrder.size())) return -1;
+  return static_cast<std::int32_t>(order::IndexOf(order::kLayoutOrder[static_cast<std::size_t>(place)]));
 }
 
 // How a field is filled, as order::Entry numbers it; -1 for no such field.
@@ -212,6 +259,7 @@ ENGINE_EXPORT(engine_form_text) std::int32_t engine_form_text(std::int32_t which
       return web::Output(order::MailtoUri(order::settings::SalesEmailAddress, order::kLetterSubject,
                                           order::LetterBody(Engine().form.Order())));
     case FormText::SiteAddress: return web::Output(order::SiteUrl(order::settings::WebSiteAddress));
+    case FormText::TrimSizeCaption: return web::Output(order::kTrimSizeCaption);
     case FormText::Footer:
       return web::Output(std::string(order::kFooterLead) + order::settings::FooterPhoneNumbers);
   }
@@ -284,18 +332,28 @@ ENGINE_EXPORT(engine_cost_line) std::int32_t engine_cost_line() {
 
 // Writes the sheet of the checked order through page.sheet_chunk, with
 // page.sheet_progress after every 4096 rows and at the end: 1 once it is
-// complete, 0 when it was stopped or refused (engine_refusal), -1 without a
-// checked order.
-ENGINE_EXPORT(engine_sheet) std::int32_t engine_sheet() {
-  if (!Engine().checked) return -1;
-  web::PageChunks chunks(web::HandChunk, web::kChunkBytes);
-  const report::ProgressCallback progress = [](std::int64_t done, std::int64_t total) {
-    return page_sheet_progress(static_cast<double>(done), static_cast<double>(total)) != 0;
-  };
-  const auto abandoned = report::ProduceSheet(chunks, *Engine().checked, Engine().entry, progress);
-  if (abandoned) {
-    Engine().refusal = *abandoned;
-    return 0;
-  }
-  return 1;
+// complete, 0 when it was stopped or refused (engine_refusal; none when the
+// page stopped it), -1 without a checked order.
+ENGINE_EXPORT(engine_sheet) std::int32_t engine_sheet() { return web::WriteSheet(web::HandChunk); }
+
+// The same through page.sheet_write, for a file the page writes as it goes.
+ENGINE_EXPORT(engine_sheet_to_file) std::int32_t engine_sheet_to_file() { return web::WriteSheet(web::WriteChunk); }
+
+// That the checked order's sheet was saved in the file named by the first
+// `nameLength` bytes of the input, `bytes` long, into the output: 1; 0
+// without a checked order or for a length out of range.
+ENGINE_EXPORT(engine_file_saved) std::int32_t engine_file_saved(std::uint32_t nameLength, double bytes) {
+  const auto texts = web::NameAndRest(nameLength);
+  if (!Engine().checked || !texts) return 0;
+  return web::Output(
+      web::FileSavedMessage(texts->first, static_cast<std::int64_t>(bytes), Engine().checked->plan.rows));
+}
+
+// That writing the file named by the first `nameLength` bytes of the input
+// failed with the DOMException named by the rest, into the output: 1; 0 for
+// a length out of range.
+ENGINE_EXPORT(engine_file_failed) std::int32_t engine_file_failed(std::uint32_t nameLength) {
+  const auto texts = web::NameAndRest(nameLength);
+  if (!texts) return 0;
+  return web::Output(web::FileNotWrittenMessage(texts->first, texts->second));
 }

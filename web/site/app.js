@@ -22,7 +22,7 @@ function buildForm() {
   document.title = title;
   $('heading').textContent = title;
   const box = $('fields');
-  for (const field of fields) {
+  for (const field of engine.layoutOrder().map((index) => fields[index])) {
     const group = document.createElement('div');
     group.className = 'field';
     const label = document.createElement('label');
@@ -87,7 +87,15 @@ function pickOrType(index) {
   showForm();
 }
 
-function showForm() {
+// What a screen reader is told of the form's own changes, as the window
+// tells it: the derived fields a pick refilled, by caption and value, as
+// `textOf` gives their texts.
+function derivedValues(textOf) {
+  return fields.filter((f) => f.entry === 'derived').map((f) => `${f.quoted}: ${textOf(f.index)}`).join(', ');
+}
+
+function showForm({ spoken = true } = {}) {
+  const derivedBefore = derivedValues((index) => inputs[index].value);
   for (const field of fields) {
     const text = engine.text(field.index);
     if (inputs[field.index].value !== text) inputs[field.index].value = text;
@@ -101,17 +109,36 @@ function showForm() {
   }
   const size = engine.trimSize();
   const unit = fields.find((f) => f.name === 'rollWidth').unit;
-  $('trim-size').textContent = `${size.width} × ${size.height} ${unit}`;
-  followOrder();
+  const trim = `${engine.formText('trimSize')}: ${size.width} × ${size.height} ${unit}`;
+  if ($('trim-size').textContent !== trim) $('trim-size').textContent = trim;
+  const derived = derivedValues((index) => engine.text(index));
+  $('derived-told').textContent = spoken && derived !== derivedBefore ? derived : '';
+  followOrder(spoken ? 0 : null);
 }
 
 // What follows the order as it is typed: the letter's address, and the cost
 // line, the engine's for an order that passes its checks, else which field
-// is wrong.
-function followOrder() {
+// is wrong. The line follows every key; a screen reader is told the cost
+// once the typing pauses for `spokenAfter` ms (at once for a pick or a field
+// left), never on every key, politely, after what it is saying, and by an
+// announcement of its own, as the window announces what it shows away from
+// the focus. A field's problem is shown but not told: a half-typed field is
+// wrong for a moment, and the refusal is heard when the user asks for the
+// sheet (Orca drops an alert that repeats the live message it spoke last).
+const kTypingPause = 700;
+let quoteTold = 0;
+
+function followOrder(spokenAfter = kTypingPause) {
   $('letter').href = engine.formText('letter');
   const refusal = engine.check();
-  $('quote').textContent = refusal ? refusal.message : engine.costLine();
+  const quote = refusal ? refusal.message : engine.costLine();
+  $('quote').textContent = quote;
+  clearTimeout(quoteTold);
+  $('quote-told').textContent = '';
+  if (refusal || spokenAfter === null) return;
+  quoteTold = setTimeout(() => {
+    $('quote-told').textContent = quote;
+  }, spokenAfter);
 }
 
 // ---------------------------------------------------------------- refusals
@@ -145,17 +172,59 @@ function newWorker() {
       $('bar').value = total ? done / total : 1;
       return;
     }
+    if (data.stopped) {
+      stopped();
+      return;
+    }
     $('progress').hidden = true;
     setBusy(false);
+    writing = false;
     if (data.refusal) {
       tab?.close();
       refuse(data.refusal);
+    } else if (data.failed) {
+      $('alert').textContent = data.failed;
+      $('alert').focus();
+    } else if (data.saved) {
+      showSaved(data.saved);
     } else {
       showSheet(data);
     }
   };
 }
 newWorker();
+
+// A sheet too large for a tab is written into a file the user picks, where
+// the browser has a save dialog and the engine can wait for its writes.
+const kSheetName = '1.htm';
+const writesFiles = () => typeof window.showSaveFilePicker === 'function' && Engine.writesFiles;
+// A stopped file's sheet waits for its last write to finish and be thrown
+// away; a write that hangs longer is ended with the worker.
+const kStopGraceMs = 10000;
+let writing = false;
+let stopTimer = 0;
+
+// The file the user picks for the sheet, or null. The dialog needs the
+// user's activation, which the answer to the large-sheet question gives.
+async function pickFile(tooLarge) {
+  try {
+    return await window.showSaveFilePicker({ suggestedName: kSheetName, types: [{ accept: { 'text/html': ['.htm'] } }] });
+  } catch (error) {
+    // A dismissed dialog is a cancel: nothing is said.
+    if (error.name !== 'AbortError') {
+      $('alert').textContent = tooLarge;
+      $('alert').focus();
+    }
+    return null;
+  }
+}
+
+function stopped() {
+  clearTimeout(stopTimer);
+  writing = false;
+  setBusy(false);
+  $('calculate').focus();
+}
 
 function setBusy(busy) {
   $('calculate').disabled = busy;
@@ -178,33 +247,63 @@ async function calculate() {
     return;
   }
   const tooLarge = engine.tooLarge();
-  if (tooLarge) {
+  const toFile = Boolean(tooLarge) && writesFiles();
+  if (tooLarge && !toFile) {
     $('alert').textContent = tooLarge;
     $('alert').focus();
     return;
   }
   const plan = engine.plan();
   if (plan.question && !(await ask(plan.question))) return;
+  const file = toFile ? await pickFile(tooLarge) : null;
+  if (toFile && !file) return;
   $('result').hidden = true;
   // Opened at the click, while the browser lets a page open a tab, and only
   // where the service worker can serve the sheet under its own headers: a
   // sheet opened from memory would keep the page's policy, which refuses the
   // sheet's style. Without one, the sheet is saved or opened from its link.
-  tab = navigator.serviceWorker?.controller ? window.open('', '_blank') : null;
+  // A sheet long enough to be asked about opens from its link too: an empty
+  // tab in front would hide its progress and «Отмена», and take the focus.
+  tab = navigator.serviceWorker?.controller && !plan.question ? window.open('', '_blank') : null;
   setBusy(true);
   $('bar').value = 0;
   $('progress').hidden = false;
-  $('cancel').focus();
-  worker.postMessage({ texts: engine.texts(), served: Boolean(navigator.serviceWorker?.controller) });
+  // Once the progress is drawn: a screen reader finds no page around a
+  // control that gets the focus the moment it is shown, and says nothing.
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    if (!$('progress').hidden) $('cancel').focus();
+  }));
+  writing = Boolean(file);
+  worker.postMessage(file
+    ? { texts: engine.texts(), file }
+    : { texts: engine.texts(), served: Boolean(navigator.serviceWorker?.controller) });
 }
 
 function cancel() {
+  $('progress').hidden = true;
+  if (writing) {
+    // The worker aborts the file's writes and says when it has.
+    worker.postMessage({ stop: true });
+    stopTimer = setTimeout(() => {
+      worker.terminate();
+      newWorker();
+      stopped();
+    }, kStopGraceMs);
+    return;
+  }
   worker.terminate();
   newWorker();
   tab?.close();
   tab = null;
-  $('progress').hidden = true;
   setBusy(false);
+  $('calculate').focus();
+}
+
+// The sheet saved into the user's file: said in the page, where no tab opens it.
+function showSaved(message) {
+  $('result-text').textContent = message;
+  $('open').hidden = $('save').hidden = true;
+  $('result').hidden = false;
   $('calculate').focus();
 }
 
@@ -213,6 +312,8 @@ function showSheet({ sheet, url }) {
   const open = url ?? saved;
   $('open').href = open;
   $('save').href = saved;
+  $('result-text').textContent = '';
+  $('open').hidden = $('save').hidden = false;
   $('result').hidden = false;
   if (tab && !tab.closed) tab.location.href = open;
   else $('open').focus();
@@ -223,7 +324,7 @@ function showSheet({ sheet, url }) {
 
 function setUp() {
   buildForm();
-  showForm();
+  showForm({ spoken: false });
   // Enter in a field submits the form, and does nothing while «Рассчитать»
   // is disabled: a form whose default button is disabled is not submitted.
   $('order').addEventListener('submit', (event) => {

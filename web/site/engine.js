@@ -28,19 +28,32 @@ function systemCalls(memory) {
   };
 }
 
+// Where the browser lets the module's stack wait for a promise (JavaScript
+// Promise Integration), the engine can write a sheet into a file as it goes:
+// a file the user picked takes only writes that finish later.
+const kWaits = typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function';
+
 export class Engine {
+  // True where sheetToFile works.
+  static get writesFiles() {
+    return kWaits;
+  }
+
   // `module` is a WebAssembly.Module of engine.wasm.
   static async create(module) {
     const engine = new Engine();
+    const write = async (at, size) => ((await engine.onWrite(new Uint8Array(engine.memory.buffer, at, size))) ? 1 : 0);
     const instance = await WebAssembly.instantiate(module, {
       wasi_snapshot_preview1: systemCalls(() => engine.memory),
       page: {
         sheet_chunk: (at, size) => (engine.onChunk(new Uint8Array(engine.memory.buffer, at, size)) === false ? 0 : 1),
+        sheet_write: kWaits ? new WebAssembly.Suspending(write) : () => 0,
         sheet_progress: (done, total) => (engine.onProgress(done, total) === false ? 0 : 1),
       },
     });
     engine.exports = instance.exports;
     engine.memory = instance.exports.memory;
+    engine.sheetToFileCall = kWaits ? WebAssembly.promising(instance.exports.engine_sheet_to_file) : undefined;
     engine.exports._initialize();
     return engine;
   }
@@ -88,6 +101,13 @@ export class Engine {
     }));
   }
 
+  // The fields' indexes in the order the form lays them out: the window's
+  // Tab order, the derived fields beside the list that fills them.
+  layoutOrder() {
+    const e = this.exports;
+    return Array.from({ length: e.engine_field_count() }, (_, place) => e.engine_field_at_place(place));
+  }
+
   text(index) {
     return this.read(this.exports.engine_text(index));
   }
@@ -120,7 +140,7 @@ export class Engine {
 
   // The form's own texts, by the engine's numbering.
   formText(which) {
-    const kTexts = ['goOn', 'cancel', 'rowsProgress', 'title', 'letter', 'site', 'footer'];
+    const kTexts = ['goOn', 'cancel', 'rowsProgress', 'title', 'letter', 'site', 'footer', 'trimSize'];
     return this.read(this.exports.engine_form_text(kTexts.indexOf(which)));
   }
 
@@ -159,6 +179,20 @@ export class Engine {
     return this.read(this.exports.engine_cost_line()) ?? '';
   }
 
+  // The message that the checked order's sheet was saved in the file named
+  // `name`, `bytes` long.
+  fileSaved(name, bytes) {
+    return this.read(this.exports.engine_file_saved(this.input(name), bytes));
+  }
+
+  // The message that writing the file named `name` failed with the
+  // DOMException named `errorName`.
+  fileFailed(name, errorName) {
+    const nameLength = kEncoder.encode(name).length;
+    this.input(name + errorName);
+    return this.read(this.exports.engine_file_failed(nameLength));
+  }
+
   // Writes the checked order's sheet: `onChunk` gets each chunk (a view of
   // the module's memory, valid during the call), `onProgress` the rows done;
   // either stops the sheet by returning false. True once the sheet is whole.
@@ -171,6 +205,22 @@ export class Engine {
       return outcome === 1;
     } finally {
       this.onChunk = this.onProgress = undefined;
+    }
+  }
+
+  // Writes the checked order's sheet as `sheet` does, but `write` returns a
+  // promise (of false to stop the sheet), which is awaited before the next
+  // chunk is made: a view of the module's memory is valid until it settles.
+  // Only where Engine.writesFiles.
+  async sheetToFile(write, onProgress = () => true) {
+    this.onWrite = write;
+    this.onProgress = onProgress;
+    try {
+      const outcome = await this.sheetToFileCall();
+      if (outcome < 0) throw new Error('the order is not checked');
+      return outcome === 1;
+    } finally {
+      this.onWrite = this.onProgress = undefined;
     }
   }
 }

@@ -3,10 +3,10 @@
 # by playwright-core (web/tests/package-lock.json, installed by
 # scripts/deps.sh --test). The sheets are compared with the desktop's own,
 # which sheet_oracle writes.
-# The module's pipe, natively (it is plain C++).
-add_executable(web_tests tests/PageChunksTest.cpp)
+# The module's pipe and its file messages, natively (they are plain C++).
+add_executable(web_tests tests/PageChunksTest.cpp tests/FileMessagesTest.cpp engine/FileMessages.cpp)
 target_include_directories(web_tests PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(web_tests PRIVATE GTest::gtest_main)
+target_link_libraries(web_tests PRIVATE order GTest::gtest_main)
 newspaper_discover_tests(web_tests web)
 
 find_program(NEWSPAPER_NODE node)
@@ -30,11 +30,32 @@ add_test(NAME web.NumberEdges
 set_tests_properties(web.NumberEdges PROPERTIES FIXTURES_REQUIRED web_site)
 
 # One ctest per file of cases: web.<Name> runs tests/<name>.test.mjs.
-foreach(name Sheets Form Long Offline)
+foreach(name Sheets Form Long Offline Stream)
   string(TOLOWER ${name} file)
   add_test(NAME web.${name}
            COMMAND ${NEWSPAPER_NODE} --test --test-reporter=tap ${CMAKE_CURRENT_SOURCE_DIR}/tests/${file}.test.mjs)
+  # A page that never starts leaves playwright waiting: the test ends, failed, within ten minutes.
   set_tests_properties(web.${name} PROPERTIES
+    TIMEOUT 600
     FIXTURES_REQUIRED web_site
     ENVIRONMENT "WEB_SITE=${web_site};SHEET_ORACLE=$<TARGET_FILE:sheet_oracle>;CHROMIUM=${NEWSPAPER_CHROMIUM}")
 endforeach()
+
+# The page heard through Orca in chromium (the window's screen-reader harness,
+# e2e/window/ScreenReader.h); one at a time with the window's Orca tests.
+if(TARGET Qt6::Gui)
+  add_executable(web_orca_tests
+    tests/PageHeardByOrcaTest.cpp
+    ${PROJECT_SOURCE_DIR}/e2e/window/AccessibilityBus.cpp
+    ${PROJECT_SOURCE_DIR}/e2e/window/DesktopSession.cpp
+    ${PROJECT_SOURCE_DIR}/e2e/window/DesktopTest.cpp
+    ${PROJECT_SOURCE_DIR}/e2e/window/ScreenReader.cpp)
+  target_include_directories(web_orca_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(web_orca_tests PRIVATE Qt6::Gui GTest::gtest)
+  target_compile_definitions(web_orca_tests PRIVATE
+    NEWSPAPER_PROGRAM="$<TARGET_FILE:newspaper-cost>"
+    WEB_SITE="${web_site}"
+    WEB_SERVER="${CMAKE_CURRENT_SOURCE_DIR}/serve.mjs")
+  newspaper_discover_tests(web_orca_tests web
+    PROPERTIES TIMEOUT 180 LABELS e2e FIXTURES_REQUIRED web_site RESOURCE_LOCK screen_reader)
+endif()

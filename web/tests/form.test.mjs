@@ -122,6 +122,38 @@ describe('the page', () => {
     assert.equal(await field(page, 'К-во полос:').inputValue(), '16');
   });
 
+  // What Orca makes of these is heard by web.Journeys/PageHeardByOrca.*.
+  it('tells a screen reader what a pick refills, and the cost once the typing pauses, never a half-typed field', async () => {
+    const told = (id) => page.locator(`#${id}`);
+    // The trim size by its caption, as the window names it (a status: told as it changes).
+    assert.equal(await page.locator('#trim-size').textContent(), 'Обрезной формат: 269 × 400 мм');
+    assert.equal(await told('derived-told').getAttribute('role'), 'status');
+    await typeInto(page, 'К-во полос:', '12');
+    assert.equal(await told('derived-told').textContent(), 'К-во ролей: 2, Коэф. полос-ти: 1,5');
+    assert.equal(await told('quote-told').textContent(), await page.locator('#quote').textContent());
+    // The same pick again refills nothing.
+    await typeInto(page, 'К-во полос:', '12');
+    assert.equal(await told('derived-told').textContent(), '');
+
+    await field(page, 'Тираж от').focus();
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('5000', { delay: 50 });
+    assert.match(await page.locator('#quote').textContent(), /^Тираж 5 000 экз\.: заказ /);
+    assert.equal(await told('quote-told').textContent(), '');
+    await page.waitForFunction(() => document.getElementById('quote-told').textContent !== '');
+    assert.equal(await told('quote-told').textContent(), await page.locator('#quote').textContent());
+
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    assert.match(await page.locator('#quote').textContent(), /^Поле «Тираж от»: /);
+    assert.equal(await told('quote-told').textContent(), '');
+    // The alert region is in the page even when empty, so that its text is
+    // announced as a change and not as content that appeared.
+    assert.notEqual(await page.getByRole('alert').evaluate((alert) => getComputedStyle(alert).display), 'none');
+  });
+
   it('shows the house\'s notices, the last in red, and its footer', async () => {
     const notices = await page.locator('#notices p').allTextContents();
     assert.equal(notices.length, 6);
@@ -148,8 +180,8 @@ describe('the page', () => {
         return at.labels?.[0]?.textContent ?? at.textContent;
       }));
     }
-    assert.deepEqual(order, ['Тираж от', 'до', 'Шаг расчета:', 'Изделие:', 'К-во полос:', 'Формат:', 'Произ-во:',
-      'Плотность:', 'Цена за кг:', 'Рассчитать', 'Письмо', 'Сайт']);
+    assert.deepEqual(order, ['Тираж от', 'до', 'Шаг расчета:', 'Изделие:', 'К-во полос:', 'Произ-во:', 'Плотность:',
+      'Формат:', 'Цена за кг:', 'Рассчитать', 'Письмо', 'Сайт']);
   });
 
   it('keeps markup typed into a field as text', async () => {

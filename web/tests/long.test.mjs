@@ -1,5 +1,6 @@
 // Long sheets in the page: the question before one, its cancel while the
-// worker costs it, and a sheet of a quarter of a gigabyte.
+// worker costs it, and a sheet of a quarter of a gigabyte (a larger one:
+// stream.test.mjs).
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { nativeSheet, openSite } from './harness.mjs';
@@ -20,7 +21,8 @@ describe('a long sheet', () => {
   });
 
   const calculate = () => page.getByRole('button', { name: 'Рассчитать' }).click();
-  const question = () => page.getByRole('dialog');
+  // An alert dialog, as the window's message box is: a screen reader reads its text as it opens.
+  const question = () => page.getByRole('alertdialog');
 
   it('is asked about first, as the window asks, and «Отмена» makes nothing', async () => {
     await typeInto(page, 'Тираж от', '1');
@@ -53,57 +55,43 @@ describe('a long sheet', () => {
     await typeInto(page, 'Тираж до', '2000000');
   });
 
+  // No empty tab comes to the front of a long sheet: its progress and
+  // «Отмена» stay in sight, with the focus on «Отмена».
   it('stops at «Отмена» or Escape while it is costed, and the next sheet is made as usual', async () => {
-    const opened = site.context.waitForEvent('page');
+    const tabs = site.context.pages().length;
     await calculate();
     await question().getByRole('button', { name: 'Продолжить' }).click();
-    const tab = await opened;
+    // The focus moves once the progress is drawn.
+    await page.waitForFunction(() => document.activeElement.id === 'cancel');
     await page.waitForFunction(() => document.getElementById('bar').value > 0);
     // Enter in a field meanwhile starts no second sheet.
-    const tabs = site.context.pages().length;
     await page.getByLabel('Тираж от', { exact: true }).press('Enter');
     assert.equal(await question().isVisible(), false);
     assert.equal(site.context.pages().length, tabs);
     await page.getByRole('button', { name: 'Отмена' }).click();
     assert.equal(await page.locator('#progress').isHidden(), true);
     assert.equal(await page.locator('#result').isHidden(), true);
-    assert.equal(tab.isClosed(), true);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'calculate');
 
     // Escape stops it too, as in the window.
-    const again = site.context.waitForEvent('page');
     await calculate();
     await question().getByRole('button', { name: 'Продолжить' }).click();
-    const second = await again;
+    // The bar still holds the stopped sheet's progress until the new one starts.
+    await page.waitForFunction(() => document.activeElement.id === 'cancel');
     await page.waitForFunction(() => document.getElementById('bar').value > 0);
     await page.keyboard.press('Escape');
     assert.equal(await page.locator('#progress').isHidden(), true);
-    assert.equal(second.isClosed(), true);
+    assert.equal(site.context.pages().length, tabs);
 
     await typeInto(page, 'Тираж до', '3');
     const { bytes } = await calculateToTab(page);
     assert.ok(bytes.equals(nativeSheet({ runFrom: '1', runTo: '3', step: '1' })));
   });
 
-  // The size is the order's plan, which the desktop's question gives too.
-  it('is refused above 1 GiB, with its size, rows and what to do instead, and nothing is made', async () => {
-    await typeInto(page, 'Тираж до', '5000000');
-    const tabs = site.context.pages().length;
-    await calculate();
-    assert.equal(await page.getByRole('alert').textContent(),
-      `Отчет будет слишком большим для браузера: около 1${kNbsp}178 МБ, строк в таблице — 5${kNbsp}000${kNbsp}000. ` +
-      'Уменьшите диапазон тиражей или увеличьте шаг расчета либо рассчитайте такой отчет в программе калькулятора ' +
-      'для компьютера.');
-    assert.equal(await question().isVisible(), false);
-    assert.equal(site.context.pages().length, tabs);
-  });
-
   // How long the page's own tasks take meanwhile is measured by bench/web/measure-web.mjs.
   it('makes a 1 000 000-row sheet whole', async () => {
     await typeInto(page, 'Тираж до', '1000000');
     const nativeSize = nativeSheet({ runFrom: '1', runTo: '1000000', step: '1' }).length;
-    // The tab of a quarter of a gigabyte is closed unread: its rendering is the browser's.
-    site.context.once('page', (tab) => tab.close());
     const before = await page.locator('#open').getAttribute('href');
     await calculate();
     await question().getByRole('button', { name: 'Продолжить' }).click();

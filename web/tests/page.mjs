@@ -50,3 +50,23 @@ export async function withSite(options, body) {
   }
   assertNoFaults(site);
 }
+
+// The browser's save dialog (showSaveFilePicker), which Playwright cannot
+// answer, answered as window.pickerAnswer says: 'pick' gives a file of the
+// origin's private file system by the suggested name, created empty as the
+// browser's dialog leaves a picked file; 'dismiss' is the user's cancel.
+// Like the browser's, it refuses a call without the user's activation. Its
+// calls are kept in window.pickerCalls. For context.addInitScript.
+export function answerSaveDialog() {
+  window.pickerAnswer = 'pick';
+  window.pickerCalls = [];
+  window.showSaveFilePicker = async (options) => {
+    window.pickerCalls.push({ options, activated: navigator.userActivation.isActive });
+    if (!navigator.userActivation.isActive) throw new DOMException('Must be handling a user gesture.', 'SecurityError');
+    if (window.pickerAnswer === 'dismiss') throw new DOMException('The user aborted a request.', 'AbortError');
+    const root = await navigator.storage.getDirectory();
+    const file = await root.getFileHandle(options.suggestedName, { create: true });
+    await (await file.createWritable()).close();
+    return file;
+  };
+}

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "cost/PriceList.h"
@@ -47,8 +46,9 @@ int main(int argc, char** argv) {
     if (!saved) {
       status = refuse(saved.error());
     } else {
+      // Copied as it is read: a sheet may be larger than memory holds.
       std::ifstream sheet(saved->path, std::ios::binary);
-      std::cout << std::string(std::istreambuf_iterator<char>(sheet), {});
+      std::cout << sheet.rdbuf();
     }
   }
   std::filesystem::remove_all(folder);
