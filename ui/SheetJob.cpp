@@ -35,12 +35,12 @@ struct SheetJob::Shared {
   std::exception_ptr failure;
 };
 
-SheetJob::SheetJob(ProgressPresenter& progress, report::JobThread& worker)
+SheetJob::SheetJob(ProgressPresenter& progress, report::JobThread& worker, int leaveBehindMs)
     : progress_(progress), worker_(worker), shared_(std::make_shared<Shared>()) {
   shared_->job = this;
   ticker_.setInterval(kTickMs);
   QObject::connect(&ticker_, &QTimer::timeout, &context_, [this] { Tick(); });
-  leaveBehind_.setInterval(kLeaveBehindMs);
+  leaveBehind_.setInterval(leaveBehindMs);
   QObject::connect(&leaveBehind_, &QTimer::timeout, &context_, [this] { loop_.quit(); });
 }
 

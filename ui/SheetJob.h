@@ -37,8 +37,9 @@ class SheetJob {
   // How long a cancelled work is waited for before it is left behind.
   static constexpr int kLeaveBehindMs = 100;
 
-  // The work runs on `worker`, the worker of the sheet's threads.
-  SheetJob(ProgressPresenter& progress, report::JobThread& worker);
+  // The work runs on `worker`, the worker of the sheet's threads; cancelled,
+  // it is waited for `leaveBehindMs`.
+  SheetJob(ProgressPresenter& progress, report::JobThread& worker, int leaveBehindMs = kLeaveBehindMs);
   SheetJob(const SheetJob&) = delete;
   SheetJob& operator=(const SheetJob&) = delete;
   // A work still under way is left behind: nothing more of it is heard.
@@ -47,7 +48,7 @@ class SheetJob {
   // Runs `work` on the worker, handling the window's events meanwhile, and
   // returns true once it has ended; an exception of the work is thrown here.
   // The presenter is updated on this thread; its dialog shows at once or
-  // after a while. Cancelled, the work is waited for kLeaveBehindMs at most:
+  // after a while. Cancelled, the work is waited for leaveBehindMs at most:
   // one still under way then is left behind, and false is returned. `work`
   // owns what it uses, since it may outlive this call and the window.
   bool Run(bool progressAtOnce, std::function<void(const SheetProgress& progress)> work);

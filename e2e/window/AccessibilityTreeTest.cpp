@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -99,13 +100,13 @@ class AccessibleWindow : public e2e::DesktopTest {
     return result;
   }
 
-  // A reader that waits for one event (watch-name, watch-shown), started and
-  // listening once constructed.
+  // A reader that waits for an event (watch-name, watch-shown, watch-focus),
+  // started and listening once constructed.
   class Watcher {
    public:
-    Watcher(AccessibleWindow& test, const QString& command) {
+    Watcher(AccessibleWindow& test, const QString& command, const QStringList& args = {}) {
       process_.setProcessEnvironment(test.Environment());
-      process_.start(kPython, test.ReaderArgs({command}));
+      process_.start(kPython, test.ReaderArgs(QStringList{command} + args));
       if (!process_.waitForStarted(int(Scaled(10s).count()))) FailStep(u"start "_s + command, process_.errorString());
       const bool ready = e2e::WaitUntil(Scaled(30s), [&] {
         process_.waitForReadyRead(50);
@@ -122,13 +123,15 @@ class AccessibleWindow : public e2e::DesktopTest {
     Watcher(const Watcher&) = delete;
     Watcher& operator=(const Watcher&) = delete;
 
-    // The event's object, once the reader has seen it.
-    QJsonObject Result() {
+    // What the reader printed of the events, once it has seen them.
+    QJsonDocument Heard() {
       if (!process_.waitForFinished(int(Scaled(30s).count())) || process_.exitCode() != 0)
         FailStep(u"watch"_s, QString::fromUtf8(process_.readAllStandardError()));
       out_ += process_.readAllStandardOutput();
-      return QJsonDocument::fromJson(out_.mid(out_.indexOf("ready\n") + 6)).object();
+      return QJsonDocument::fromJson(out_.mid(out_.indexOf("ready\n") + 6));
     }
+    // The event's object (watch-name, watch-shown).
+    QJsonObject Result() { return Heard().object(); }
 
    private:
     QProcess process_;
@@ -277,6 +280,28 @@ TEST_F(AccessibleWindow, AFormatPickedWithTheKeyboardAnnouncesTheNewTrimSize) {
   const QJsonObject* announcement = Find(tree, u"notification"_s, u"Обрезной формат: 400 × 558 мм"_s);
   ASSERT_NE(announcement, nullptr);
   EXPECT_FALSE(Strings(announcement->value("states"_L1)).contains(u"showing"_s));
+}
+
+// A list's edit box reads as focused while the list has the focus, and a
+// screen reader that took it for the focus holds on to it until it is told
+// otherwise: leaving the list, the reader hears that the edit box lost the
+// focus, as it hears it of the list.
+TEST_F(AccessibleWindow, LeavingAListTellsTheReaderItsEditBoxLostTheFocus) {
+  Watcher focus(*this, u"watch-focus"_s, {u"К-во полос"_s});
+  // From the run box, where the focus starts, through the format list to the pages list.
+  desktop_->Focus(u"focus the window"_s, window_);
+  desktop_->Key(u"go through the format list to the pages list"_s, {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s});
+  const QJsonArray changes = focus.Heard().array();
+  const auto lost = [&](const QString& role) {
+    return std::any_of(changes.begin(), changes.end(), [&](const QJsonValue& change) {
+      const QJsonObject c = change.toObject();
+      return c.value("role"_L1).toString() == role && c.value("name"_L1).toString() == u"Изделие"_s &&
+             !c.value("focused"_L1).toBool();
+    });
+  };
+  const std::string heard = QJsonDocument(changes).toJson(QJsonDocument::Compact).toStdString();
+  EXPECT_TRUE(lost(u"combo box"_s)) << heard;
+  EXPECT_TRUE(lost(u"text"_s)) << heard;
 }
 
 // What Orca asks of each box to speak it, over the bus (read-boxes): the line

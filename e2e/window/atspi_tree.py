@@ -7,6 +7,11 @@
                                             accessible name announced by APP
     atspi_tree.py APP SECONDS watch-shown   prints "ready", then the first object
                                             of APP announced as showing
+    atspi_tree.py APP SECONDS watch-focus NAME
+                                            prints "ready", then every change of
+                                            the focused state of APP's objects, up
+                                            to the one that gives an object named
+                                            NAME the focus, as JSON
     atspi_tree.py APP SECONDS read-boxes    for every text object, as JSON, what a
                                             screen reader asks to read it: the line
                                             at offset 0, the attribute run at every
@@ -120,6 +125,27 @@ def watch_shown(app, seconds):
     print(json.dumps(shown[0], ensure_ascii=False), flush=True)
 
 
+def watch_focus(app, seconds, target):
+    """Every change of the focused state of APP's objects, up to and including
+    the one that gives the focus to an object named TARGET."""
+    changes = []
+
+    def on_event(event):
+        if event.host_application is not None and event.host_application.name != app.name:
+            return
+        changes.append({"name": event.source.name, "role": event.source.getRoleName(), "focused": bool(event.detail1)})
+        if event.detail1 and event.source.name == target:
+            pyatspi.Registry.stop()
+
+    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused")
+    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop())
+    GLib.idle_add(lambda: print("ready", flush=True) and False)
+    pyatspi.Registry.start()
+    if not changes or not changes[-1]["focused"] or changes[-1]["name"] != target:
+        fail("%r was not given the focus within %s s; heard %r" % (target, seconds, changes))
+    print(json.dumps(changes, ensure_ascii=False), flush=True)
+
+
 def read_box(acc):
     """The calls Orca makes to speak a box: the line at the start (the
     spoken line), the attribute runs it splits that line by, one per offset up
@@ -154,6 +180,8 @@ def main():
         watch_name(app, seconds)
     elif command == "watch-shown":
         watch_shown(app, seconds)
+    elif command == "watch-focus" and len(sys.argv) == 5:
+        watch_focus(app, seconds, sys.argv[4])
     elif command == "read-boxes":
         read_boxes(app)
     else:

@@ -421,19 +421,36 @@ TEST_F(CalculationTest, CancelAtTheLastReportKeepsTheEarlierReport) {
   ExpectUntouched();
 }
 
-TEST_F(CalculationTest, ProgressIsReportedEveryFewThousandRowsAndAtTheEnd) {
+// Every 4 096 rows and at the end, each count once: a sheet of a whole number
+// of reports hears its total once, not again after the end is written.
+struct ProgressCase {
+  const char* name;
+  const char* runFrom;  // up to 20 000 in steps of 1
+  std::vector<std::int64_t> reported;
+};
+
+class ProgressReportTest : public CalculationTest, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(ProgressReportTest, ProgressIsReportedEveryFewThousandRowsAndAtTheEnd) {
   OrderTexts texts = DefaultTexts();
-  texts.runFromText = "10000";
-  texts.stepText = "1";  // 10 001 rows
+  texts.runFromText = GetParam().runFrom;
+  texts.stepText = "1";
+  const std::int64_t rows = 20000 - std::stoll(GetParam().runFrom) + 1;
   std::vector<std::pair<std::int64_t, std::int64_t>> calls;
   const auto result = Run(texts, [&](std::int64_t done, std::int64_t total) {
     calls.emplace_back(done, total);
     return true;
   });
   ASSERT_TRUE(result.has_value());
-  using Call = std::pair<std::int64_t, std::int64_t>;
-  EXPECT_EQ(calls, (std::vector<Call>{{4096, 10001}, {8192, 10001}, {10001, 10001}}));
+  std::vector<std::pair<std::int64_t, std::int64_t>> expected;
+  for (const std::int64_t done : GetParam().reported) expected.emplace_back(done, rows);
+  EXPECT_EQ(calls, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProgressReportTest,
+                         ::testing::Values(ProgressCase{"TenThousandAndOne", "10000", {4096, 8192, 10001}},
+                                           ProgressCase{"TwoWholeReports", "11809", {4096, 8192}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct LongSheetRow {
   const char* name;

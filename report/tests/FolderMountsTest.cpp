@@ -19,6 +19,7 @@ constexpr const char* kTable =
     "43 32 0:60 /@home /home rw - btrfs /dev/vdb rw\n"
     "44 32 0:60 /@ /mnt/top rw - btrfs /dev/vdb rw\n"
     "45 32 0:70  /mnt/odd rw - tmpfs tmpfs rw\n"
+    "4x6 32 0:80 / /mnt/mangled rw - tmpfs tmpfs rw\n"
     "not a mount line\n";
 
 struct NamesCase {
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NamesCase{"ASiblingTopIsNoParent", 43, "/home/u", Names{"/home/u"}},
                       NamesCase{"PathOffItsMount", 40, "/home/u/application", std::nullopt},
                       NamesCase{"UnknownMount", 99, "/home/u", std::nullopt},
-                      NamesCase{"ALineWithoutItsRootIsNoMount", 45, "/mnt/odd/x", std::nullopt}),
+                      NamesCase{"ALineWithoutItsRootIsNoMount", 45, "/mnt/odd/x", std::nullopt},
+                      NamesCase{"ALineWhoseNumberIsNoNumberIsNoMount", 4, "/mnt/mangled/x", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

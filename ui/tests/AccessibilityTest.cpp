@@ -239,6 +239,39 @@ TEST_F(AccessibilityTest, ABoxIsEditedThroughItsTextInterfaces) {
   EXPECT_TRUE(Of("Text5")->state().readOnly);
 }
 
+// Edits of assistive technology inside a box's text, by offsets into it:
+// «Тираж от» holds "10000" at the start.
+struct BoxEditCase {
+  const char* name;
+  enum class Edit { Delete, Insert, Replace } edit;
+  int start, end;  // end: Delete and Replace only
+  const char* text;
+  const char* result;
+};
+
+class BoxEditTest : public AccessibilityTest, public ::testing::WithParamInterface<BoxEditCase> {};
+
+TEST_P(BoxEditTest, ChangesTheTextBetweenTheOffsets) {
+  const BoxEditCase& c = GetParam();
+  QAccessibleEditableTextInterface* editable = Of("Text1")->editableTextInterface();
+  ASSERT_NE(editable, nullptr);
+  switch (c.edit) {
+    case BoxEditCase::Edit::Delete: editable->deleteText(c.start, c.end); break;
+    case BoxEditCase::Edit::Insert: editable->insertText(c.start, QString::fromUtf8(c.text)); break;
+    case BoxEditCase::Edit::Replace: editable->replaceText(c.start, c.end, QString::fromUtf8(c.text)); break;
+  }
+  EXPECT_EQ(form.Text1->text(), QString::fromUtf8(c.result));
+}
+
+using Edit = BoxEditCase::Edit;
+
+INSTANTIATE_TEST_SUITE_P(Edits, BoxEditTest,
+                         ::testing::Values(BoxEditCase{"DeleteInside", Edit::Delete, 1, 3, "", "100"},
+                                           BoxEditCase{"DeleteToTheEnd", Edit::Delete, 2, 5, "", "10"},
+                                           BoxEditCase{"ReplaceInside", Edit::Replace, 2, 4, "55", "10550"},
+                                           BoxEditCase{"InsertInside", Edit::Insert, 2, 0, "9", "109000"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // One notification for each kind of announcement (the trim size, the boxes a
 // page count sets, the sheet handed to the browser), so that two made one
 // after the other are read each with its own text.

@@ -320,6 +320,34 @@ INSTANTIATE_TEST_SUITE_P(Letters, LongLetterTest,
                                            LongLetterCase{"AWholeCommandLine", 32767, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The longest letter handed over is 32 000 characters of mailto: to the
+// character. The paper kind, which goes into the letter as typed, sets the
+// length: a letter without it is measured first, then the kind is made of
+// "a"s, one character each in the address.
+class LongestLetterTest : public CommandTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LongestLetterTest, OpensUpTo32000CharactersAndNoMore) {
+  form.Combo2->setEditText(QString());
+  emit form.XpB2->Click();
+  ASSERT_EQ(desktop.opener.urls.size(), 1u) << desktop.notifier.messages.join("\n").toStdString();
+  const qsizetype bare = desktop.opener.urls[0].toEncoded().size();
+  const qsizetype length = 32000 + GetParam();
+  form.Combo2->setEditText(QString(length - bare, u'a'));
+  emit form.XpB2->Click();
+  if (length <= 32000) {
+    ASSERT_EQ(desktop.opener.urls.size(), 2u) << desktop.notifier.messages.join("\n").toStdString();
+    EXPECT_EQ(desktop.opener.urls[1].toEncoded().size(), length);
+    EXPECT_TRUE(desktop.notifier.messages.isEmpty());
+  } else {
+    EXPECT_EQ(desktop.opener.urls.size(), 1u);
+    EXPECT_EQ(desktop.notifier.messages.size(), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, LongestLetterTest, ::testing::Values(-1, 0, 1), [](const auto& info) {
+  return info.param < 0 ? std::string("OneShort") : info.param == 0 ? std::string("Exactly") : std::string("OneOver");
+});
+
 TEST_F(CommandTest, SiteOpensOverHttps) {
   emit form.XpB3->Click();
   ASSERT_EQ(desktop.opener.urls.size(), 1u);

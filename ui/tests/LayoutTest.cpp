@@ -77,6 +77,100 @@ TEST_F(LayoutTest, EveryChildControlStandsAtItsPlaceInPixels) {
   EXPECT_EQ(form.Control("XpB3")->geometry(), QRect(528, 546, 70, 22));
 }
 
+// The window's design, copied out by hand: each control's kind and its place
+// and size in twips, a line's two points (X1, Y1, X2, Y2) in the same fields.
+// The places are all whole pixels, so a slip of a twip or two in the table the
+// window is built from moves no pixel today; the twips themselves are compared.
+struct DesignPlace {
+  const char* name;
+  Kind kind;
+  int left, top, width, height;
+};
+
+// clang-format off
+constexpr DesignPlace kDesign[] = {
+    // Inputs and captions, row by row.
+    {"Label3", Kind::Label, 90, 135, 870, 255},      {"Text1", Kind::TextBox, 945, 90, 1095, 285},
+    {"Label4", Kind::Label, 2115, 135, 285, 255},    {"Text2", Kind::TextBox, 2385, 90, 1095, 285},
+    {"Label5", Kind::Label, 3600, 135, 465, 255},    {"Label6", Kind::Label, 4140, 135, 1095, 255},
+    {"Text3", Kind::TextBox, 5220, 90, 1050, 285},   {"XpB1", Kind::Button, 8415, 45, 1095, 375},
+    {"Label13", Kind::Label, 90, 540, 780, 255},     {"Combo5", Kind::List, 945, 495, 990, 315},
+    {"Label12", Kind::Label, 2655, 540, 915, 255},   {"Combo4", Kind::List, 3600, 495, 855, 315},
+    {"Label14", Kind::Label, 4995, 540, 915, 255},   {"Text5", Kind::TextBox, 5940, 495, 870, 330},
+    {"Label43", Kind::Label, 7110, 540, 1230, 255},  {"Text6", Kind::TextBox, 8370, 495, 825, 330},
+    {"Label2", Kind::Label, 90, 990, 915, 255},      {"Combo2", Kind::List, 945, 945, 1485, 315},
+    {"Label8", Kind::Label, 2655, 990, 915, 255},    {"Combo3", Kind::List, 3600, 945, 855, 315},
+    {"Label9", Kind::Label, 4500, 990, 600, 255},    {"Label1", Kind::Label, 5175, 990, 735, 255},
+    {"Combo1", Kind::List, 5940, 945, 900, 315},     {"Label11", Kind::Label, 6885, 990, 420, 255},
+    {"Label7", Kind::Label, 7425, 990, 960, 255},    {"Text4", Kind::TextBox, 8370, 945, 825, 285},
+    {"Label10", Kind::Label, 9225, 990, 375, 255},
+    // Notices on the left and the footer.
+    {"Label15", Kind::Label, 90, 1575, 1770, 255},   {"Label16", Kind::Label, 90, 1935, 2580, 660},
+    {"Label17", Kind::Label, 90, 2700, 2580, 660},   {"Label18", Kind::Label, 90, 3465, 2580, 2010},
+    {"Label19", Kind::Label, 90, 5580, 2580, 1245},  {"Label20", Kind::Label, 90, 6930, 2580, 1065},
+    {"Label21", Kind::Label, 90, 8235, 6450, 240},   {"XpB2", Kind::Button, 6795, 8190, 1050, 330},
+    {"XpB3", Kind::Button, 7920, 8190, 1050, 330},
+    // The page schematic's rectangles and figures.
+    {"Label42", Kind::Label, 3420, 1395, 5505, 6720}, {"Label24", Kind::Label, 3825, 2070, 4380, 5685},
+    {"Label25", Kind::Label, 4275, 2520, 3480, 4830}, {"Label34", Kind::Label, 4680, 2880, 2625, 4065},
+    {"Label32", Kind::Label, 5040, 2205, 1950, 255},  {"Label47", Kind::Label, 4770, 2610, 2445, 255},
+    {"Label33", Kind::Label, 5220, 3915, 1545, 525},  {"Label31", Kind::Label, 5895, 1485, 375, 255},
+    {"Label30", Kind::Label, 8550, 4185, 330, 255},   {"Label26", Kind::Label, 3915, 1485, 240, 255},
+    {"Label46", Kind::Label, 4410, 1485, 240, 255},   {"Label45", Kind::Label, 7425, 1485, 240, 255},
+    {"Label29", Kind::Label, 7875, 1485, 240, 255},   {"Label28", Kind::Label, 8595, 2205, 240, 255},
+    {"Label44", Kind::Label, 8595, 2610, 240, 255},   {"Label35", Kind::Label, 8595, 7065, 240, 255},
+    {"Label27", Kind::Label, 8595, 7425, 240, 255},
+    // The schematic's lines.
+    {"Line14", Kind::Line, 3690, 1755, 8235, 1755},  {"Line15", Kind::Line, 3825, 1980, 3825, 1620},
+    {"Line17", Kind::Line, 4275, 1980, 4275, 1620},  {"Line22", Kind::Line, 4725, 1980, 4725, 1620},
+    {"Line21", Kind::Line, 7290, 1980, 7290, 1620},  {"Line18", Kind::Line, 7740, 1980, 7740, 1620},
+    {"Line16", Kind::Line, 8190, 1980, 8190, 1620},  {"Line13", Kind::Line, 8505, 2025, 8505, 7785},
+    {"Line11", Kind::Line, 8280, 2070, 8640, 2070},  {"Line9", Kind::Line, 8280, 2520, 8640, 2520},
+    {"Line20", Kind::Line, 8280, 2880, 8640, 2880},  {"Line19", Kind::Line, 8280, 6975, 8640, 6975},
+    {"Line10", Kind::Line, 8280, 7335, 8640, 7335},  {"Line12", Kind::Line, 8280, 7740, 8640, 7740},
+    {"Line1", Kind::Line, 4275, 2250, 4275, 2430},   {"Line2", Kind::Line, 7740, 2250, 7740, 2430},
+    {"Line3", Kind::Line, 4275, 7425, 4275, 7605},   {"Line4", Kind::Line, 7740, 7425, 7740, 7605},
+    {"Line7", Kind::Line, 4005, 2520, 4185, 2520},   {"Line5", Kind::Line, 7830, 2520, 8010, 2520},
+    {"Line8", Kind::Line, 4005, 7335, 4185, 7335},   {"Line6", Kind::Line, 7830, 7335, 8010, 7335},
+};
+// clang-format on
+
+// The nearest whole pixel at 15 twips to the pixel (an odd number: no twips
+// fall half-way).
+int NearestPixel(int twips) { return (twips + 7) / 15; }
+
+class DesignPlaceTest : public ::testing::TestWithParam<DesignPlace> {};
+
+TEST_P(DesignPlaceTest, TheControlStandsWhereTheDesignPutsIt) {
+  const DesignPlace& design = GetParam();
+  const ControlEntry* entry = FindControl(design.name);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->kind, design.kind);
+  EXPECT_EQ(entry->left, design.left);
+  EXPECT_EQ(entry->top, design.top);
+  EXPECT_EQ(entry->width, design.width);
+  EXPECT_EQ(entry->height, design.height);
+  if (design.kind == Kind::Label || design.kind == Kind::Line) return;
+  testing::FakeDesktop desktop;
+  const Form1 form(desktop.services);
+  const QWidget* widget = form.Control(design.name);
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(widget->geometry(), QRect(NearestPixel(design.left), NearestPixel(design.top), NearestPixel(design.width),
+                                      NearestPixel(design.height)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Design, DesignPlaceTest, ::testing::ValuesIn(kDesign),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowDesign, HasTheDesignsControlsAndNoOthers) {
+  EXPECT_EQ(WindowControls().size(), std::size(kDesign));
+  for (const ControlEntry& entry : WindowControls()) {
+    EXPECT_TRUE(std::any_of(std::begin(kDesign), std::end(kDesign),
+                            [&](const DesignPlace& design) { return entry.name == design.name; }))
+        << entry.name;
+  }
+}
+
 TEST_F(LayoutTest, PaintOrderHoldsEveryLabelAndLineOnce) {
   QSet<QString> painted;
   for (std::string_view name : PaintOrder()) {

@@ -165,6 +165,8 @@ TEST_P(LongWordTest, TheBoxFitsTheScreen) {
   notifier.Inform(GetParam().text);
   const QChar breakHere(0x200B);
   EXPECT_EQ(QString(seen.text).remove(breakHere), GetParam().text);
+  // The box shows the message itself, with places to break and nothing else added or lost.
+  EXPECT_EQ(QString(seen.labelText).remove(breakHere), GetParam().text);
 #ifdef _WIN32
   // Qt's message boxes copy their text with Ctrl+C on Windows.
   EXPECT_TRUE(seen.copied.contains(GetParam().text)) << seen.copied.toStdString();

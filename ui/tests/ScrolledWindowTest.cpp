@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <optional>
 
 #include "ui/Form1.h"
@@ -82,6 +84,24 @@ TEST_F(ScrolledWindowTest, AWindowLargerThanTheAreaIsShownInAFrameOfTheAreaWithS
   }
   EXPECT_EQ(form.parentWidget(), nullptr);  // handed back, not deleted with the frame
 }
+
+// Where only one axis is too small, the frame fills the area along it and
+// stands in the middle of the area along the other.
+class FramePlaceTest : public ScrolledWindowTest, public ::testing::WithParamInterface<QRect> {};
+
+TEST_P(FramePlaceTest, TheFrameStandsInTheMiddleOfTheArea) {
+  const QRect area = GetParam();
+  const WindowOnScreen shown(form, area);
+  ASSERT_NE(shown.frame(), nullptr);
+  const QRect frame = shown.frame()->frameGeometry();
+  EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+  EXPECT_LE(std::abs((frame.left() - area.left()) - (area.right() - frame.right())), 1);
+  EXPECT_LE(std::abs((frame.top() - area.top()) - (area.bottom() - frame.bottom())), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, FramePlaceTest,
+                         ::testing::Values(QRect(100, 50, 600, 900), QRect(100, 50, 1200, 500)),
+                         [](const auto& info) { return std::string(info.index == 0 ? "TooNarrow" : "TooLow"); });
 
 TEST_F(ScrolledWindowTest, TabBringsEveryControlIntoViewAndTheBottomRowLast) {
   const WindowOnScreen shown(form, QRect(0, 0, 640, 512));

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -18,11 +19,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "report/SheetThreads.h"
 #include "testsupport/CaseName.h"
 #include "ui/Form1.h"
+#include "ui/SheetJob.h"
 #include "ui/tests/Fakes.h"
 #include "widgets/XpB.h"
 
@@ -212,6 +216,31 @@ TEST(SheetJob, TheProgressShowsAtOnceOnlyAfterTheLargeReportQuestion) {
   EXPECT_EQ(desktop.opener.urls.size(), 2u);
 }
 
+// A cancelled work that takes a moment to stop, as a file's close does, is
+// waited for and its end heard. The wait is made far longer than the moment,
+// so that only a job that does not wait at all leaves it behind.
+TEST(SheetJob, ACancelledWorkThatStopsWithinTheWaitIsHeard) {
+  testing::FakeProgress progress;
+  report::JobThread worker;
+  SheetJob job(progress, worker, /*leaveBehindMs=*/60'000);
+  const auto started = std::make_shared<std::atomic<bool>>(false);
+  QTimer cancelOnceStarted;
+  cancelOnceStarted.setInterval(1);
+  QObject::connect(&cancelOnceStarted, &QTimer::timeout, [&] {
+    if (!started->load()) return;
+    cancelOnceStarted.stop();
+    job.Cancel();
+  });
+  cancelOnceStarted.start();
+  const bool ended = job.Run(false, [started](const SheetProgress& sheet) {
+    *started = true;
+    while (sheet.rows(0, 1)) std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(30ms);
+  });
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(progress.ended, 1);
+}
+
 QProgressDialog* ShownDialog(QWidget& parent) {
   auto* dialog = parent.findChild<QProgressDialog*>();
   return dialog != nullptr && dialog->isVisible() ? dialog : nullptr;
@@ -253,6 +282,26 @@ TEST(DialogProgress, ShowsAfterHalfASecondAndCancelsUntilTheReplacing) {
   ASSERT_NE(dialog, nullptr);
   QTest::keyClick(dialog, Qt::Key_Escape);
   EXPECT_FALSE(progress.Update(10, 100, std::nullopt));
+  progress.End();
+}
+
+// The bar reads what share of the rows is done, from none of them, shown as
+// soon as the dialog is, to all of them once the save's steps begin.
+TEST(DialogProgress, TheBarReadsTheShareOfTheRowsFromNoneToAll) {
+  QWidget parent;
+  parent.show();
+  DialogProgress progress(&parent);
+  progress.Begin(true);
+  QProgressDialog* dialog = ShownDialog(parent);
+  ASSERT_NE(dialog, nullptr);
+  auto* bar = dialog->findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(progress.Update(0, 80, std::nullopt));
+  EXPECT_EQ(bar->text(), QStringLiteral("0%"));
+  EXPECT_TRUE(progress.Update(20, 80, std::nullopt));
+  EXPECT_EQ(bar->text(), QStringLiteral("25%"));
+  EXPECT_TRUE(progress.Update(80, 80, SheetStage::Syncing));
+  EXPECT_EQ(bar->text(), QStringLiteral("100%"));
   progress.End();
 }
 
