@@ -53,4 +53,10 @@ void UseWindowFontInDialogs() {
 #endif
 }
 
+void SetUpQt(QTranslator& translator) {
+  InstallQtTranslations(translator);  // without them Qt's texts stay English, as Qt has them
+  AddWindowFonts();
+  UseWindowFontInDialogs();
+}
+
 }  // namespace ui

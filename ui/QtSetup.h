@@ -34,4 +34,9 @@ QFont WindowFont(bool bold);
 // a serif). Elsewhere the dialogs keep the desktop's font.
 void UseWindowFontInDialogs();
 
+// All of the above, as the program does it before its window is made: Qt's
+// texts into `translator` (which must live as long as the window), the
+// window's faces, the dialogs' font.
+void SetUpQt(QTranslator& translator);
+
 }  // namespace ui

@@ -26,9 +26,7 @@ int RunWindow(int argc, char** argv, report::SheetThreads& sheetThreads, cost::P
 
   // Qt's own texts (dialog buttons, the edit boxes' context menu) in Russian.
   QTranslator qtTranslator;
-  ui::InstallQtTranslations(qtTranslator);
-  ui::AddWindowFonts();
-  ui::UseWindowFontInDialogs();
+  ui::SetUpQt(qtTranslator);
 
   fontSetup.Wait();  // the window's controls lay out their texts as they are made
   ui::Form1::Services services;

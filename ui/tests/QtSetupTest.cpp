@@ -58,5 +58,25 @@ TEST(QtSetupTest, WindowsProgramCarriesTheWindowFaces) {
 TEST(QtSetupTest, LinuxProgramUsesTheSystemFonts) { EXPECT_TRUE(AddWindowFonts().isEmpty()); }
 #endif
 
+// The program's one set-up call before its window: Qt's buttons in Russian,
+// and on Windows the dialogs in the window's carried face (Wine has no
+// dialog face of its own and would fall back to a serif); on Linux the
+// dialogs keep the desktop's font.
+TEST(QtSetupTest, SetUpGivesQtsRussianTextsAndTheDialogsFont) {
+  const QFont dialogsBefore = QApplication::font("QMessageBox");
+  QTranslator translator;
+  SetUpQt(translator);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Отмена"_s);
+  const QFont dialogs = QApplication::font("QMessageBox");
+#ifdef _WIN32
+  EXPECT_EQ(QFontInfo(dialogs).family(), u"Liberation Sans"_s);
+  EXPECT_EQ(dialogs.pointSizeF(), 8.25);
+  EXPECT_NE(dialogs, dialogsBefore);
+#else
+  EXPECT_EQ(dialogs, dialogsBefore);
+#endif
+  QCoreApplication::removeTranslator(&translator);
+}
+
 }  // namespace
 }  // namespace ui
