@@ -71,7 +71,17 @@ void DesktopTest::StartProgram(const QString& program, const QStringList& args, 
     return !found.isEmpty() || !ProgramRunning();
   });
   ExpectProgramRunning(step);
-  if (found.size() != 1) FailStep(step, QString::number(found.size()) + u" visible windows named like "_s + kWindowName);
+  if (found.size() != 1) {
+    // What the screen shows instead, and what xdotool said: a search that
+    // meets a window as it goes away ends on an X error with the exit code
+    // of "none found".
+    const ToolResult all = RunTool(step, u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"."_s},
+                                   desktop_->environment(), Scaled(10s));
+    FailStep(step, QString::number(found.size()) + u" visible windows named like "_s + kWindowName +
+                       u"; every visible window: ["_s + QString::fromUtf8(all.out).simplified() +
+                       u"], xdotool's exit code "_s + QString::number(all.exitCode) + u", its errors: "_s +
+                       QString::fromUtf8(all.err).simplified());
+  }
   window_ = found.first();
   geometry_ = desktop_->Geometry(u"read the main window's place"_s, window_);
 }
