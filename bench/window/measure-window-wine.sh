@@ -153,29 +153,9 @@ stop_program() {
   done
 }
 
-# Places of the controls in the window, in pixels from its corner.
-declare -A place=([runFrom]="99 15" [runTo]="195 15" [step]="383 15" [calculate]="597 15")
-click() {
-  local at
-  read -ra at <<<"${place[$1]}"
-  xdotool mousemove --sync $((X + at[0])) $((Y + at[1])) click 1
-}
-type_into() {
-  click "$1"
-  xdotool key ctrl+a
-  xdotool type --delay 10 "$2"
-}
+. "$(dirname "$0")/window-keys.sh"
 other_windows() { xdotool search --onlyvisible --class '^newspaper-cost\.exe$' 2>/dev/null | grep -vx "$window" || true; }
-wait_alone() {
-  for _ in $(seq 2400); do [ -z "$(other_windows)" ] && return 0; sleep 0.05; done
-  echo "a dialog stays open" >&2; exit 1
-}
-ask() {
-  wait_alone
-  click calculate
-  for _ in $(seq 200); do [ -n "$(other_windows)" ] && return 0; sleep 0.05; done
-  echo "no large-sheet question" >&2; exit 1
-}
+alone_tries=2400  # a dialog under Wine may take a while to go
 order() {
   type_into runFrom 1
   type_into runTo "$rows"

@@ -94,31 +94,8 @@ done
 [ -n "$window" ] || { echo "the program showed no window" >&2; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^[XY]=')"
 
-# Places of the controls in the window, in pixels from its corner.
-declare -A place=([runFrom]="99 15" [runTo]="195 15" [step]="383 15" [calculate]="597 15" [letter]="488 557")
-click() {
-  local at
-  read -ra at <<<"${place[$1]}"
-  xdotool mousemove --sync $((X + at[0])) $((Y + at[1])) click 1
-}
-type_into() {
-  click "$1"
-  xdotool key ctrl+a
-  xdotool type --delay 10 "$2"
-}
+source "$here/window-keys.sh"
 other_windows() { xdotool search --onlyvisible --classname '^newspaper-cost$' 2>/dev/null | grep -vx "$window" || true; }
-# Waits until no window but the main one is shown.
-wait_alone() {
-  for _ in $(seq 1200); do [ -z "$(other_windows)" ] && return 0; sleep 0.05; done
-  echo "a dialog stays open" >&2; exit 1
-}
-# Clicks «Рассчитать» and waits for the large-sheet question.
-ask() {
-  wait_alone
-  click calculate
-  for _ in $(seq 200); do [ -n "$(other_windows)" ] && return 0; sleep 0.05; done
-  echo "no large-sheet question" >&2; exit 1
-}
 last_stamp() { awk '$1 == "at" { s = $2 } END { print s }' "$log"; }
 median() { sort -g | awk '{ a[NR] = $1 } END { if (NR) printf "%.1f", (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; else printf "-" }'; }
 maximum() { sort -g | tail -n 1; }
