@@ -278,7 +278,6 @@ void FreeAndRemove(HANDLE file) {
   RemoveOnClose(file);
 }
 
-
 // Frees the blocks of the spare name of a replaced sheet a step at a time,
 // then removes it. A spare someone else has open, or whose file has another
 // name, only loses its name.
